@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/line_writer.h"
+#include "console/platform.h"
+#include "console/random_series.h"
+
+namespace console {
+
+/// Thrown to end the program: by endProgram (status 0) and by a failure
+/// (status 1, its line already on the screen). Caught only by runDialogue.
+struct ProgramEnd {
+  int status = 0;
+};
+
+class Console;
+
+/// A sequential text file in the console's directory: code page 437, lines
+/// ended by CR LF. Every completed line is handed to the system at once, so
+/// a killed program loses no line it has written.
+class TextFile : public LineWriter {
+ public:
+  TextFile() = default;
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+  ~TextFile() override;
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  /// Skips blanks and line ends and reads one number; the number ends at a
+  /// blank, a comma or a line end. Fails with "Input past end of file" when
+  /// no number is left; an item that is not a number reads as 0.
+  float readNumber();
+
+  /// Writes out what is pending and closes the file. A file opened with
+  /// openOutput replaces its old contents only now, in one step.
+  void closeFile();
+
+ protected:
+  void put(std::string_view cp437) override;
+  void putLineEnd() override;
+
+ private:
+  friend class Console;
+  enum class Mode { append, input, output };
+  TextFile(Console* console, int fd, Mode mode, std::string path, std::string tempPath);
+  void writeOut();
+  bool fillInput();
+  void closeQuietly() noexcept;
+
+  Console* console_ = nullptr;
+  int fd_ = -1;
+  Mode mode_ = Mode::append;
+  std::string path_;      ///< The file's name in its directory.
+  std::string tempPath_;  ///< openOutput: the new contents until closeFile.
+  std::string pending_;   ///< Written characters not yet handed over.
+  std::string input_;     ///< Read ahead, for readNumber.
+  std::size_t inputPos_ = 0;
+  bool inputEnd_ = false;
+};
+
+/// The console of one program run: the screen with its cursor column, the
+/// keyboard with the interrupt key F9, the clock, the text files and the
+/// random series.
+class Console : public LineWriter {
+ public:
+  explicit Console(const Platform& platform);
+  ~Console() override;
+
+  /// Clears the screen; the cursor goes to column 0 of the top line.
+  void clearScreen();
+
+  /// Writes the prompt and reads one number; refused answers get
+  /// "Redo from start" (after "Overflow" for a too large value) and the
+  /// prompt again.
+  float askNumber(std::string_view prompt);
+  /// Writes the prompt and reads one text (code page 437).
+  std::string askText(std::string_view prompt);
+
+  /// Today's date, mm-dd-yyyy, local time, seconds rounded as in timeText.
+  std::string dateText();
+  /// The time of day, hh:mm:ss, local time, rounded to the nearest second.
+  std::string timeText();
+  /// Seconds on the monotonic clock, for elapsed time.
+  double monotonicSeconds();
+  /// A seed from the system's entropy source.
+  std::uint64_t entropySeed();
+
+  /// From now on F9 is noticed. Arming again is harmless.
+  void armInterruptKey();
+  /// Check point: true once per noticed press of F9. A flag test.
+  bool interruptKeyPressed() {
+    if (!keyboard_.pressed.load(std::memory_order_relaxed)) return false;
+    return keyboard_.pressed.exchange(false, std::memory_order_acq_rel);
+  }
+  /// Waits for a press of F9 and consumes it.
+  void waitForInterruptKey();
+
+  /// Closes every open file and ends the program with status 0.
+  [[noreturn]] void endProgram();
+  /// Ends the program at once with the failure's line, status 1.
+  [[noreturn]] void fail(std::string_view message);
+
+  TextFile openAppend(std::string_view name);
+  TextFile openInput(std::string_view name);
+  TextFile openOutput(std::string_view name);
+
+  float uniformRandom() { return random_.uniformRandom(); }
+  void reseedRandom(double seed) { random_.reseedRandom(seed); }
+  RandomSeries& randomSeries() { return random_; }
+
+  /// Makes the screen show everything written so far.
+  void flush() { screen_.flush(); }
+
+ protected:
+  void put(std::string_view cp437) override;
+  void putLineEnd() override;
+
+ private:
+  friend class TextFile;
+  std::string readAnswer(std::string_view prompt);
+  std::string pathOf(std::string_view name) const;
+  [[noreturn]] void failFile(int error, bool reading);
+  std::chrono::system_clock::time_point roundedNow();
+
+  Screen& screen_;
+  Keyboard& keyboard_;
+  Clock& clock_;
+  EntropySource& entropy_;
+  std::string directory_;
+  RandomSeries random_;
+};
+
+}  // namespace console

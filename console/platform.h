@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The operating system's side of the console: screen, keyboard, clock and
+// random source. Programs never touch these directly; the Console does. Real
+// implementations live in terminal.h, tests use the scripted ones of
+// console/testing.
+
+namespace console {
+
+/// Where the screen's characters go. Texts arrive in code page 437.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual void write(std::string_view cp437) = 0;
+  virtual void clear() = 0;
+  /// Makes everything written so far visible.
+  virtual void flush() = 0;
+};
+
+/// Where answers and the interrupt key come from.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  /// Reads one edited answer line (code page 437, without its line end),
+  /// showing the typing on `echo`; nullopt at the end of input. An F9 press
+  /// is never part of the answer.
+  virtual std::optional<std::string> readLine(Screen& echo) = 0;
+
+  /// From now on a press of F9 sets `pressed`.
+  virtual void arm() = 0;
+
+  /// Blocks until F9 is pressed and consumes the press; false at the end of
+  /// input.
+  virtual bool waitForF9() = 0;
+
+  /// Set by the keyboard when an armed F9 is pressed, cleared by the check
+  /// point that consumes it.
+  std::atomic<bool> pressed{false};
+};
+
+/// The clock: the wall time for dates and times of day, and a monotonic
+/// reading for elapsed time.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::chrono::system_clock::time_point wallTime() = 0;
+  /// Seconds on a clock that never jumps; only differences mean anything.
+  virtual double monotonicSeconds() = 0;
+};
+
+/// The system's entropy source, for seeding the simulators' generators.
+class EntropySource {
+ public:
+  virtual ~EntropySource() = default;
+  virtual std::uint64_t seed() = 0;
+};
+
+/// The edges a Console runs on, and the directory its text files live in.
+struct Platform {
+  Screen& screen;
+  Keyboard& keyboard;
+  Clock& clock;
+  EntropySource& entropy;
+  std::string directory = ".";
+};
+
+}  // namespace console

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace console::testing {
+
+/// Runs a dialogue in-process on scripted answers, a fixed clock, a fixed
+/// entropy seed and a fresh temporary directory, and keeps what the screen
+/// showed. Answers are lines separated by "\n"; F9 is written as
+/// kF9 ("\x1b[20~"), optionally followed by its own line end.
+class Session {
+ public:
+  explicit Session(std::string answers = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  /// Local wall time the fixed clock shows (TZ is UTC in tests).
+  Session& atTime(int year, int month, int day, int hour, int minute, int second,
+                  int milliseconds = 0);
+  /// Seconds the monotonic clock advances on every reading.
+  Session& tickSeconds(double seconds);
+  Session& withAnswers(std::string answers);
+
+  /// Runs the dialogue to its end and returns the exit status.
+  int run(const std::function<void(Console&)>& dialogue);
+
+  /// The screen as UTF-8 text: "\f" for each clearScreen, "\n" line ends,
+  /// answers echoed behind their prompts.
+  const std::string& screen() const { return screen_; }
+  /// Directory the dialogue's files live in.
+  const std::string& directory() const { return directory_; }
+  /// Raw bytes of a file in that directory ("" when missing).
+  std::string file(std::string_view name) const;
+  bool fileExists(std::string_view name) const;
+  void writeFile(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::string answers_;
+  std::string directory_;
+  std::string screen_;
+  std::chrono::system_clock::time_point wallTime_;
+  double tick_ = 0;
+};
+
+/// The terminal's sequence for F9, as written in answer scripts.
+inline constexpr std::string_view kF9 = "\x1b[20~";
+
+/// What a program run as a separate process showed and returned.
+struct ProcessResult {
+  int status = -1;  ///< Exit status, or 128 + signal number.
+  std::string output;
+};
+
+/// Runs a built executable of the suite (by its name, such as "zolt") in
+/// `directory` with `answers` on its standard input.
+ProcessResult runExecutable(std::string_view program, std::string_view answers,
+                            const std::string& directory);
+
+/// Path of a built executable of the suite.
+std::string executablePath(std::string_view program);
+
+/// A fresh temporary directory, removed with its files on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const;
+  void writeFile(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace console::testing

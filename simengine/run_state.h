@@ -1,0 +1,24 @@
+#pragma once
+
+#include "console/console.h"
+
+namespace simengine {
+
+/// What one run of a simulator keeps from start-up to the end screen: the
+/// console, the machine's Performance Index and the open results file.
+struct SimulatorRun {
+  explicit SimulatorRun(console::Console& con) : console(con) {}
+  console::Console& console;
+  float performanceIndex = 1;  ///< Read from "RUVFAC.DAT" at start-up.
+  console::TextFile results;   ///< "RUV.DAT", open for appending for the whole run.
+};
+
+/// Prepares the two data files: appends a line holding 1 to "RUVFAC.DAT",
+/// reads its first number as the Performance Index, opens "RUV.DAT" for
+/// appending.
+void startUp(SimulatorRun& run);
+
+/// The closing lines on the screen and in "RUV.DAT"; ends the program.
+[[noreturn]] void endScreen(SimulatorRun& run);
+
+}  // namespace simengine
