@@ -1,6 +1,8 @@
 #pragma once
 
 #include "console/console.h"
+#include "simengine/interval_distribution.h"
+#include "simengine/simulation_spec.h"
 
 namespace simengine {
 
@@ -11,6 +13,8 @@ struct SimulatorRun {
   console::Console& console;
   float performanceIndex = 1;  ///< Read from "RUVFAC.DAT" at start-up.
   console::TextFile results;   ///< "RUV.DAT", open for appending for the whole run.
+  IntervalDistribution distribution;  ///< RUVM: the entered distribution.
+  SimulationSpec spec;                ///< The parameters of the next set.
 };
 
 /// Prepares the two data files: appends a line holding 1 to "RUVFAC.DAT",
