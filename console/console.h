@@ -33,7 +33,8 @@ class TextFile : public LineWriter {
 
   /// Skips blanks and line ends and reads one number; the number ends at a
   /// blank, a comma or a line end. Fails with "Input past end of file" when
-  /// no number is left; an item that is not a number reads as 0.
+  /// no number is left; an item that is not a number, or too large for
+  /// single precision, reads as 0.
   float readNumber();
 
   /// Writes out what is pending and closes the file. A file opened with
@@ -95,8 +96,12 @@ class Console : public LineWriter {
   /// Check point: true once per noticed press of F9. A flag test.
   bool interruptKeyPressed() {
     if (!keyboard_.pressed.load(std::memory_order_relaxed)) return false;
-    return keyboard_.pressed.exchange(false, std::memory_order_acq_rel);
+    return keyboard_.consumePress();
   }
+  /// Discards a press of F9 noticed before this point (at a listing pause,
+  /// at the hand-over to a set), so that it neither ends a later pause nor
+  /// halts a set. An F9 that a script places after this point is kept.
+  void discardInterruptKey() { keyboard_.discardNoticed(); }
   /// Waits for a press of F9 and consumes it.
   void waitForInterruptKey();
 

@@ -41,6 +41,13 @@ class Keyboard {
   /// input.
   virtual bool waitForF9() = 0;
 
+  /// Consumes the press that set `pressed`; true if there was one.
+  virtual bool consumePress() { return pressed.exchange(false, std::memory_order_acq_rel); }
+
+  /// Drops presses already noticed. A scripted F9 still unread in the
+  /// answers stays where it stands.
+  virtual void discardNoticed() { pressed.store(false, std::memory_order_release); }
+
   /// Set by the keyboard when an armed F9 is pressed, cleared by the check
   /// point that consumes it.
   std::atomic<bool> pressed{false};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "console/platform.h"
+
+namespace console {
+
+/// The screen as a byte stream in UTF-8: a terminal, a pipe, a file, or a
+/// string in tests. Output is buffered and handed on when flushed, when the
+/// buffer is large, and at least every 100 ms while the program writes.
+class StreamScreen : public Screen {
+ public:
+  /// Writes to a file descriptor; `terminal` chooses the terminal's clear
+  /// sequence over a form feed.
+  StreamScreen(int fd, bool terminal);
+  /// Writes into `sink` (tests); a clear is a form feed.
+  explicit StreamScreen(std::string* sink);
+  ~StreamScreen() override;
+
+  void write(std::string_view cp437) override;
+  void clear() override;
+  void flush() override;
+
+ private:
+  void maybeFlush();
+
+  int fd_ = -1;
+  bool terminal_ = false;
+  std::string* sink_ = nullptr;
+  std::string buffer_;
+  std::chrono::steady_clock::time_point lastFlush_;
+};
+
+}  // namespace console

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "console/platform.h"
+
+namespace console {
+
+/// The keyboard of a real terminal. The terminal is put into a mode that
+/// delivers each key at once; a reader thread notices F9 as it is pressed,
+/// also while the program computes, and queues the other keys for the line
+/// editor of readLine (backspace, Ctrl-U, Ctrl-D at an empty line ends the
+/// input). The terminal's mode is restored on every way out.
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(int fd);
+  ~TerminalKeyboard() override;
+
+  std::optional<std::string> readLine(Screen& echo) override;
+  void arm() override;
+  bool waitForF9() override;
+
+ private:
+  void readKeys();
+  std::optional<char> nextByte();
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<char> keys_;
+  bool end_ = false;
+  std::atomic<bool> armed_{false};
+  unsigned long f9Count_ = 0;
+};
+
+/// Puts the terminal on `fd` into key-at-a-time mode and arranges that its
+/// old mode comes back at exit and on the signals that end a program
+/// (which are then re-raised, so that the program ends as killed by them).
+void enterKeyMode(int fd);
+/// Gives the terminal its old mode back now.
+void restoreTerminal();
+
+/// The system's clock.
+class SystemClock : public Clock {
+ public:
+  std::chrono::system_clock::time_point wallTime() override;
+  double monotonicSeconds() override;
+};
+
+/// The system's entropy source.
+class SystemEntropy : public EntropySource {
+ public:
+  std::uint64_t seed() override;
+};
+
+}  // namespace console

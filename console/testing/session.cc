@@ -1,0 +1,193 @@
+#include "console/testing/session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/run.h"
+#include "console/stream_keyboard.h"
+#include "console/stream_screen.h"
+
+namespace console::testing {
+namespace {
+
+class FixedClock : public Clock {
+ public:
+  FixedClock(std::chrono::system_clock::time_point wall, double tick) : wall_(wall), tick_(tick) {}
+  std::chrono::system_clock::time_point wallTime() override { return wall_; }
+  double monotonicSeconds() override {
+    now_ += tick_;
+    return now_;
+  }
+
+ private:
+  std::chrono::system_clock::time_point wall_;
+  double tick_;
+  double now_ = 1000;
+};
+
+class FixedEntropy : public EntropySource {
+ public:
+  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
+};
+
+void useUtc() {
+  static const bool done = [] {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    return true;
+  }();
+  (void)done;
+}
+
+std::string makeTempDir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFileAt(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+Session::Session(std::string answers) : answers_(std::move(answers)), directory_(makeTempDir()) {
+  useUtc();
+  atTime(2026, 12, 22, 14, 25, 36);
+}
+
+Session::~Session() {
+  std::error_code ignored;
+  std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+Session& Session::atTime(int year, int month, int day, int hour, int minute, int second,
+                         int milliseconds) {
+  useUtc();
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  const std::time_t t = timegm(&tm);
+  wallTime_ = std::chrono::system_clock::from_time_t(t) + std::chrono::milliseconds(milliseconds);
+  return *this;
+}
+
+Session& Session::tickSeconds(double seconds) {
+  tick_ = seconds;
+  return *this;
+}
+
+Session& Session::withAnswers(std::string answers) {
+  answers_ = std::move(answers);
+  return *this;
+}
+
+int Session::run(const std::function<void(Console&)>& dialogue) {
+  screen_.clear();
+  StreamScreen screen(&screen_);
+  StreamKeyboard keyboard(answers_);
+  FixedClock clock(wallTime_, tick_);
+  FixedEntropy entropy;
+  const int status = runDialogue(Platform{screen, keyboard, clock, entropy, directory_}, dialogue);
+  screen.flush();
+  return status;
+}
+
+std::string Session::file(std::string_view name) const {
+  return readFile(directory_ + "/" + std::string(name));
+}
+
+bool Session::fileExists(std::string_view name) const {
+  return std::filesystem::exists(directory_ + "/" + std::string(name));
+}
+
+void Session::writeFile(std::string_view name, std::string_view bytes) const {
+  writeFileAt(directory_ + "/" + std::string(name), bytes);
+}
+
+TempDir::TempDir() : path_(makeTempDir()) {}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(std::string_view name) const {
+  return readFile(path_ + "/" + std::string(name));
+}
+
+void TempDir::writeFile(std::string_view name, std::string_view bytes) const {
+  writeFileAt(path_ + "/" + std::string(name), bytes);
+}
+
+std::string executablePath(std::string_view program) {
+  return std::string(SUITE_BINARY_DIR) + "/" + std::string(program) + "/" + std::string(program);
+}
+
+ProcessResult runExecutable(std::string_view program, std::string_view answers,
+                            const std::string& directory) {
+  const std::string path = executablePath(program);
+  const std::string input = directory + "/.answers";
+  writeFileAt(input, answers);
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int in = open(input.c_str(), O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("TZ", "UTC", 1);
+    alarm(120);  // A program that hangs is ended rather than the test run.
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  ProcessResult result;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(out[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.output.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  unlink(input.c_str());
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace console::testing
