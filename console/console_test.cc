@@ -328,3 +328,69 @@ TEST(TextFiles, EndProgramClosesOpenFiles) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+TEST(Answers, BadNumberAnswersAreRefusedOneByOne) {
+  // Each bad answer costs one "Redo from start" (two lines for an overflow);
+  // the 9 at the end is then read.
+  const std::string bad[] = {"abc", "12abc", "1,5", "1.5.5", "--1", "1e", "e5", "inf", "nan",
+                             "0x10", "1d5", "-", "1 2", std::string("1\0" "2", 3),
+                             "\xff\xfe", std::string(1 << 20, 'x')};
+  std::string answers;
+  for (const std::string& line : bad) answers += line + "\n";
+  answers += "1e39\n-1e39\n" + std::string(1 << 20, '7') + "\n9\n";
+  testing::Session session(answers);
+  float value = 0;
+  EXPECT_EQ(session.run([&](Console& con) { value = con.askNumber(">"); }), 0);
+  EXPECT_EQ(value, 9.0f);
+  const std::string& screen = session.screen();
+  std::size_t redo = 0, overflow = 0;
+  for (std::size_t at = screen.find("Redo from start\n"); at != std::string::npos;
+       at = screen.find("Redo from start\n", at + 1)) {
+    ++redo;
+  }
+  for (std::size_t at = screen.find("Overflow\n"); at != std::string::npos;
+       at = screen.find("Overflow\n", at + 1)) {
+    ++overflow;
+  }
+  EXPECT_EQ(redo, std::size(bad) + 3);
+  EXPECT_EQ(overflow, 3u);
+}
+
+TEST(Answers, AcceptedNumberNotations) {
+  struct Case {
+    const char* typed;
+    float value;
+  };
+  const Case cases[] = {{"+5", 5}, {" 2.5 ", 2.5f}, {".5", 0.5f}, {"5.", 5}, {"-0.25", -0.25f},
+                        {"1E3", 1000}, {"1e-50", 0}, {"  ", 0}};
+  for (const Case& c : cases) {
+    testing::Session session(std::string(c.typed) + "\n");
+    float value = -99;
+    session.run([&](Console& con) { value = con.askNumber(">"); });
+    EXPECT_EQ(value, c.value) << c.typed;
+  }
+}
+
+TEST(Answers, TextAnswers) {
+  struct Case {
+    std::string typed;
+    std::string text;
+  };
+  const Case cases[] = {{"  Bell shaped  ", "Bell shaped"},
+                        {"\"  quoted, with comma \"", "  quoted, with comma "},
+                        {"", ""},
+                        {std::string("a\0b", 3), "a?b"},
+                        {"\xff", "?"}};
+  for (const Case& c : cases) {
+    testing::Session session(c.typed + "\n");
+    std::string text = "unset";
+    session.run([&](Console& con) { text = con.askText(">"); });
+    EXPECT_EQ(text, c.text) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace console
