@@ -1,6 +1,8 @@
 #pragma once
 
 #include "console/console.h"
+#include "simengine/binomial_populations.h"
+#include "simengine/engine_state.h"
 #include "simengine/interval_distribution.h"
 #include "simengine/simulation_spec.h"
 
@@ -15,6 +17,8 @@ struct SimulatorRun {
   console::TextFile results;   ///< "RUV.DAT", open for appending for the whole run.
   IntervalDistribution distribution;  ///< RUVM: the entered distribution.
   SimulationSpec spec;                ///< The parameters of the next set.
+  BinomialPopulations binomial;       ///< RUVB: the two populations.
+  EngineState engine;                 ///< The engine's state for the whole run.
 };
 
 /// Prepares the two data files: appends a line holding 1 to "RUVFAC.DAT",

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "simengine/interval_distribution.h"
+
+namespace simengine {
+
+/// RUVB's two populations of 0/1 observations, each laid out as a
+/// two-interval table (limits -0.5, 0.5, 1.5; proportions 1 - P and P;
+/// zeroOneSwitch 1) so that the engine's draw returns 0 or 1.
+struct BinomialPopulations {
+  float PA = 0;  ///< Proportion with the factor present in population A.
+  float PB = 0;  ///< The same in population B; never below PA.
+  IntervalDistribution populationA;
+  IntervalDistribution populationB;
+  float meanDifference = 0;      ///< Mean of B minus mean of A.
+  float standardizedShiftA = 0;  ///< meanDifference / sd of A.
+  float standardizedShiftB = 0;  ///< meanDifference / sd of B.
+};
+
+}  // namespace simengine

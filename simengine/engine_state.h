@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace simengine {
+
+/// Which pseudo-random series a run's sets draw from.
+enum class RandomSource {
+  /// A 64-bit generator seeded once per run from the system's entropy
+  /// source; every experiment continues its stream.
+  entropySeeded,
+  /// The console's documented 24-bit series, reseeded from the clock at the
+  /// start of every experiment (replays the documented draw).
+  documentedSeries,
+};
+
+/// The outcome of a set, reused by every set of a run. Tables are indexed by
+/// step, 1 to 500; place 0 is unused.
+struct SetResult {
+  static constexpr int kMaxSteps = 500;
+
+  /// Experiments whose first significant test fell on the step.
+  std::array<std::int64_t, kMaxSteps + 1> rejections{};
+  /// A test was made at the step in at least one experiment.
+  std::array<bool, kMaxSteps + 1> tested{};
+  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;  ///< Over every observation of the set.
+  float maxA = -999999, minA = 999999, maxB = -999999, minB = 999999;
+  float overallPower = 0;        ///< Per cent.
+  float powerStandardError = 0;  ///< Per cent.
+  float experimentNumber = 0;    ///< The experiment in progress.
+  float experimentsLeft = 0;
+  float percentDone = 0;
+  float minutesUsed = 0;  ///< Since the start of the set, as last measured.
+  std::int64_t experimentsRun = 0;  ///< Experiments finished in the set.
+  float lastShift = 0, lastPInterim = 0, lastPFinal = 0, lastMaxSampleSize = 0,
+        lastOverallPower = 0;  ///< Of the last completed set; 0 until one completes.
+};
+
+/// What the engine keeps from one set to the next for the whole run.
+struct EngineState {
+  float startCode = 0;  ///< 1 one set, 2 automatic sets, 3 redo; 0 before the first answer.
+  float autoCode = 0;   ///< What automatic mode raises: 1 the P values, 2 shift (RUVB: PB), 3 size.
+  float increment = 0;  ///< Added to that parameter before each automatic set.
+  float estimatedHours = 0;
+  float estimatedMinutes = 0;
+  std::string startTime;  ///< timeText at the start of the current set.
+  double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
+  SetResult result;
+  RandomSource randomSource = RandomSource::entropySeeded;
+};
+
+}  // namespace simengine
