@@ -526,6 +526,11 @@ TEST(Dimvo, StandardDeviationMustBeAboveZero) {
   EXPECT_TRUE(contains(screen, kStandardDeviationAdvice + ask(kSDPrompt, "-1") + ask(kSDPrompt, "0") +
                                    ask(kSDPrompt, "") + ask(kSDPrompt, "4") + "\f"));
   EXPECT_TRUE(contains(screen, "SHOULD BE:      72\n"));
+  // A small standard deviation that the calculation took is reported too.
+  const std::string small = screenOf(kToDesign + "7\n9\n0.001\n0.002\n0.0005\n0\n");
+  EXPECT_TRUE(contains(small, "  STATISTICS ENTERED WERE:  .001  AND  .002 \n"
+                              "  STANDARD DEVIATION ENTERED WAS:  .0005 \n"
+                              "  *** RECOMMENDATIONS:\n"));
 }
 
 TEST(Dimvo, EffectTooSmallForSinglePrecisionAsksTheStatisticsAgain) {
