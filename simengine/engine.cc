@@ -1,19 +1,181 @@
 #include "simengine/engine.h"
 
+#include <cmath>
+#include <string>
+
+#include "console/rounding.h"
+#include "simengine/report.h"
+#include "simengine/set_loop.h"
+#include "simengine/set_output.h"
+#include "simengine/simulator_profile.h"
+
 namespace simengine {
+namespace {
 
-struct SimulatorProfile {};
-
-const SimulatorProfile& ruvmProfile() {
-  static const SimulatorProfile profile;
-  return profile;
+/// The automatic options: which parameter to raise, and by how much.
+void askAutoOptions(SimulatorRun& run, const SimulatorProfile& profile) {
+  EngineState& e = run.engine;
+  EngineLines lines(run, profile);
+  lines.clearScreen();
+  lines.screen(" ");
+  lines.screen("  # You have selected the 'Auto' option. Then, at each new start, an");
+  lines.screen("  # increment may be added to one out of the three main parameters.");
+  lines.screen("  # Below, codes: To increase at each new start...");
+  lines.screen("  #           P value: 1");
+  lines.screen(profile.autoCodeLine2);
+  lines.screen(profile.autoCodeLine3);
+  for (;;) {
+    const float code = lines.askNumber("  ? ENTER code >");
+    if (code == 0) endScreen(run);
+    if (code < 0 || code > 3) continue;
+    e.autoCode = code;
+    break;
+  }
+  if (!profile.positiveIncrementOnly) {
+    e.increment = lines.askNumber("  ? ENTER Increment >");
+    return;
+  }
+  for (;;) {
+    lines.screen("  # Increment is amount to add to variable at each new start.");
+    lines.screen("  # Note that the simulations start after next input!");
+    const float increment = lines.askNumber("  ? ENTER Increment >");
+    if (increment == 0) endScreen(run);
+    if (increment < 0) continue;
+    e.increment = increment;
+    return;
+  }
 }
 
-const SimulatorProfile& ruvbProfile() {
-  static const SimulatorProfile profile;
-  return profile;
+/// The start question; false for Redo.
+bool askStart(SimulatorRun& run, const SimulatorProfile& profile) {
+  EngineState& e = run.engine;
+  EngineLines lines(run, profile);
+  lines.screen("  # Below: 'Auto': When a set of simulations is complete,");
+  lines.screen("    the program starts another set without user intervention.");
+  for (;;) {
+    const float code = lines.askNumber("  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >");
+    if (code == 0) endScreen(run);
+    if (code == 3) {
+      e.startCode = code;
+      return false;
+    }
+    if (code == 1) {
+      e.startCode = code;
+      return true;
+    }
+    if (code == 2 || (profile.otherCodesStartAuto && code > 0 && code < 3)) {
+      e.startCode = code;
+      askAutoOptions(run, profile);
+      return true;
+    }
+  }
 }
 
-void specifySet(SimulatorRun& run, const SimulatorProfile&) { endScreen(run); }
+/// Raises the parameter of the automatic mode; false when a limit is passed
+/// and the automatic sets end.
+bool raiseForNextSet(SimulatorRun& run, const SimulatorProfile& profile) {
+  EngineState& e = run.engine;
+  SimulationSpec& spec = run.spec;
+  if (e.autoCode == 2) return profile.raiseCodeTwo(run);
+  if (e.autoCode == 3) {
+    spec.maxSampleSize = spec.maxSampleSize + e.increment;
+    // Below one observation per group no experiment has a step.
+    return !(spec.maxSampleSize > profile.sampleSizeLimit) && spec.maxSampleSize >= 1;
+  }
+  spec.criticalPInterim = spec.criticalPInterim + e.increment;
+  spec.criticalPFinal = spec.criticalPFinal + e.increment;
+  if (spec.criticalPInterim > 0.1f || spec.criticalPFinal > 0.1f) return false;
+  // No t has a tail of 0 or below: such a P allows no test.
+  return spec.criticalPFinal > 0 && (spec.criticalPInterim > 0 || spec.interimTests <= 0);
+}
+
+/// The next automatic set, or the end screen.
+void continueOrEnd(SimulatorRun& run, const SimulatorProfile& profile) {
+  EngineState& e = run.engine;
+  SimulationSpec& spec = run.spec;
+  if (e.startCode == 1) endScreen(run);
+  if (!raiseForNextSet(run, profile)) endScreen(run);
+  SetResult& r = e.result;
+  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
+  r.overallPower = 0;
+  r.rejections.fill(0);
+  r.tested.fill(false);
+  spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
+  EngineLines lines(run, profile);
+  lines.screen(" ");
+  lines.screen(profile.autoScreenLine);
+  lines.screen("  XXX Code is:", e.autoCode, Zone{}, "   Increment:", e.increment);
+  lines.screen(" ");
+  lines.file(" ");
+  lines.file(profile.autoFileLine);
+  lines.file("  XXX Code is:", e.autoCode, Zone{}, "  Increment:", e.increment);
+  lines.file(" ");
+}
+
+/// The specification block of a set with its time estimate; false for Redo.
+bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
+  console::Console& con = run.console;
+  EngineState& e = run.engine;
+  const SimulationSpec& spec = run.spec;
+  EngineLines lines(run, profile);
+
+  const float logMean = run.distribution.logMean;
+  const float logShift = std::log(std::exp(logMean) + spec.shift) - logMean;
+  e.logShift = std::isfinite(logShift) ? logShift : 0.0f;
+
+  float hours = spec.experiments * profile.estimateIntervals(run);
+  hours = hours * spec.maxSampleSize;
+  hours = hours / 125000;
+  e.estimatedHours = hours / (run.performanceIndex * profile.estimateFactor);
+  e.estimatedMinutes = e.estimatedHours * 60;
+
+  lines.file(" ");
+  lines.file("  #####################################################################");
+  lines.file(profile.specifyingText, con.timeText());
+  lines.file(" ");
+  lines.clearScreen();
+  lines.screen(" ");
+  lines.screen(profile.specifyingText, con.timeText());
+  lines.screen(" ");
+  profile.specificationScreen(run);
+  profile.specificationFile(run);
+  lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
+                         e.estimatedHours});
+  lines.screen(Templated{"  \xAF\xAF\xAF Est'd MINUTES needed to run specified set: ###.##",
+                         e.estimatedMinutes});
+  lines.screen(" ");
+  lines.file(" ");
+
+  if (e.startCode != 2 && !askStart(run, profile)) return false;
+
+  lines.file(profile.startText, con.timeText());
+  lines.screen(profile.startText, con.timeText());
+  e.startTime = con.timeText();
+  e.startSeconds = con.monotonicSeconds();
+  lines.screen("  ...SIMULATION RUNNING...");
+  return true;
+}
+
+}  // namespace
+
+void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
+  EngineState& e = run.engine;
+  run.console.discardInterruptKey();
+  if (!e.uniformsSeeded) {
+    e.uniforms.reseed(run.console.entropySeed());
+    e.uniformsSeeded = true;
+  }
+  // An index that is no positive number (a hand-edited file) would make
+  // every estimate infinite: such a machine counts as new.
+  if (!(run.performanceIndex > 0) || !std::isfinite(run.performanceIndex))
+    run.performanceIndex = 1;
+  for (;;) {
+    if (!specifyOneSet(run, profile)) return;
+    runSet(run, profile);
+    updatePerformanceIndex(run, profile);
+    writeReport(run, profile);
+    continueOrEnd(run, profile);
+  }
+}
 
 }  // namespace simengine

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "simengine/uniform_stream.h"
+
 namespace simengine {
 
 /// Which pseudo-random series a run's sets draw from.
@@ -49,6 +51,9 @@ struct EngineState {
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;
   RandomSource randomSource = RandomSource::entropySeeded;
+  MersenneUniforms uniforms;  ///< The run's stream, seeded at its first set.
+  bool uniformsSeeded = false;
+  float logShift = 0;  ///< RUVM: the shift group B gets on the log scale.
 };
 
 }  // namespace simengine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+
+#include "simengine/interval_distribution.h"
+
+namespace simengine {
+
+/// An interval table as the draw reads it, prepared once per set.
+struct DrawTable {
+  static constexpr int kMost = IntervalDistribution::kMaxIntervals;
+
+  int count = 0;  ///< N, the intervals searched.
+  std::array<float, kMost + 2> limits{};       ///< L(1) .. L(N+1).
+  std::array<float, kMost + 1> proportions{};  ///< p(1) .. p(N).
+  float minimum = 0;
+  float range = 0;  ///< maximum - minimum.
+  float zeroOneSwitch = 50;
+  /// The limits increase strictly, so at most one interval can hold a
+  /// candidate and its place can be found from the scale's width.
+  bool increasing = false;
+  float origin = 0;     ///< L(1).
+  float perWidth = 0;   ///< N / (L(N+1) - L(1)).
+};
+
+/// The table of a distribution's first intervalCount intervals (at most 50).
+DrawTable makeDrawTable(const IntervalDistribution& distribution);
+
+/// Whether the candidate x is accepted with the acceptance number u3: some
+/// interval i has L(i) < x < L(i+1) and u3 < p(i).
+inline bool acceptsCandidate(const DrawTable& t, float x, float u3) {
+  if (t.increasing) [[likely]] {
+    // The one interval that may hold x: its place from the width, then
+    // corrected against the limits themselves, so rounding in the place
+    // never changes the outcome.
+    float place = (x - t.origin) * t.perWidth;
+    if (!(place >= 0)) place = 0;
+    if (place > static_cast<float>(t.count - 1)) place = static_cast<float>(t.count - 1);
+    int i = static_cast<int>(place) + 1;
+    while (i > 1 && x <= t.limits[i]) --i;
+    while (i < t.count && x >= t.limits[i + 1]) ++i;
+    return t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i];
+  }
+  for (int i = 1; i <= t.count; ++i) {
+    if (t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i]) return true;
+  }
+  return false;
+}
+
+/// One observation from the table: candidates spread over [minimum, maximum)
+/// until one is accepted; each candidate takes u1 (the value), u2 and as many
+/// discarded numbers as the whole part of 10 * u2, and u3 (the acceptance
+/// number). With zeroOneSwitch at 1 or less the result is 0 or 1.
+/// `checkPoint` runs before every candidate.
+template <class Uniforms, class CheckPoint>
+inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint) {
+  for (;;) {
+    checkPoint();
+    uniforms.beginCandidate();
+    const float u1 = uniforms.next();
+    const float spread = t.range * u1;
+    const float x = t.minimum + spread;
+    uniforms.discard(uniforms.nextDiscardCount());
+    const float u3 = uniforms.next();
+    if (acceptsCandidate(t, x, u3)) {
+      if (t.zeroOneSwitch <= 1) return x >= 0.5f ? 1.0f : 0.0f;
+      return x;
+    }
+  }
+}
+
+/// Whether a draw from the table can ever end: some interval of positive
+/// proportion has room for a candidate inside [minimum, maximum).
+bool canDraw(const DrawTable& t);
+
+}  // namespace simengine

@@ -1,0 +1,250 @@
+#include "simengine/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "simengine/uniform_stream.h"
+
+namespace simengine {
+namespace {
+
+TEST(MersenneTwister64, IsTheStandardLibrarysSeries) {
+  for (std::uint64_t seed : {5489ull, 0x5EED5EED12345678ull, 0ull}) {
+    std::mt19937_64 reference(seed);
+    MersenneTwister64 twister(seed);
+    std::array<std::uint64_t, MersenneTwister64::kStateSize> block{};
+    for (int round = 0; round < 4; ++round) {
+      twister.nextBlock(block);
+      for (std::uint64_t word : block) ASSERT_EQ(word, reference());
+      // Single numbers between blocks keep the series in order.
+      ASSERT_EQ(twister.next(), reference());
+    }
+  }
+}
+
+std::vector<float> uniformsCutFrom(std::uint64_t seed, int count) {
+  std::mt19937_64 reference(seed);
+  std::vector<float> out;
+  while (static_cast<int>(out.size()) < count) {
+    const std::uint64_t a = reference(), b = reference(), c = reference();
+    // The 192 bits of three numbers, 24 at a time, from the top.
+    for (int f = 0; f < 8; ++f) {
+      const int top = 191 - 24 * f;
+      std::uint32_t field = 0;
+      for (int bit = top; bit > top - 24; --bit) {
+        const std::uint64_t word = bit >= 128 ? a : bit >= 64 ? b : c;
+        field = (field << 1) | static_cast<std::uint32_t>((word >> (bit % 64)) & 1u);
+      }
+      out.push_back(static_cast<float>(field) / 16777216.0f);
+    }
+  }
+  out.resize(static_cast<std::size_t>(count));
+  return out;
+}
+
+TEST(MersenneUniforms, CutsTwentyFourBitsAtATimeAndKeepsTheOrderAcrossBlocks) {
+  const std::uint64_t seed = 0x5EED5EED12345678ull;
+  const int count = 5 * MersenneUniforms::kBlock + 7;
+  const std::vector<float> expected = uniformsCutFrom(seed, count);
+  MersenneUniforms uniforms(seed);
+  for (int i = 0; i < count;) {
+    // Read the way a draw does: candidate by candidate, with discards.
+    uniforms.beginCandidate();
+    ASSERT_EQ(uniforms.next(), expected[i]) << i;
+    ++i;
+    if (i >= count) break;
+    const int discards = uniforms.nextDiscardCount();
+    ASSERT_EQ(discards, static_cast<int>(10.0f * expected[i])) << i;
+    ++i;
+    uniforms.discard(discards);
+    i += discards;
+  }
+  for (float u : expected) {
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LT(u, 1.0f);
+    ASSERT_EQ(u * 16777216.0f, std::floor(u * 16777216.0f));
+  }
+}
+
+TEST(ClockSeed, JoinsSecondsMinutesHoursAndDay) {
+  EXPECT_EQ(clockSeed("14:25:36", "12-07-2026"), 36251408.0f);
+  EXPECT_EQ(clockSeed("00:00:00", "01-01-2026"), 1.0f);
+  EXPECT_EQ(clockSeed("23:59:59", "12-31-2026"), 59592331.0f);
+}
+
+/// Uniform numbers from a list, for draws with chosen candidates.
+class ListedUniforms {
+ public:
+  explicit ListedUniforms(std::vector<float> values) : values_(std::move(values)) {}
+  void beginCandidate() {}
+  float next() { return values_.at(pos_++); }
+  int nextDiscardCount() { return static_cast<int>(10.0f * next()); }
+  void discard(int count) { pos_ += static_cast<std::size_t>(count); }
+  std::size_t used() const { return pos_; }
+
+ private:
+  std::vector<float> values_;
+  std::size_t pos_ = 0;
+};
+
+IntervalDistribution exampleTwo() {
+  IntervalDistribution d;
+  d.intervalCount = 10;
+  d.lowerLimit = 1;
+  d.width = 1;
+  for (int i = 1; i <= 11; ++i) d.limits[i] = static_cast<float>(i);
+  const float p[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f, 0, 0, 0};
+  for (int i = 1; i <= 10; ++i) d.proportions[i] = p[i - 1];
+  d.minimum = 1;
+  d.maximum = 8;
+  return d;
+}
+
+IntervalDistribution binomial(float p) {
+  IntervalDistribution d;
+  d.intervalCount = 2;
+  d.limits[1] = -0.5f;
+  d.limits[2] = 0.5f;
+  d.limits[3] = 1.5f;
+  d.proportions[1] = 1 - p;
+  d.proportions[2] = p;
+  d.minimum = -0.5f;
+  d.maximum = 1.5f;
+  d.zeroOneSwitch = 1;
+  return d;
+}
+
+auto noCheck = [] {};
+
+TEST(DrawObservation, RejectsACandidateOnALimitAndConsumesThreePlusDiscards) {
+  const DrawTable t = makeDrawTable(exampleTwo());
+  // Candidate 1: u1 = 3/7 puts x on the limit 4 exactly; u2 = 0.25 discards
+  // 2 numbers; u3 = 0 would accept anywhere. Candidate 2: x = 1 + 7 * 0.5 =
+  // 4.5, no discards, u3 = 0.29 < 0.3 accepts in interval 4.
+  const float onLimit = 3.0f / 7.0f;
+  ASSERT_EQ(1.0f + 7.0f * onLimit, 4.0f);
+  ListedUniforms listed({onLimit, 0.25f, 0.9f, 0.9f, 0.0f, 0.5f, 0.05f, 0.29f, 0.7f});
+  EXPECT_EQ(drawObservation(t, listed, noCheck), 4.5f);
+  EXPECT_EQ(listed.used(), 8u);
+  // Acceptance needs u3 strictly below the proportion.
+  ListedUniforms atProportion({0.5f, 0.0f, 0.3f, 0.5f, 0.0f, 0.29f});
+  EXPECT_EQ(drawObservation(t, atProportion, noCheck), 4.5f);
+  EXPECT_EQ(atProportion.used(), 6u);
+}
+
+/// The draw as written: every interval searched in turn.
+template <class Uniforms>
+float drawAsWritten(const IntervalDistribution& d, Uniforms& uniforms) {
+  for (;;) {
+    uniforms.beginCandidate();
+    const float u1 = uniforms.next();
+    const float x = d.minimum + (d.maximum - d.minimum) * u1;
+    const int discards = static_cast<int>(10.0f * uniforms.next());
+    for (int i = 0; i < discards; ++i) uniforms.next();
+    const float u3 = uniforms.next();
+    for (int i = 1; i <= static_cast<int>(d.intervalCount); ++i) {
+      if (d.limits[i] < x && x < d.limits[i + 1] && u3 < d.proportions[i]) {
+        return d.zeroOneSwitch <= 1 ? (x >= 0.5f ? 1.0f : 0.0f) : x;
+      }
+    }
+  }
+}
+
+TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
+  IntervalDistribution shifted = exampleTwo();
+  // A scale moved by a location change: limits that are not whole numbers.
+  for (int i = 1; i <= 11; ++i) shifted.limits[i] = shifted.limits[i] * 0.37f + 0.613f;
+  shifted.minimum = shifted.limits[1];
+  shifted.maximum = shifted.limits[8];
+  IntervalDistribution unordered = exampleTwo();
+  std::swap(unordered.limits[3], unordered.limits[4]);
+  for (const IntervalDistribution& d : {exampleTwo(), shifted, binomial(0.3f), unordered}) {
+    const DrawTable t = makeDrawTable(d);
+    MersenneUniforms engine(99), written(99);
+    for (int i = 0; i < 20000; ++i) {
+      ASSERT_EQ(drawObservation(t, engine, noCheck), drawAsWritten(d, written)) << i;
+    }
+    ASSERT_EQ(engine.nextAnywhere(), written.nextAnywhere());
+    console::RandomSeries a, b;
+    a.setState(12345);
+    b.setState(12345);
+    struct Series {
+      console::RandomSeries& s;
+      void beginCandidate() {}
+      float next() { return s.uniformRandom(); }
+      int nextDiscardCount() { return static_cast<int>(10.0f * s.uniformRandom()); }
+      void discard(int n) {
+        for (int k = 0; k < n; ++k) s.uniformRandom();
+      }
+    } onA{a}, onB{b};
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(drawObservation(t, onA, noCheck), drawAsWritten(d, onB));
+    ASSERT_EQ(a.state(), b.state());
+  }
+}
+
+TEST(DrawObservation, FollowsTheProportions) {
+  const DrawTable t = makeDrawTable(exampleTwo());
+  MersenneUniforms uniforms(7);
+  const int draws = 200000;
+  std::array<int, 11> counts{};
+  double sum = 0;
+  for (int i = 0; i < draws; ++i) {
+    const float x = drawObservation(t, uniforms, noCheck);
+    ASSERT_GT(x, 1.0f);
+    ASSERT_LT(x, 8.0f);
+    counts[static_cast<int>(x)] += 1;
+    sum += x;
+  }
+  const float p[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f};
+  for (int i = 1; i <= 7; ++i) {
+    const double expected = p[i - 1];
+    const double error = std::sqrt(expected * (1 - expected) / draws);
+    EXPECT_NEAR(counts[i] / static_cast<double>(draws), expected, 5 * error) << i;
+  }
+  EXPECT_NEAR(sum / draws, 4.5, 5 * std::sqrt(2.1 / draws));
+}
+
+TEST(DrawObservation, BinomialTablesGiveZeroOrOne) {
+  MersenneUniforms uniforms(3);
+  for (float p : {0.0f, 1.0f}) {
+    const DrawTable t = makeDrawTable(binomial(p));
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(drawObservation(t, uniforms, noCheck), p);
+  }
+  const DrawTable t = makeDrawTable(binomial(0.3f));
+  double ones = 0;
+  const int draws = 100000;
+  for (int i = 0; i < draws; ++i) {
+    const float x = drawObservation(t, uniforms, noCheck);
+    ASSERT_TRUE(x == 0.0f || x == 1.0f);
+    ones += x;
+  }
+  EXPECT_NEAR(ones / draws, 0.3, 5 * std::sqrt(0.21 / draws));
+}
+
+TEST(DrawObservation, ChecksTheInterruptKeyAtEveryCandidate) {
+  const DrawTable t = makeDrawTable(exampleTwo());
+  // Two rejected candidates (x on the limit 1 is outside every interval),
+  // then an accepted one.
+  ListedUniforms listed({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f});
+  int checks = 0;
+  drawObservation(t, listed, [&checks] { ++checks; });
+  EXPECT_EQ(checks, 3);
+}
+
+TEST(CanDraw, NeedsAnIntervalOfPositiveProportionInsideTheRange) {
+  EXPECT_TRUE(canDraw(makeDrawTable(exampleTwo())));
+  IntervalDistribution empty = exampleTwo();
+  for (int i = 1; i <= 10; ++i) empty.proportions[i] = 0;
+  EXPECT_FALSE(canDraw(makeDrawTable(empty)));
+  IntervalDistribution outside = exampleTwo();
+  outside.minimum = 9;
+  outside.maximum = 11;
+  EXPECT_FALSE(canDraw(makeDrawTable(outside)));
+}
+
+}  // namespace
+}  // namespace simengine

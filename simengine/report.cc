@@ -1,0 +1,139 @@
+#include "simengine/report.h"
+
+#include <cmath>
+
+#include "simengine/critical_t.h"
+#include "simengine/set_output.h"
+#include "simengine/t_test.h"
+
+namespace simengine {
+namespace {
+
+/// A figure for a screen or file: a value that has none (no observation to
+/// average) is shown as 0, and -0 as 0.
+float shown(double value) {
+  if (!std::isfinite(value) || value == 0) return 0;
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
+  const SetResult& r = run.engine.result;
+  if (r.minutesUsed > 0 && r.experimentsRun > 0) {
+    const float index = run.performanceIndex / (100 * r.minutesUsed) * r.percentDone *
+                        run.engine.estimatedMinutes;
+    if (std::isfinite(index) && index > 0) run.performanceIndex = index;
+  }
+  checkPoint(run, profile);
+  console::TextFile file = run.console.openOutput("RUVFAC.DAT");
+  file.printNumber(run.performanceIndex);
+  file.newLine();
+  file.closeFile();
+}
+
+float powerStandardError(float overallPower, float experiments) {
+  const float p = overallPower * 0.01f;
+  const float variance = p * (1 - p) / experiments;
+  return shown(std::sqrt(variance) * 100);
+}
+
+void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
+  console::Console& con = run.console;
+  const SimulationSpec& spec = run.spec;
+  SetResult& r = run.engine.result;
+  EngineLines lines(run, profile);
+  const bool ran = r.experimentsRun > 0;
+
+  lines.file("  XXX End of set at:", con.timeText(),
+             Templated{"  Performance Index of set: ###.#", run.performanceIndex});
+  lines.file(Templated{"  \xAF\xAF\xAF HOURS used to run set: ###.##", r.minutesUsed / 60});
+  lines.file(Templated{"  \xAF\xAF\xAF MINUTES used to run set: ###.##", r.minutesUsed});
+  if (profile.blankAfterMinutes) lines.file(" ");
+  lines.clearScreen();
+  lines.screen("  XXX End of set at: ", con.timeText(),
+               Templated{"  Performance Index of set: ###.#", run.performanceIndex});
+  lines.screen("                    *** Result of simulation ***");
+  lines.screen("  Number of simulations in set:", spec.experiments);
+  lines.file(" ");
+  lines.file("                    *** Result of simulation ***");
+  lines.file(" ");
+
+  const int steps = makeTestSchedule(spec).steps;
+  r.overallPower = 0;
+  for (int k = 1; k <= steps; ++k) {
+    const float power =
+        ran ? shown(static_cast<float>(r.rejections[k]) * 100 / spec.experiments) : 0.0f;
+    r.overallPower = r.overallPower + power;
+    const float step = static_cast<float>(k);
+    if (r.tested[k]) {
+      const float p = step == spec.maxSampleSize ? spec.criticalPFinal : spec.criticalPInterim;
+      const CriticalTSearch c = searchCriticalT(p, static_cast<float>(2 * k - 2));
+      if (c.exists) {
+        lines.file("  Step:", step, "  P:", p, "  T:", c.value, "  *Power (Pct.):", power, "  ",
+                   r.overallPower);
+      } else {
+        lines.file("  Step:", step, "  P:", p, "  T: none", "  *Power (Pct.):", power, "  ",
+                   r.overallPower);
+      }
+    } else {
+      lines.file("  Step:", step, "  ### No test!");
+    }
+  }
+  lines.screen("  *** Overall Power of run (Pct.):", r.overallPower);
+  lines.file("  *** Overall Power of run (Pct.):", r.overallPower);
+  r.lastOverallPower = r.overallPower;
+  r.powerStandardError = ran ? powerStandardError(r.overallPower, spec.experiments) : 0.0f;
+  lines.screen("      St. error of Power:", r.powerStandardError);
+  lines.file("      St. error of Power:", r.powerStandardError);
+  lines.screen("      Number of interim tests: ", spec.interimTests);
+  lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
+  lines.file("  *** Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+             spec.criticalPFinal);
+
+  // The control of method over every observation of the set, also those
+  // drawn after an experiment stopped.
+  const bool any = ran && steps >= 1;
+  const float observations = spec.maxSampleSize * spec.experiments;
+  const float averageA = any ? shown(r.sumA / observations) : 0.0f;
+  const float averageB = any ? shown(r.sumB / observations) : 0.0f;
+  const float observedShift = shown(averageB - averageA);
+  const float denominator = spec.experiments * spec.maxSampleSize - 1;
+  auto deviation = [&](double sum, double sumSq, float average) {
+    if (!any || !(denominator > 0)) return 0.0f;
+    const double squares = sumSq - sum * average;
+    return squares > 0 ? shown(std::sqrt(squares / denominator)) : 0.0f;
+  };
+  const float sdA = deviation(r.sumA, r.sumSqA, averageA);
+  const float sdB = deviation(r.sumB, r.sumSqB, averageB);
+  lines.screen("      Observed Shift:", observedShift);
+  lines.screen(profile.seeFileText);
+  lines.screen("  Normal end of run.");
+
+  lines.file("  CONTROL OF METHOD ");
+  if (profile.typeLinesInControl) {
+    lines.file("  # Type of simulation:", spec.simulationType);
+    lines.file(spec.transformation == 2 ? "  # Logarithmic transformation of data."
+                                        : "  # No transformation of data.");
+  }
+  lines.file("  # Overall average of observations, A is:", averageA);
+  lines.file("  # Overall average of observations, B is:", averageB);
+  if (profile.typeLinesInControl) {
+    const float entered = spec.transformation == 2 ? run.engine.logShift : spec.shift;
+    lines.file("  # Entered Shift (after transformation):", entered);
+  }
+  lines.file("  # Observed Shift:", observedShift);
+  lines.file("  # Max. and min. observation, A:", any ? r.maxA : 0.0f, "   ", any ? r.minA : 0.0f);
+  lines.file("  # Max. and min. observation, B:", any ? r.maxB : 0.0f, "   ", any ? r.minB : 0.0f);
+  lines.file("  # Overall standard deviation, A:", sdA);
+  lines.file("  # Overall standard deviation, B:", sdB);
+  lines.file("  Normal end of run.");
+
+  r.lastShift = profile.currentShift(run);
+  r.lastPInterim = spec.criticalPInterim;
+  r.lastPFinal = spec.criticalPFinal;
+  r.lastMaxSampleSize = spec.maxSampleSize;
+}
+
+}  // namespace simengine

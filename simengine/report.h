@@ -1,0 +1,21 @@
+#pragma once
+
+#include "simengine/run_state.h"
+#include "simengine/simulator_profile.h"
+
+namespace simengine {
+
+/// The new Performance Index from the set's estimated and used minutes,
+/// written to "RUVFAC.DAT". A set that used no measurable time or ran no
+/// experiment leaves the index as it was.
+void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile);
+
+/// The set's results: a summary on the screen, and in "RUV.DAT" one line per
+/// step, the overall power with its standard error and the control of
+/// method. Fills overallPower, powerStandardError and the `last` fields.
+void writeReport(SimulatorRun& run, const SimulatorProfile& profile);
+
+/// The standard error of an overall power in per cent over `experiments`.
+float powerStandardError(float overallPower, float experiments);
+
+}  // namespace simengine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+
+#include "simengine/critical_t.h"
+#include "simengine/draw.h"
+#include "simengine/run_state.h"
+#include "simengine/simulator_profile.h"
+#include "simengine/t_test.h"
+
+namespace simengine {
+
+/// What a set prepares once and its experiments then read: the group
+/// tables, the test schedule with the critical value of every test step, and
+/// the running sums of the experiment in progress. Fixed arrays only.
+struct SetWork {
+  GroupRule groups;
+  TestSchedule schedule;
+  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
+  RunningSums sums;
+  bool binomialGuard = false;
+};
+
+/// Fills `work` for the set that run.spec describes.
+void prepareSetWork(const SimulatorRun& run, const SimulatorProfile& profile, SetWork& work);
+
+/// One experiment: per step one observation for each group, the set-wide
+/// sums and extremes, and, until a test is significant, the running sums and
+/// the scheduled tests. `checkPoint` runs at every step and every candidate.
+template <class Uniforms, class CheckPoint>
+void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPoint&& checkPoint) {
+  const GroupRule& g = work.groups;
+  const int steps = work.schedule.steps;
+  bool stopped = false;
+  int rejectedAt = 0;
+  for (int s = 1; s <= steps; ++s) {
+    checkPoint();
+    const float a = drawObservation(g.tableA, uniforms, checkPoint);
+    const float b = drawObservation(g.tableB, uniforms, checkPoint);
+    const float obsA = g.logarithm ? std::log(a) : a;
+    float obsB = g.logarithm ? std::log(b) : b;
+    if (g.shiftB) obsB = obsB + g.addB;
+
+    result.sumA += obsA;
+    result.sumB += obsB;
+    result.sumSqA += static_cast<double>(obsA * obsA);
+    result.sumSqB += static_cast<double>(obsB * obsB);
+    if (obsA >= result.maxA) result.maxA = obsA;
+    if (obsB >= result.maxB) result.maxB = obsB;
+    if (obsA <= result.minA) result.minA = obsA;
+    if (obsB <= result.minB) result.minB = obsB;
+
+    if (!stopped) {
+      work.sums.accumulateStep(s, obsA, obsB);
+      if (work.schedule.testAt[s]) {
+        result.tested[s] = true;
+        if (tTest(work.sums, s, work.critical[s], work.binomialGuard).significant) {
+          rejectedAt = s;
+          stopped = true;
+        }
+      }
+    }
+  }
+  if (rejectedAt > 0) result.rejections[rejectedAt] += 1;
+  work.sums.clear(steps);
+}
+
+/// Runs the set that run.spec describes, from its first experiment to the
+/// time left after the last, with a progress block after every experiment.
+void runSet(SimulatorRun& run, const SimulatorProfile& profile);
+
+/// The time-left line; sets minutesUsed from the monotonic clock.
+void showTimeLeft(SimulatorRun& run, const SimulatorProfile& profile);
+
+}  // namespace simengine

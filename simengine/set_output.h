@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/line_writer.h"
+#include "simengine/run_state.h"
+#include "simengine/simulator_profile.h"
+
+namespace simengine {
+
+/// The halt screen: the set's status, then "Y" ends the program through the
+/// end screen, "N" returns to the interrupted work, anything else shows the
+/// screen again.
+void haltScreen(SimulatorRun& run, const SimulatorProfile& profile);
+
+/// A check point of the engine: a press of F9 since the last one brings up
+/// the halt screen. A flag test when the key was not pressed.
+inline void checkPoint(SimulatorRun& run, const SimulatorProfile& profile) {
+  if (run.console.interruptKeyPressed()) [[unlikely]]
+    haltScreen(run, profile);
+}
+
+/// A blank-to-the-next-zone item of a line.
+struct Zone {};
+/// A number in a template, such as "###.##".
+struct Templated {
+  std::string_view templ;
+  float value;
+};
+
+inline void writeItem(console::LineWriter& w, std::string_view text) { w.printText(text); }
+inline void writeItem(console::LineWriter& w, const char* text) { w.printText(text); }
+inline void writeItem(console::LineWriter& w, const std::string& text) { w.printText(text); }
+inline void writeItem(console::LineWriter& w, float value) { w.printNumber(value); }
+inline void writeItem(console::LineWriter& w, Zone) { w.nextZone(); }
+inline void writeItem(console::LineWriter& w, Templated t) { w.printTemplate(t.templ, t.value); }
+
+/// One line of texts, numbers (standard rendering), zones and templates,
+/// ended by a line end; with `check` a check point comes first.
+template <class... Items>
+void writeLine(console::LineWriter& w, const Items&... items) {
+  (writeItem(w, items), ...);
+  w.newLine();
+}
+
+/// The engine's lines, each after a check point.
+class EngineLines {
+ public:
+  EngineLines(SimulatorRun& run, const SimulatorProfile& profile)
+      : run_(run), profile_(profile) {}
+
+  template <class... Items>
+  void screen(const Items&... items) {
+    checkPoint(run_, profile_);
+    writeLine(run_.console, items...);
+  }
+  template <class... Items>
+  void file(const Items&... items) {
+    checkPoint(run_, profile_);
+    writeLine(run_.results, items...);
+  }
+  /// A number question, after a check point.
+  float askNumber(std::string_view prompt) {
+    checkPoint(run_, profile_);
+    return run_.console.askNumber(prompt);
+  }
+  void clearScreen() {
+    checkPoint(run_, profile_);
+    run_.console.clearScreen();
+  }
+
+ private:
+  SimulatorRun& run_;
+  const SimulatorProfile& profile_;
+};
+
+}  // namespace simengine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+
+#include "simengine/simulation_spec.h"
+
+namespace simengine {
+
+/// The running sums of one experiment, per group and step (place 0 holds 0).
+struct RunningSums {
+  static constexpr int kMaxSteps = 500;
+  std::array<float, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
+
+  /// Extends the sums to step s with the observations a and b.
+  void accumulateStep(int s, float a, float b) {
+    sumA[s] = sumA[s - 1] + a;
+    sumB[s] = sumB[s - 1] + b;
+    sumSqA[s] = sumSqA[s - 1] + a * a;
+    sumSqB[s] = sumSqB[s - 1] + b * b;
+  }
+  /// Clears places 1 to `steps`.
+  void clear(int steps);
+};
+
+/// How a t-test came out.
+struct TTestOutcome {
+  bool significant = false;
+  float statistic = 0;  ///< T = d / se (0 when it was not formed).
+  float pooledVariance = 0;
+  float difference = 0;  ///< mean of B minus mean of A.
+  float standardError = 0;
+};
+
+/// The one-sided pooled two-sample t-test at step s (s >= 2) against the
+/// critical value c: significant when T > c. A pooled variance that comes out
+/// at 0 or below (rounding of the sums, or groups without spread) gives no
+/// statistic and no significance. With `binomialGuard` (0/1 data) T is formed
+/// only when se >= 0.001 and d >= 0.001.
+TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard);
+
+/// The steps at which an experiment that never becomes significant is
+/// tested, and the nominal P of each.
+struct TestSchedule {
+  static constexpr int kMaxSteps = 500;
+  int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
+  std::array<bool, kMaxSteps + 1> testAt{};
+  std::array<float, kMaxSteps + 1> nominalP{};
+};
+
+/// The schedule of the set: interim tests when at least interimStep steps
+/// have passed since the last test, at most interimTests of them, never at
+/// step 1; the final test at the step equal to maxSampleSize. A test needs
+/// two observations per group, so a maximum sample size of 1 has no test.
+TestSchedule makeTestSchedule(const SimulationSpec& spec);
+
+}  // namespace simengine

@@ -1,0 +1,125 @@
+#include "simengine/t_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace simengine {
+namespace {
+
+std::vector<int> testSteps(float maxSampleSize, float interimTests, float interimStep) {
+  SimulationSpec spec;
+  spec.maxSampleSize = maxSampleSize;
+  spec.interimTests = interimTests;
+  spec.interimStep = interimStep;
+  const TestSchedule schedule = makeTestSchedule(spec);
+  std::vector<int> steps;
+  for (int s = 1; s <= schedule.steps; ++s)
+    if (schedule.testAt[s]) steps.push_back(s);
+  return steps;
+}
+
+std::vector<int> everyStepFrom2To(int last) {
+  std::vector<int> steps;
+  for (int s = 2; s <= last; ++s) steps.push_back(s);
+  return steps;
+}
+
+TEST(TestSchedule, FollowsTheSpacingAndTheFinalTest) {
+  struct Case {
+    const char* name;
+    float maxSampleSize, interimTests, interimStep;
+    std::vector<int> steps;
+  };
+  const Case cases[] = {
+      {"50 with 3 interim tests, step 12", 50, 3, 12, {12, 24, 36, 50}},
+      {"30 with 3 interim tests, step 8", 30, 3, 8, {8, 16, 24, 30}},
+      {"10 with 5 interim tests, step 2", 10, 5, 2, {2, 4, 6, 8, 10}},
+      {"no interim tests", 100, 0, 100, {100}},
+      {"interim tests equal to the size", 20, 20, 1, everyStepFrom2To(20)},
+      {"one interim test at 20", 50, 1, 20, {20, 50}},
+      {"one interim test at 1 falls on step 2", 50, 1, 1, {2, 50}},
+      {"a step of 0 or below tests every step from 2", 6, 3, -4, {2, 3, 4, 6}},
+      {"an interim test on the last step is the final one", 40, 1, 40, {40}},
+      {"a size that is not whole has no final test", 10.5f, 2, 4, {4, 8}},
+      {"a size of 1 has no test", 1, 0, 1, {}},
+      {"a negative number of interim tests", 30, -2, 8, {30}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testSteps(c.maxSampleSize, c.interimTests, c.interimStep), c.steps) << c.name;
+  }
+}
+
+TEST(TestSchedule, FinalTestTakesTheFinalP) {
+  SimulationSpec spec;
+  spec.maxSampleSize = 50;
+  spec.interimTests = 3;
+  spec.interimStep = 12;
+  spec.criticalPInterim = 0.01f;
+  spec.criticalPFinal = 0.04f;
+  const TestSchedule schedule = makeTestSchedule(spec);
+  EXPECT_EQ(schedule.steps, 50);
+  EXPECT_EQ(schedule.nominalP[12], 0.01f);
+  EXPECT_EQ(schedule.nominalP[36], 0.01f);
+  EXPECT_EQ(schedule.nominalP[50], 0.04f);
+}
+
+RunningSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
+  RunningSums sums;
+  for (std::size_t i = 0; i < a.size(); ++i) sums.accumulateStep(static_cast<int>(i + 1), a[i], b[i]);
+  return sums;
+}
+
+TEST(TTest, IsOneSidedWithPooledVarianceAndStrictComparison) {
+  // A: 1, 2, 3; B: 3, 4, 5. d = 2, pooled variance 1, se = sqrt(2/3).
+  const RunningSums sums = sumsOf({1, 2, 3}, {3, 4, 5});
+  const TTestOutcome at = tTest(sums, 3, 0, false);
+  EXPECT_FLOAT_EQ(at.pooledVariance, 1.0f);
+  EXPECT_FLOAT_EQ(at.difference, 2.0f);
+  EXPECT_FLOAT_EQ(at.statistic, 2.0f / std::sqrt(2.0f / 3.0f));
+  EXPECT_TRUE(tTest(sums, 3, at.statistic - 0.001f, false).significant);
+  EXPECT_FALSE(tTest(sums, 3, at.statistic, false).significant) << "T equal to c";
+
+  // B below A is never significant, however large the difference.
+  const RunningSums reversed = sumsOf({300, 400, 500}, {1, 2, 3});
+  EXPECT_LT(tTest(reversed, 3, 0, false).statistic, 0.0f);
+  EXPECT_FALSE(tTest(reversed, 3, 0, false).significant);
+}
+
+TEST(TTest, VarianceOfZeroOrBelowIsNeverSignificant) {
+  // Equal values within each group: no spread, no statistic.
+  const RunningSums flat = sumsOf({1, 1, 1}, {2, 2, 2});
+  EXPECT_FALSE(tTest(flat, 3, 0, false).significant);
+  // Sums whose sums of squares came out slightly too small by rounding:
+  // a pooled variance below 0 with B well above A.
+  RunningSums rounded;
+  rounded.sumA[2] = 2;
+  rounded.sumSqA[2] = 1.9999f;
+  rounded.sumB[2] = 4;
+  rounded.sumSqB[2] = 7.9999f;
+  const TTestOutcome out = tTest(rounded, 2, 0, false);
+  EXPECT_LT(out.pooledVariance, 0.0f);
+  EXPECT_FALSE(out.significant);
+  EXPECT_EQ(out.statistic, 0.0f);
+}
+
+TEST(TTest, BinomialGuardNeedsSpreadAndAPositiveDifference) {
+  struct Case {
+    const char* name;
+    std::vector<float> a, b;
+  };
+  const Case cases[] = {
+      {"all 0", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"all 1", {1, 1, 1, 1}, {1, 1, 1, 1}},
+      {"all 0 in A, all 1 in B", {0, 0, 0, 0}, {1, 1, 1, 1}},
+      {"equal means with spread", {0, 1, 0, 1}, {1, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(tTest(sumsOf(c.a, c.b), 4, -1e30f, true).significant) << c.name;
+  }
+  EXPECT_TRUE(tTest(sumsOf({0, 0, 1, 0}, {1, 1, 0, 1}), 4, 0, true).significant);
+}
+
+}  // namespace
+}  // namespace simengine
