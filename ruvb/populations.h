@@ -1,0 +1,22 @@
+#pragma once
+
+#include "simengine/binomial_populations.h"
+
+namespace ruvb {
+
+/// The two binomial populations for the proportions PA and PB with the
+/// factor present: two-interval tables (limits -0.5, 0.5, 1.5; proportions
+/// 1 - P and P) on which the draw returns 0 or 1, their means and standard
+/// deviations, the difference of the means and the two standardized shifts.
+/// Every intermediate result is kept in single precision.
+simengine::BinomialPopulations makePopulations(float PA, float PB);
+
+/// Whether a population's standardized shift has a value: a population with
+/// a proportion of 0 or 1 has no spread (sd 0), and the shift divided by it
+/// has none. Its field then holds 0, and the screens show kNoStandardizedShift.
+bool hasStandardizedShift(const simengine::IntervalDistribution& population);
+
+/// Shown in place of a standardized shift that has no value.
+inline constexpr const char* kNoStandardizedShift = " none (S.D. = 0)";
+
+}  // namespace ruvb
