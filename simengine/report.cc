@@ -4,7 +4,7 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/set_output.h"
-#include "simengine/t_test.h"
+#include "simengine/t_statistic.h"
 
 namespace simengine {
 namespace {
@@ -73,7 +73,7 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
         lines.file("  Step:", step, "  P:", p, "  T:", c.value, "  *Power (Pct.):", power, "  ",
                    r.overallPower);
       } else {
-        lines.file("  Step:", step, "  P:", p, "  T: none", "  *Power (Pct.):", power, "  ",
+        lines.file("  Step:", step, "  P:", p, "  T: none ", "  *Power (Pct.):", power, "  ",
                    r.overallPower);
       }
     } else {

@@ -7,7 +7,7 @@
 #include "simengine/draw.h"
 #include "simengine/run_state.h"
 #include "simengine/simulator_profile.h"
-#include "simengine/t_test.h"
+#include "simengine/t_statistic.h"
 
 namespace simengine {
 

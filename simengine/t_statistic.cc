@@ -1,4 +1,4 @@
-#include "simengine/t_test.h"
+#include "simengine/t_statistic.h"
 
 #include <algorithm>
 #include <cmath>
