@@ -26,6 +26,11 @@ struct SimulatorRun {
 /// appending.
 void startUp(SimulatorRun& run);
 
+/// The Performance Index to work with, given the first number of
+/// "RUVFAC.DAT": a value that is not a finite number above 0 (an item that is
+/// not a number reads as 0) gives 1, so that no time estimate divides by zero.
+float usablePerformanceIndex(float stored);
+
 /// The closing lines on the screen and in "RUV.DAT"; ends the program.
 [[noreturn]] void endScreen(SimulatorRun& run);
 
