@@ -1,0 +1,11 @@
+// The whole DIMVO dialogue on arbitrary answers.
+#include <cstddef>
+#include <cstdint>
+
+#include "dimvo/dimvo.h"
+#include "dialogue_harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::fuzzDialogue(data, size, &dimvo::runDimvo, {});
+  return 0;
+}
