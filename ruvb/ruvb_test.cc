@@ -617,6 +617,40 @@ TEST(RuvbSets, PressOfF9InTheTestDetailsDoesNotHaltTheNextSet) {
   EXPECT_TRUE(screen.ends_with(ask(kStartPrompt, "0") + kEndScreen));
 }
 
+// F9 during a set brings RUVB's halt screen at the next check point; "N"
+// goes on to the end of the set, "Y" ends the program with no report.
+TEST(RuvbSets, HaltScreen) {
+  const std::string haltScreen =
+      "\f" + lines({"  XXX Simulation temporarily halted.", "  Distributions:",
+                    "  Binomial, with observations '1' or '0' - 'factor present / absent.", " "}) +
+      populationTable(" .2 ", " .8 ", " .4 ", " .6 ") +
+      lines({" ", "  Maximum sample size  -  interim tests:  4              0 ",
+             "  *** Result of last COMPLETED set of simulations:",
+             "      Critical P's: 0  0   B-shift: 0   Max sample: 0 ",
+             "      Overall Power estimate (Per cent):   0 ",
+             "  *** Status, CURRENT set of simulations:",
+             "      Critical P's: 0  .05   B-shift: .2   Max sample: 4 "}) +
+      "  XXX Do you really want to terminate? Y/N >";
+  const std::string toHalt =
+      toSet("0.2", "0.4", "4\n0\n.05\n3\n1\n") + std::string(console::testing::kF9) + "\n";
+  {
+    Session session(toHalt + "n\nN\n");
+    ASSERT_EQ(session.run(runRuvb), 0);
+    const std::string& screen = session.screen();
+    EXPECT_TRUE(contains(screen, haltScreen + "n\n" + haltScreen + "N\n")) << screen;
+    EXPECT_TRUE(contains(screen, "  *** Simulation performed was number: 3 \n"));
+    EXPECT_TRUE(contains(session.file("RUV.DAT"), "  Normal end of run.\r\n"));
+  }
+  {
+    Session session(toHalt + "Y\n");
+    ASSERT_EQ(session.run(runRuvb), 0);
+    EXPECT_TRUE(session.screen().ends_with(haltScreen + "Y\n" + kEndScreen));
+    const std::string file = session.file("RUV.DAT");
+    EXPECT_TRUE(file.ends_with(":36\r\n" + kEndFileLine)) << file;
+    EXPECT_FALSE(contains(file, "Result of simulation"));
+  }
+}
+
 // --- the real program ---------------------------------------------------------
 
 // The clock's readings, which differ from run to run.
