@@ -1,0 +1,144 @@
+#include "ruvm/details.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/rounding.h"
+#include "ruvm/screens.h"
+
+namespace ruvm {
+
+float testSpacing(float maxSampleSize, float interimTests) {
+  return console::roundHalfEven(maxSampleSize / (interimTests + 1));
+}
+
+bool isWholeCount(float count) { return count >= 0 && std::trunc(count) == count; }
+
+bool isMaxSampleSize(float maxSampleSize) {
+  return maxSampleSize >= 2 && maxSampleSize <= 500 && isWholeCount(maxSampleSize);
+}
+
+bool isNominalP(float p) { return p > 0 && p <= 0.1f; }
+
+namespace {
+
+using console::Console;
+using simengine::SimulatorRun;
+
+void simulationTypeScreen(SimulatorRun& run) {
+  Console& con = run.console;
+  con.clearScreen();
+  printLines(con, {" ",
+                   "  ### NOW PLEASE SPECIFY DETAILS REGARDING THE SIMULATION...",
+                   " ",
+                   "  ### Below, please select TYPE OF SIMULATION...",
+                   "  'A': 'Intervention not effektive', Hypothesis A true, Shift = 0,",
+                   "  Output: *Power = realised level of significance.",
+                   "  'B': 'Intervention effective', Hypothesis B true, Shift = set value,",
+                   "  Output: *Power = realised power to detect difference."});
+  for (;;) {
+    std::string type = con.askText("  ? ENTER Code A or B >");
+    if (type == "A" || type == "B") {
+      run.spec.simulationType = std::move(type);
+      return;
+    }
+  }
+}
+
+// The tests and sample size screen; false when there are more interim tests
+// than observations, and everything is asked again from the type screen.
+bool testsScreen(SimulatorRun& run) {
+  Console& con = run.console;
+  simengine::SimulationSpec& spec = run.spec;
+  con.clearScreen();
+  printLines(con, {"  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
+
+  float maxSampleSize = 0;
+  for (;;) {
+    con.printLine("  ### Below: Maximum sample size must be < = 500  - !");
+    maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
+    if (maxSampleSize < 1) simengine::endScreen(run);
+    // Above 500, not whole, or 1 (no degree of freedom for the t-test).
+    if (isMaxSampleSize(maxSampleSize)) break;
+  }
+  spec.maxSampleSize = maxSampleSize;
+
+  printLines(con, {"  ### Below, enter NUMBER OF INTERIM TESTS...",
+                   "  If number of interim tests is set = maximum sample size,",
+                   "  a 'clean' (not group/R.S.T) sequential experiment is simulated!"});
+  float interimTests = 0;
+  for (;;) {
+    interimTests = con.askNumber("  ? ENTER number >");
+    if (interimTests > maxSampleSize) return false;
+    // A negative or fractional number of tests has no schedule.
+    if (isWholeCount(interimTests)) break;
+  }
+  spec.interimTests = interimTests;
+
+  if (interimTests != 1) {
+    spec.interimStep = testSpacing(maxSampleSize, interimTests);
+  } else {
+    con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
+    for (;;) {
+      // The interim test must fall on a step of the experiment.
+      const float step =
+          console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
+      if (step >= 1 && step <= maxSampleSize) {
+        spec.interimStep = step;
+        break;
+      }
+    }
+  }
+
+  if (spec.simulationType == "B") {
+    printLines(con, {"  ### Below: To describe situation B, a SHIFT must be entered...",
+                     "  ### The shift is amount to be added to hypothetic mean value",
+                     "  ### when treatment is supposed to be effective (Hypothesis B)."});
+    for (;;) {
+      const float shift =
+          con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >");
+      if (shift > 0) {
+        spec.shift = shift;
+        break;
+      }
+    }
+  }
+
+  // A negative P has no critical value: it is refused like one above 0.1.
+  for (;;) {
+    con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
+    const float p = con.askNumber("  ? Critical P of each INTERIM test(s) >");
+    if (p == 0) simengine::endScreen(run);
+    if (isNominalP(p)) {
+      spec.criticalPInterim = p;
+      break;
+    }
+  }
+  for (;;) {
+    const float p = con.askNumber("  ? Critical P of FINAL test >");
+    if (p == 0) simengine::endScreen(run);
+    if (isNominalP(p)) {
+      spec.criticalPFinal = p;
+      break;
+    }
+  }
+  for (;;) {
+    const float experiments = con.askNumber("  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >");
+    if (experiments == 0) simengine::endScreen(run);
+    // A negative or fractional number of experiments is asked again.
+    if (isWholeCount(experiments)) {
+      spec.experiments = experiments;
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+void simulationDetails(SimulatorRun& run) {
+  do {
+    simulationTypeScreen(run);
+  } while (!testsScreen(run));
+}
+
+}  // namespace ruvm

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace ruvm {
+
+/// Observations between two tests for 0 or more than one interim test: the
+/// maximum sample size divided by one more than the number of interim tests,
+/// rounded to the nearest whole number, halves to the even neighbour.
+float testSpacing(float maxSampleSize, float interimTests);
+
+/// A maximum sample size the engine can test at: whole, 2 to 500 (one
+/// observation per group leaves the t-test no degree of freedom).
+bool isMaxSampleSize(float maxSampleSize);
+
+/// A count the engine can work with: whole and not negative.
+bool isWholeCount(float count);
+
+/// A nominal P that has a critical value: above 0 and at most 0.1.
+bool isNominalP(float p);
+
+}  // namespace ruvm

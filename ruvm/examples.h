@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace ruvm {
+
+/// One of the ready-made distributions on the common scale of ten intervals
+/// from 1 to 11.
+struct Example {
+  std::string_view shapeNote;
+  std::array<float, 10> proportions;
+  float maximum;  ///< Upper limit of the last interval with a proportion above 0.
+  std::string_view confirmation;
+};
+
+/// The example of code 2 to 6.
+const Example& example(int code);
+
+}  // namespace ruvm

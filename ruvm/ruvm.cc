@@ -1,0 +1,42 @@
+#include "ruvm/ruvm.h"
+
+#include "ruvm/screens.h"
+#include "simengine/engine.h"
+
+namespace ruvm {
+
+namespace {
+
+Step show(simengine::SimulatorRun& run, Step step) {
+  switch (step) {
+    case Step::choice: return choiceScreen(run);
+    case Step::ownScale: return ownScale(run);
+    case Step::proportions: return proportionsEntry(run);
+    case Step::entered: return enteredScreen(run);
+    case Step::tabulation: return tabulationScreen(run);
+    case Step::information: return informationScreen(run);
+    case Step::location: return locationChange(run);
+    case Step::transformation: return transformationQuestion(run);
+    case Step::details: break;
+  }
+  return Step::details;
+}
+
+}  // namespace
+
+void runRuvm(console::Console& con) {
+  simengine::SimulatorRun run(con);
+  simengine::startUp(run);
+  welcomeScreen(run);
+  introductionScreen(run);
+  for (Step step = Step::choice; step != Step::details;) step = show(run, step);
+  for (;;) {
+    simulationDetails(run);
+    // F9 means nothing before the set starts: a press noticed so far must not
+    // halt the set at its first check point.
+    con.discardInterruptKey();
+    simengine::specifySet(run, simengine::ruvmProfile());
+  }
+}
+
+}  // namespace ruvm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "simengine/interval_distribution.h"
+
+namespace ruvm {
+
+/// The largest value a limit may reach, typed or moved there: the square of
+/// a deviation, weighted by proportions that add up to at most 1.01, must
+/// stay within single precision when the standard deviation is worked out.
+inline constexpr float kLargestLimit = 1e18f;
+
+/// A count of intervals the scale can hold: a whole number from 3 to 50.
+bool isIntervalCount(float count);
+
+/// A lower limit of interval 1: at least 0.5, at most kLargestLimit.
+bool isLowerLimit(float lowerLimit);
+
+/// The upper limit of the last of `count` intervals, each limit the previous
+/// one plus the width in single precision.
+float scaleTop(float lowerLimit, float width, int count);
+
+/// A width above 0 whose scale stays at or below kLargestLimit.
+bool isWidth(float lowerLimit, float width, int count);
+
+/// Places 2 to N+1 of the limits from place 1 and the width, each the
+/// previous place plus the width in single precision.
+void computeLimits(simengine::IntervalDistribution& d);
+
+}  // namespace ruvm
