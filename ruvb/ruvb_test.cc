@@ -11,6 +11,7 @@
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
+#include "ruvb/screens.h"
 #include "simengine/critical_t.h"
 #include "simengine/run_state.h"
 
