@@ -34,19 +34,22 @@ const Example kExamples[] = {
 
 const Example& example(int code) { return kExamples[code - 2]; }
 
-Step loadExample(simengine::SimulatorRun& run, int code) {
-  simengine::IntervalDistribution& d = run.distribution;
+void fillExample(simengine::IntervalDistribution& d, int code) {
   const Example& e = example(code);
   d.intervalCount = 10;
   d.width = 1;
   d.lowerLimit = 1;
   for (int i = 1; i <= 11; ++i) d.limits[i] = static_cast<float>(i);
-  run.console.printLine(" ");
   for (int i = 1; i <= 10; ++i) d.proportions[i] = e.proportions[i - 1];
   d.minimum = 1;
   d.maximum = e.maximum;
   d.shapeNote = e.shapeNote;
-  run.console.printLine(e.confirmation);
+}
+
+Step loadExample(simengine::SimulatorRun& run, int code) {
+  fillExample(run.distribution, code);
+  run.console.printLine(" ");
+  run.console.printLine(example(code).confirmation);
   return Step::entered;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "simengine/interval_distribution.h"
+
 namespace ruvm {
 
 /// One of the ready-made distributions on the common scale of ten intervals
@@ -16,5 +18,9 @@ struct Example {
 
 /// The example of code 2 to 6.
 const Example& example(int code);
+
+/// Puts example 2 to 6 into the distribution: its scale, proportions,
+/// range and shape note. Places above the ten intervals keep their values.
+void fillExample(simengine::IntervalDistribution& d, int code);
 
 }  // namespace ruvm

@@ -1,0 +1,58 @@
+#pragma once
+
+// Texts and helpers for the transcript tests of RUVM's screens.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/number_format.h"
+
+namespace ruvm::testing {
+
+/// Each text as a screen line.
+inline std::string lines(std::initializer_list<std::string_view> texts) {
+  std::string out;
+  for (std::string_view text : texts) {
+    out.append(text);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+/// A prompt with the answer echoed behind it.
+inline std::string ask(std::string_view prompt, std::string_view answer) {
+  return std::string(prompt) + std::string(answer) + "\n";
+}
+
+/// A label followed by numbers in the standard rendering, as one line.
+inline std::string valueLine(std::string_view label, std::initializer_list<float> values) {
+  std::string out(label);
+  for (float value : values) out += console::formatNumber(value);
+  return out + "\n";
+}
+
+inline const std::string kF9 = "\x1b[20~\n";
+
+inline const std::string kEndLines =
+    lines({"            *** PROGRAM DONE, OR STOPPED BY USER ***",
+           " NOTE: All 'normal' use of this program has been thoroughly tested.",
+           "    However, there may still be situations where it can go awry.",
+           "    Please report irregularities, so that they can be corrected.",
+           "    ### See file RUV.DAT for possible data from this run! ### ",
+           "                                #"});
+
+/// The end screen's line in "RUV.DAT".
+inline const std::string kEndFileLine = "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n";
+
+inline bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline int count(const std::string& text, std::string_view part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace ruvm::testing
