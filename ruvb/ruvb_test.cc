@@ -716,5 +716,48 @@ TEST(RuvbProgram, WholeSetThroughTheProgram) {
   EXPECT_FALSE(hasNoNumber(file));
 }
 
+// The minutes of the estimate shown before the start question.
+float estimatedMinutes(const std::string& output) {
+  const std::string label = "  »»» Est'd MINUTES needed to run specified set:";
+  const std::size_t at = output.find(label);
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return NAN;
+  std::size_t from = at + label.size();
+  while (output[from] == ' ' || output[from] == '%') ++from;
+  return std::stof(output.substr(from));
+}
+
+// RUVM and RUVB run one after the other in one directory keep one
+// "RUVFAC.DAT": each reads the index the other wrote last, and each
+// completed set rewrites the file as a single line.
+TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
+  console::testing::TempDir dir;
+  const std::string ruvmStart = "1\n1\n2\n1\n1\n1\nA\n";  // example 2: 10 intervals
+  auto run = [&dir](const char* program, const std::string& answers) {
+    const auto result = console::testing::runExecutable(program, answers, dir.path());
+    EXPECT_EQ(result.status, 0) << program;
+    return result.output;
+  };
+  auto index = [&dir] {
+    const std::string text = dir.file("RUVFAC.DAT");
+    EXPECT_EQ(count(text, "\r\n"), 1) << text;
+    return std::stof(text);
+  };
+
+  run("ruvm", ruvmStart + "20\n0\n.05\n.05\n20\n1\n");
+  const float byRuvm = index();
+  // RUVB estimates a large set from RUVM's index: 1e6 x 2 x 500 / 125000.
+  const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n1000000\n0\n"));
+  EXPECT_NEAR(estimatedMinutes(ruvb), 8000.0 / byRuvm * 60, 0.006);
+  EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvm) + "\r\n 1 \r\n");
+
+  run("ruvb", toSet("0.2", "0.4", "20\n0\n.05\n20\n1\n"));
+  const float byRuvb = index();
+  EXPECT_NE(byRuvb, byRuvm);
+  // RUVM estimates from RUVB's index: 1e6 x 10 x 500 / 125000, with its 2.3.
+  const std::string ruvm = run("ruvm", ruvmStart + "500\n0\n.05\n.05\n1000000\n0\n");
+  EXPECT_NEAR(estimatedMinutes(ruvm), 40000.0 / (byRuvb * 2.3) * 60, 0.006);
+}
+
 }  // namespace
 }  // namespace ruvb
