@@ -1,0 +1,220 @@
+// The simulators' two data files under faults: a name taken by a directory,
+// a place the user may not write, a full disk, and an index file whose first
+// item is no usable index. Each fault ends the program with its failure line
+// and a non-zero status, and what the files held before stays.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "console/answer_parser.h"
+#include "console/testing/session.h"
+#include "reliability/program_runner.h"
+#include "reliability/simulators.h"
+
+namespace reliability {
+namespace {
+
+using console::testing::TempDir;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The earlier run's results and index, as a user's directory holds them.
+const std::string kEarlierResults = "  earlier results\r\n  more earlier results\r\n";
+const std::string kEarlierIndex = " 2.5 \r\n";
+
+class FileFaults : public ::testing::TestWithParam<Simulator> {
+ protected:
+  void SetUp() override {
+    if (!built(GetParam())) GTEST_SKIP() << GetParam().name << " is not built";
+  }
+  std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
+  Outcome start(const std::string& answers, const RunOptions& options = {}) const {
+    return run(GetParam().name, answers, dir_.path(), options);
+  }
+  TempDir dir_;
+};
+
+TEST_P(FileFaults, DataFileNameTakenByADirectory) {
+  for (const std::string name : {"RUV.DAT", "RUVFAC.DAT"}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/" + name);
+    std::filesystem::create_directory(dir.path() + "/" + name + "/inside");
+    const Outcome outcome = run(GetParam().name, GetParam().exitAtWelcome, dir.path());
+    EXPECT_NE(outcome.status, 0) << name;
+    EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << name << outcome.output;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/" + name + "/inside")) << name;
+  }
+}
+
+TEST_P(FileFaults, ResultsFileOnAFullDisk) {
+  for (const std::string* answers : {&GetParam().exitAtWelcome, &GetParam().oneSet}) {
+    TempDir dir;
+    dir.writeFile("RUVFAC.DAT", kEarlierIndex);
+    std::filesystem::create_symlink("/dev/full", dir.path() + "/RUV.DAT");
+    const Outcome outcome = run(GetParam().name, *answers, dir.path());
+    EXPECT_NE(outcome.status, 0) << *answers;
+    EXPECT_TRUE(contains(outcome.output, "Disk full\n")) << outcome.output;
+    // Start-up had appended its line; nothing else touched the index.
+    EXPECT_EQ(readFile(dir.path() + "/RUVFAC.DAT"), kEarlierIndex + " 1 \r\n");
+  }
+}
+
+TEST_P(FileFaults, IndexFileOnAFullDisk) {
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  std::filesystem::create_symlink("/dev/full", path("RUVFAC.DAT"));
+  const Outcome outcome = start(GetParam().oneSet);
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_TRUE(contains(outcome.output, "Disk full\n")) << outcome.output;
+  EXPECT_EQ(readFile(path("RUV.DAT")), kEarlierResults);
+}
+
+// A disk that fills up in the middle of a set's lines: the results file
+// may grow by a few hundred bytes only.
+TEST_P(FileFaults, DiskFillingUpDuringASet) {
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  const Outcome outcome =
+      start(GetParam().oneSet, {.fileSizeLimit = static_cast<long>(kEarlierResults.size()) + 300});
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_TRUE(contains(outcome.output, "Disk full\n")) << outcome.output;
+  const std::string results = readFile(path("RUV.DAT"));
+  EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
+  EXPECT_GT(results.size(), kEarlierResults.size() + 200);
+  EXPECT_EQ(readFile(path("RUVFAC.DAT")), kEarlierIndex + " 1 \r\n");
+  EXPECT_FALSE(std::filesystem::exists(path("RUVFAC.DAT.new")));
+}
+
+// Permissions bind every user but root, so these run as "nobody".
+class ReadOnlyPlaces : public FileFaults {
+ protected:
+  void SetUp() override {
+    FileFaults::SetUp();
+    if (IsSkipped()) return;
+    if (!canRunAsNobody()) GTEST_SKIP() << "cannot start a program as another user";
+  }
+  Outcome startAsNobody(const std::string& answers) const {
+    return start(answers, {.asNobody = true});
+  }
+  void mode(const std::string& name, std::filesystem::perms perms) const {
+    std::filesystem::permissions(name.empty() ? dir_.path() : path(name), perms);
+  }
+};
+
+constexpr auto kReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                           std::filesystem::perms::others_read;
+constexpr auto kReadOnlyDirectory = kReadOnly | std::filesystem::perms::owner_exec |
+                                    std::filesystem::perms::group_exec |
+                                    std::filesystem::perms::others_exec;
+
+TEST_P(ReadOnlyPlaces, DirectoryWhereNoFileCanBeCreated) {
+  mode("", kReadOnlyDirectory);
+  const Outcome outcome = startAsNobody(GetParam().exitAtWelcome);
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_P(ReadOnlyPlaces, ReadOnlyDataFiles) {
+  for (const std::string name : {"RUV.DAT", "RUVFAC.DAT"}) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    dir.writeFile("RUV.DAT", kEarlierResults);
+    dir.writeFile("RUVFAC.DAT", kEarlierIndex);
+    std::filesystem::permissions(dir.path() + "/RUV.DAT", std::filesystem::perms::all);
+    std::filesystem::permissions(dir.path() + "/RUVFAC.DAT", std::filesystem::perms::all);
+    std::filesystem::permissions(dir.path() + "/" + name, kReadOnly);
+    const Outcome outcome =
+        run(GetParam().name, GetParam().oneSet, dir.path(), {.asNobody = true});
+    EXPECT_NE(outcome.status, 0) << name;
+    EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << name << outcome.output;
+    EXPECT_EQ(readFile(dir.path() + "/RUV.DAT"), kEarlierResults) << name;
+    const std::string index = readFile(dir.path() + "/RUVFAC.DAT");
+    EXPECT_TRUE(index == kEarlierIndex || index == kEarlierIndex + " 1 \r\n") << name << index;
+  }
+}
+
+// Files that may be written in a directory that takes no new file: the
+// index cannot be replaced as a whole, and the old one stays.
+TEST_P(ReadOnlyPlaces, IndexCannotBeReplaced) {
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  mode("RUV.DAT", std::filesystem::perms::all);
+  mode("RUVFAC.DAT", std::filesystem::perms::all);
+  mode("", kReadOnlyDirectory);
+  const Outcome outcome = startAsNobody(GetParam().oneSet);
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
+  EXPECT_EQ(readFile(path("RUVFAC.DAT")), kEarlierIndex + " 1 \r\n");
+  const std::string results = readFile(path("RUV.DAT"));
+  EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
+  EXPECT_TRUE(contains(results, "#####")) << results;  // the set's specification block
+}
+
+// The lines of the time estimate, which the index divides.
+std::string estimateOf(const std::string& output) {
+  const std::size_t start = output.find("Est'd HOURS");
+  if (start == std::string::npos) return "(no estimate)";
+  const std::size_t end = output.find('\n', output.find("Est'd MINUTES", start));
+  return output.substr(start, end - start);
+}
+
+// What the index file holds after a set: one line with a usable index.
+void expectOneUsableIndex(const std::string& file, const std::string& what) {
+  ASSERT_GE(file.size(), 2u) << what;
+  EXPECT_EQ(file.find("\r\n"), file.size() - 2) << what << ": " << file;
+  const console::NumberAnswer index = console::parseNumberAnswer(file.substr(0, file.size() - 2));
+  EXPECT_EQ(index.status, console::NumberAnswer::Status::accepted) << what << ": " << file;
+  EXPECT_TRUE(std::isfinite(index.value) && index.value > 0) << what << ": " << file;
+}
+
+TEST_P(FileFaults, UnusableIndexCountsAsOne) {
+  TempDir fresh;
+  const Outcome reference = run(GetParam().name, GetParam().oneSet, fresh.path());
+  ASSERT_EQ(reference.status, 0) << reference.output;
+  const std::string indexOne = estimateOf(reference.output);
+
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"not a number", "abc\r\n"}, {"empty", ""},          {"zero", " 0 \r\n"},
+      {"negative", "-2.5 \r\n"},   {"huge", "1E+39\r\n"},  {"inf", "inf\r\n"},
+      {"nan", "NaN\r\n"},          {"comma first", ",3\r\n"}, {"binary", std::string("\x01\xff\0\r\n", 5)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.writeFile("RUVFAC.DAT", c.file);
+    const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path());
+    EXPECT_EQ(outcome.status, 0) << c.what << outcome.output;
+    EXPECT_EQ(estimateOf(outcome.output), indexOne) << c.what;
+    expectOneUsableIndex(readFile(dir.path() + "/RUVFAC.DAT"), c.what);
+  }
+}
+
+// Positive indexes at the ends of the range give estimates a user can read:
+// no overflow shown as the largest number.
+TEST_P(FileFaults, ExtremeIndexGivesAReadableEstimate) {
+  for (const char* file : {" 3E+38 \r\n", " 1E-38 \r\n", " 1E-45 \r\n"}) {
+    TempDir dir;
+    dir.writeFile("RUVFAC.DAT", file);
+    const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path());
+    EXPECT_EQ(outcome.status, 0) << file << outcome.output;
+    const std::string estimate = estimateOf(outcome.output);
+    EXPECT_FALSE(contains(estimate, "E+38") || contains(estimate, "E+37")) << file << estimate;
+    expectOneUsableIndex(readFile(dir.path() + "/RUVFAC.DAT"), file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulators, FileFaults, ::testing::ValuesIn(simulators()), simulatorName);
+INSTANTIATE_TEST_SUITE_P(Simulators, ReadOnlyPlaces, ::testing::ValuesIn(simulators()),
+                         simulatorName);
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,198 @@
+#include "reliability/program_runner.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/testing/session.h"
+
+namespace reliability {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// In the child: the process's conditions, then the program. Never returns.
+[[noreturn]] void startProgram(const std::string& path, const std::string& directory,
+                               const RunOptions& options) {
+  setenv("TZ", "UTC", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  if (options.fileSizeLimit > 0) {
+    // Past the limit a write fails with "file too large" instead of the
+    // signal that would otherwise end the program.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                       static_cast<rlim_t>(options.fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.asNobody) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+  }
+  alarm(120);  // A program that hangs is ended rather than the test run.
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+}  // namespace
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool canRunAsNobody() {
+  if (geteuid() != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) _exit(setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+}
+
+Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
+            const RunOptions& options) {
+  const std::string path = console::testing::executablePath(program);
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    startProgram(path, directory, options);
+  }
+  close(in[0]);
+  close(out[1]);
+  // The answers are short; the pipe holds them all.
+  std::size_t done = 0;
+  signal(SIGPIPE, SIG_IGN);
+  while (done < answers.size()) {
+    const ssize_t n = write(in[1], answers.data() + done, answers.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(in[1]);
+  Outcome outcome;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(out[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    outcome.output.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  outcome.status = statusOf(raw);
+  return outcome;
+}
+
+PipedProgram::PipedProgram(std::string_view program, const std::string& directory) {
+  const std::string path = console::testing::executablePath(program);
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    startProgram(path, directory, {});
+  }
+  close(in[0]);
+  close(out[1]);
+  input_ = in[1];
+  output_fd_ = out[0];
+  signal(SIGPIPE, SIG_IGN);
+}
+
+PipedProgram::~PipedProgram() {
+  if (pid_ > 0 && !reaped_) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (input_ >= 0 && input_ != output_fd_) close(input_);
+  if (output_fd_ >= 0) close(output_fd_);
+}
+
+void PipedProgram::send(std::string_view answers) {
+  std::size_t done = 0;
+  while (done < answers.size()) {
+    const ssize_t n = write(input_, answers.data() + done, answers.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool PipedProgram::waitFor(std::string_view text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (output_.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd p{output_fd_, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char chunk[65536];
+    const ssize_t n = read(output_fd_, chunk, sizeof chunk);
+    if (n <= 0) return output_.find(text) != std::string::npos;
+    output_.append(chunk, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void PipedProgram::kill(int signal) { ::kill(pid_, signal); }
+
+int PipedProgram::wait() {
+  // Keep reading, so that a program writing at its end is not blocked.
+  for (;;) {
+    char chunk[65536];
+    pollfd p{output_fd_, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    const ssize_t n = read(output_fd_, chunk, sizeof chunk);
+    if (n <= 0) break;
+    output_.append(chunk, static_cast<std::size_t>(n));
+  }
+  int raw = 0;
+  waitpid(pid_, &raw, 0);
+  reaped_ = true;
+  return statusOf(raw);
+}
+
+TerminalProgram::TerminalProgram(std::string_view program, const std::string& directory) {
+  const std::string path = console::testing::executablePath(program);
+  winsize size{24, 80, 0, 0};
+  int master = -1;
+  pid_ = forkpty(&master, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) startProgram(path, directory, {});
+  input_ = master;
+  output_fd_ = master;
+}
+
+bool TerminalProgram::lineMode() const {
+  termios mode{};
+  tcgetattr(output_fd_, &mode);
+  return (mode.c_lflag & (ICANON | ECHO)) == static_cast<tcflag_t>(ICANON | ECHO);
+}
+
+}  // namespace reliability

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+// Runs the suite's built programs as separate processes under conditions a
+// dialogue test cannot set up: another user, a limit on file sizes, signals,
+// a pseudo-terminal.
+namespace reliability {
+
+/// How a program is started.
+struct RunOptions {
+  /// Runs as the user "nobody", for whom permissions are enforced (they are
+  /// not for root).
+  bool asNobody = false;
+  /// Largest file the program may write, in bytes (0: no limit); writes
+  /// beyond it fail as on a full disk.
+  long fileSizeLimit = 0;
+};
+
+/// What a finished program showed and returned.
+struct Outcome {
+  int status = -1;  ///< Exit status, or 128 + the number of the signal that ended it.
+  std::string output;
+};
+
+/// Runs `program` in `directory` with `answers` on its standard input.
+Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
+            const RunOptions& options = {});
+
+/// True when this process may start programs as another user.
+bool canRunAsNobody();
+
+/// A program started with its input and output on pipes, kept running so
+/// that a test can act on it at a chosen moment.
+class PipedProgram {
+ public:
+  PipedProgram(std::string_view program, const std::string& directory);
+  ~PipedProgram();
+  PipedProgram(const PipedProgram&) = delete;
+  PipedProgram& operator=(const PipedProgram&) = delete;
+
+  void send(std::string_view answers);
+  /// Reads until `text` has been shown (true) or ten seconds have passed.
+  bool waitFor(std::string_view text);
+  void kill(int signal);
+  /// Waits for the end; the status as in Outcome.
+  int wait();
+  const std::string& output() const { return output_; }
+
+ protected:
+  PipedProgram() = default;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_fd_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+};
+
+/// A program on a pseudo-terminal of 80 columns, as a user would run it.
+class TerminalProgram : public PipedProgram {
+ public:
+  TerminalProgram(std::string_view program, const std::string& directory);
+  /// Whether the terminal is in its ordinary line mode (canonical, echoing),
+  /// as it was before the program started.
+  bool lineMode() const;
+};
+
+/// The contents of a file ("" when missing).
+std::string readFile(const std::string& path);
+
+}  // namespace reliability
