@@ -20,6 +20,7 @@ DrawTable makeDrawTable(const IntervalDistribution& distribution) {
   const float span = t.limits[t.count + 1] - t.limits[1];
   t.perWidth = increasing ? static_cast<float>(t.count) / span : 0;
   t.increasing = increasing && std::isfinite(t.perWidth) && t.perWidth > 0;
+  t.lastPlace = static_cast<float>(std::max(t.count - 1, 0));
   return t;
 }
 

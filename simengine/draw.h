@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "simengine/interval_distribution.h"
@@ -21,6 +22,7 @@ struct DrawTable {
   bool increasing = false;
   float origin = 0;     ///< L(1).
   float perWidth = 0;   ///< N / (L(N+1) - L(1)).
+  float lastPlace = 0;  ///< N - 1.
 };
 
 /// The table of a distribution's first intervalCount intervals (at most 50).
@@ -33,13 +35,11 @@ inline bool acceptsCandidate(const DrawTable& t, float x, float u3) {
     // The one interval that may hold x: its place from the width, then
     // corrected against the limits themselves, so rounding in the place
     // never changes the outcome.
-    float place = (x - t.origin) * t.perWidth;
-    if (!(place >= 0)) place = 0;
-    if (place > static_cast<float>(t.count - 1)) place = static_cast<float>(t.count - 1);
+    const float place = std::min(std::max((x - t.origin) * t.perWidth, 0.0f), t.lastPlace);
     int i = static_cast<int>(place) + 1;
-    while (i > 1 && x <= t.limits[i]) --i;
-    while (i < t.count && x >= t.limits[i + 1]) ++i;
-    return t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i];
+    while (x <= t.limits[i] && i > 1) [[unlikely]] --i;
+    while (x >= t.limits[i + 1] && i < t.count) [[unlikely]] ++i;
+    return (t.limits[i] < x) & (x < t.limits[i + 1]) & (u3 < t.proportions[i]);
   }
   for (int i = 1; i <= t.count; ++i) {
     if (t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i]) return true;
@@ -51,18 +51,21 @@ inline bool acceptsCandidate(const DrawTable& t, float x, float u3) {
 /// until one is accepted; each candidate takes u1 (the value), u2 and as many
 /// discarded numbers as the whole part of 10 * u2, and u3 (the acceptance
 /// number). With zeroOneSwitch at 1 or less the result is 0 or 1.
-/// `checkPoint` runs before every candidate.
+/// `checkPoint` runs before every candidate. `Uniforms` gives a cursor with
+/// beginCandidate, next, nextDiscardCount, discard and finish.
 template <class Uniforms, class CheckPoint>
 inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint) {
+  auto cursor = uniforms.cursor();
   for (;;) {
     checkPoint();
-    uniforms.beginCandidate();
-    const float u1 = uniforms.next();
+    cursor.beginCandidate();
+    const float u1 = cursor.next();
     const float spread = t.range * u1;
     const float x = t.minimum + spread;
-    uniforms.discard(uniforms.nextDiscardCount());
-    const float u3 = uniforms.next();
+    cursor.discard(cursor.nextDiscardCount());
+    const float u3 = cursor.next();
     if (acceptsCandidate(t, x, u3)) {
+      cursor.finish();
       if (t.zeroOneSwitch <= 1) return x >= 0.5f ? 1.0f : 0.0f;
       return x;
     }

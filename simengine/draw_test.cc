@@ -27,20 +27,15 @@ TEST(MersenneTwister64, IsTheStandardLibrarysSeries) {
 }
 
 std::vector<float> uniformsCutFrom(std::uint64_t seed, int count) {
+  // Per block of 312 numbers: the top 24 bits of each, then the next 24.
   std::mt19937_64 reference(seed);
   std::vector<float> out;
   while (static_cast<int>(out.size()) < count) {
-    const std::uint64_t a = reference(), b = reference(), c = reference();
-    // The 192 bits of three numbers, 24 at a time, from the top.
-    for (int f = 0; f < 8; ++f) {
-      const int top = 191 - 24 * f;
-      std::uint32_t field = 0;
-      for (int bit = top; bit > top - 24; --bit) {
-        const std::uint64_t word = bit >= 128 ? a : bit >= 64 ? b : c;
-        field = (field << 1) | static_cast<std::uint32_t>((word >> (bit % 64)) & 1u);
-      }
-      out.push_back(static_cast<float>(field) / 16777216.0f);
-    }
+    std::vector<std::uint64_t> block(MersenneTwister64::kStateSize);
+    for (auto& word : block) word = reference();
+    for (std::uint64_t word : block) out.push_back(static_cast<float>(word >> 40) / 16777216.0f);
+    for (std::uint64_t word : block)
+      out.push_back(static_cast<float>((word >> 16) & 0xFFFFFF) / 16777216.0f);
   }
   out.resize(static_cast<std::size_t>(count));
   return out;
@@ -52,17 +47,21 @@ TEST(MersenneUniforms, CutsTwentyFourBitsAtATimeAndKeepsTheOrderAcrossBlocks) {
   const std::vector<float> expected = uniformsCutFrom(seed, count);
   MersenneUniforms uniforms(seed);
   for (int i = 0; i < count;) {
-    // Read the way a draw does: candidate by candidate, with discards.
-    uniforms.beginCandidate();
-    ASSERT_EQ(uniforms.next(), expected[i]) << i;
+    // Read the way a draw does: candidate by candidate, with discards, each
+    // draw through a cursor of its own.
+    MersenneUniforms::Cursor cursor = uniforms.cursor();
+    cursor.beginCandidate();
+    ASSERT_EQ(cursor.next(), expected[i]) << i;
     ++i;
     if (i >= count) break;
-    const int discards = uniforms.nextDiscardCount();
+    const int discards = cursor.nextDiscardCount();
     ASSERT_EQ(discards, static_cast<int>(10.0f * expected[i])) << i;
     ++i;
-    uniforms.discard(discards);
+    cursor.discard(discards);
     i += discards;
+    cursor.finish();
   }
+
   for (float u : expected) {
     ASSERT_GE(u, 0.0f);
     ASSERT_LT(u, 1.0f);
@@ -76,14 +75,25 @@ TEST(ClockSeed, JoinsSecondsMinutesHoursAndDay) {
   EXPECT_EQ(clockSeed("23:59:59", "12-31-2026"), 59592331.0f);
 }
 
+/// A draw's cursor on any series with next().
+template <class Series>
+struct ForwardingCursor {
+  Series& series;
+  void beginCandidate() {}
+  float next() { return series.next(); }
+  int nextDiscardCount() { return static_cast<int>(10.0f * series.next()); }
+  void discard(int count) {
+    for (int i = 0; i < count; ++i) series.next();
+  }
+  void finish() {}
+};
+
 /// Uniform numbers from a list, for draws with chosen candidates.
 class ListedUniforms {
  public:
   explicit ListedUniforms(std::vector<float> values) : values_(std::move(values)) {}
-  void beginCandidate() {}
   float next() { return values_.at(pos_++); }
-  int nextDiscardCount() { return static_cast<int>(10.0f * next()); }
-  void discard(int count) { pos_ += static_cast<std::size_t>(count); }
+  ForwardingCursor<ListedUniforms> cursor() { return {*this}; }
   std::size_t used() const { return pos_; }
 
  private:
@@ -137,15 +147,14 @@ TEST(DrawObservation, RejectsACandidateOnALimitAndConsumesThreePlusDiscards) {
 }
 
 /// The draw as written: every interval searched in turn.
-template <class Uniforms>
-float drawAsWritten(const IntervalDistribution& d, Uniforms& uniforms) {
+template <class Series>
+float drawAsWritten(const IntervalDistribution& d, Series& series) {
   for (;;) {
-    uniforms.beginCandidate();
-    const float u1 = uniforms.next();
+    const float u1 = series.next();
     const float x = d.minimum + (d.maximum - d.minimum) * u1;
-    const int discards = static_cast<int>(10.0f * uniforms.next());
-    for (int i = 0; i < discards; ++i) uniforms.next();
-    const float u3 = uniforms.next();
+    const int discards = static_cast<int>(10.0f * series.next());
+    for (int i = 0; i < discards; ++i) series.next();
+    const float u3 = series.next();
     for (int i = 1; i <= static_cast<int>(d.intervalCount); ++i) {
       if (d.limits[i] < x && x < d.limits[i + 1] && u3 < d.proportions[i]) {
         return d.zeroOneSwitch <= 1 ? (x >= 0.5f ? 1.0f : 0.0f) : x;
@@ -164,25 +173,24 @@ TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
   std::swap(unordered.limits[3], unordered.limits[4]);
   for (const IntervalDistribution& d : {exampleTwo(), shifted, binomial(0.3f), unordered}) {
     const DrawTable t = makeDrawTable(d);
-    MersenneUniforms engine(99), written(99);
+    MersenneUniforms engine(99);
+    struct Written {
+      MersenneUniforms stream{99};
+      float next() { return stream.nextAnywhere(); }
+    } written;
     for (int i = 0; i < 20000; ++i) {
       ASSERT_EQ(drawObservation(t, engine, noCheck), drawAsWritten(d, written)) << i;
     }
-    ASSERT_EQ(engine.nextAnywhere(), written.nextAnywhere());
-    console::RandomSeries a, b;
-    a.setState(12345);
-    b.setState(12345);
-    struct Series {
-      console::RandomSeries& s;
-      void beginCandidate() {}
+    ASSERT_EQ(engine.consumed(), written.stream.consumed());
+    struct Documented {
+      console::RandomSeries s;
       float next() { return s.uniformRandom(); }
-      int nextDiscardCount() { return static_cast<int>(10.0f * s.uniformRandom()); }
-      void discard(int n) {
-        for (int k = 0; k < n; ++k) s.uniformRandom();
-      }
-    } onA{a}, onB{b};
+      ForwardingCursor<Documented> cursor() { return {*this}; }
+    } onA, onB;
+    onA.s.setState(12345);
+    onB.s.setState(12345);
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(drawObservation(t, onA, noCheck), drawAsWritten(d, onB));
-    ASSERT_EQ(a.state(), b.state());
+    ASSERT_EQ(onA.s.state(), onB.s.state());
   }
 }
 

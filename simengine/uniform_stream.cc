@@ -36,13 +36,22 @@ void MersenneTwister64::reseed(std::uint64_t seed) {
   index_ = kStateSize;
 }
 
-void MersenneTwister64::renew() {
+void MersenneTwister64::renew() { renewState(state_.data()); index_ = 0; }
+
+// Built for the processor it runs on (AVX2 where there is one): the engine
+// spends most of its time here.
+#define SUITE_HOT __attribute__((target_clones("avx2", "default")))
+
+SUITE_HOT void MersenneTwister64::renewState(std::uint64_t* state) {
   int i = 0;
-  for (; i < kStateSize - kShift; ++i) state_[i] = twist(state_[i], state_[i + 1], state_[i + kShift]);
+  for (; i < kStateSize - kShift; ++i) state[i] = twist(state[i], state[i + 1], state[i + kShift]);
   for (; i < kStateSize - 1; ++i)
-    state_[i] = twist(state_[i], state_[i + 1], state_[i + kShift - kStateSize]);
-  state_[kStateSize - 1] = twist(state_[kStateSize - 1], state_[0], state_[kShift - 1]);
-  index_ = 0;
+    state[i] = twist(state[i], state[i + 1], state[i + kShift - kStateSize]);
+  state[kStateSize - 1] = twist(state[kStateSize - 1], state[0], state[kShift - 1]);
+}
+
+SUITE_HOT void MersenneTwister64::temperBlock(const std::uint64_t* state, std::uint64_t* out) {
+  for (int i = 0; i < kStateSize; ++i) out[i] = temper(state[i]);
 }
 
 void MersenneTwister64::nextBlock(std::array<std::uint64_t, kStateSize>& out) {
@@ -51,9 +60,8 @@ void MersenneTwister64::nextBlock(std::array<std::uint64_t, kStateSize>& out) {
     for (auto& word : out) word = next();
     return;
   }
-  renew();
-  for (int i = 0; i < kStateSize; ++i) out[i] = temper(state_[i]);
-  index_ = kStateSize;
+  renewState(state_.data());
+  temperBlock(state_.data(), out.data());
 }
 
 std::uint64_t MersenneTwister64::next() {
@@ -65,6 +73,25 @@ void MersenneUniforms::reseed(std::uint64_t seed) {
   twister_.reseed(seed);
   pos_ = 0;
   end_ = 0;
+  produced_ = 0;
+}
+
+SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* words, float* values,
+                                     std::int32_t* discards) {
+  // Two fields of 24 bits from each number: first the top 24 bits of every
+  // number of the block, then the next 24 bits of every number.
+  constexpr int n = MersenneTwister64::kStateSize;
+  std::int32_t fields[2 * n];
+  for (int i = 0; i < n; ++i) {
+    fields[i] = static_cast<std::int32_t>(words[i] >> 40);
+    fields[n + i] = static_cast<std::int32_t>(words[i] >> 16) & 0xFFFFFF;
+  }
+  constexpr float kGrid = 1.0f / 16777216.0f;
+  for (int i = 0; i < 2 * n; ++i) {
+    const float u = static_cast<float>(fields[i]) * kGrid;
+    values[i] = u;
+    discards[i] = static_cast<std::int32_t>(10.0f * u);
+  }
 }
 
 void MersenneUniforms::refill() {
@@ -75,27 +102,10 @@ void MersenneUniforms::refill() {
     discards_[i] = discards_[pos_ + i];
   }
   twister_.nextBlock(words_);
-  constexpr float kGrid = 1.0f / 16777216.0f;
-  float* value = values_.data() + left;
-  for (int w = 0; w < MersenneTwister64::kStateSize; w += 3) {
-    // 192 bits cut into eight fields of 24 bits.
-    const std::uint64_t a = words_[w], b = words_[w + 1], c = words_[w + 2];
-    const std::uint32_t field[8] = {
-        static_cast<std::uint32_t>(a >> 40),
-        static_cast<std::uint32_t>(a >> 16) & 0xFFFFFFu,
-        static_cast<std::uint32_t>(((a & 0xFFFFu) << 8) | (b >> 56)),
-        static_cast<std::uint32_t>(b >> 32) & 0xFFFFFFu,
-        static_cast<std::uint32_t>(b >> 8) & 0xFFFFFFu,
-        static_cast<std::uint32_t>(((b & 0xFFu) << 16) | (c >> 48)),
-        static_cast<std::uint32_t>(c >> 24) & 0xFFFFFFu,
-        static_cast<std::uint32_t>(c) & 0xFFFFFFu,
-    };
-    for (int f = 0; f < 8; ++f) *value++ = static_cast<float>(field[f]) * kGrid;
-  }
-  for (int i = left; i < left + kBlock; ++i)
-    discards_[i] = static_cast<std::uint8_t>(static_cast<int>(10.0f * values_[i]));
+  cut(words_.data(), values_.data() + left, discards_.data() + left);
   pos_ = 0;
   end_ = left + kBlock;
+  produced_ += kBlock;
 }
 
 float clockSeed(std::string_view timeText, std::string_view dateText) {

@@ -25,52 +25,81 @@ class MersenneTwister64 {
 
  private:
   void renew();
+  static void renewState(std::uint64_t* state);
+  static void temperBlock(const std::uint64_t* state, std::uint64_t* out);
   std::array<std::uint64_t, kStateSize> state_{};
   int index_ = kStateSize;
 };
 
 /// Uniform numbers 0 <= u < 1 on the grid of 2^-24, 24 random bits each,
-/// cut from the 64-bit Mersenne Twister's numbers (three 64-bit numbers give
-/// eight uniforms). Seeded once per run; every experiment and every set
+/// cut from the 64-bit Mersenne Twister's numbers (two from each number). Seeded once per run; every experiment and every set
 /// continues the stream. Kept in a block, so a number is a read and the
 /// discarded numbers of a draw are a step over them.
 class MersenneUniforms {
  public:
   /// The most uniform numbers one draw candidate takes: 3 + up to 9 discards.
   static constexpr int kCandidateMost = 12;
-  static constexpr int kBlock = MersenneTwister64::kStateSize / 3 * 8;
+  static constexpr int kBlock = 2 * MersenneTwister64::kStateSize;
 
   explicit MersenneUniforms(std::uint64_t seed = 5489u) { reseed(seed); }
   void reseed(std::uint64_t seed);
 
   /// Nothing to do: the stream simply goes on.
   void startExperiment(console::Console&) {}
-  /// Makes sure one candidate's numbers are at hand.
-  void beginCandidate() {
-    if (end_ - pos_ < kCandidateMost) [[unlikely]] refill();
-  }
-  /// The next uniform number.
-  float next() { return values_[pos_++]; }
-  /// Takes the next uniform u and returns the whole part of 10 * u (single
-  /// precision), the number of values the draw then discards.
-  int nextDiscardCount() { return discards_[pos_++]; }
-  /// Steps over `count` numbers.
-  void discard(int count) { pos_ += count; }
+
+  /// A draw's place in the stream, kept in registers while the draw runs and
+  /// handed back when it ends: the stream itself is not touched in between.
+  class Cursor {
+   public:
+    explicit Cursor(MersenneUniforms& stream) : stream_(stream), pos_(stream.pos_), end_(stream.end_) {}
+    /// Makes sure one candidate's numbers are at hand.
+    void beginCandidate() {
+      if (end_ - pos_ < kCandidateMost) [[unlikely]] {
+        stream_.pos_ = pos_;
+        stream_.refill();
+        pos_ = 0;
+        end_ = stream_.end_;
+      }
+    }
+    /// The next uniform number.
+    float next() { return stream_.values_[pos_++]; }
+    /// Takes the next uniform u and returns the whole part of 10 * u (single
+    /// precision): the count of values the draw then discards.
+    int nextDiscardCount() { return stream_.discards_[pos_++]; }
+    /// Steps over `count` numbers.
+    void discard(int count) { pos_ += count; }
+    /// Hands the place back to the stream.
+    void finish() { stream_.pos_ = pos_; }
+
+   private:
+    MersenneUniforms& stream_;
+    int pos_;
+    int end_;
+  };
+  Cursor cursor() { return Cursor(*this); }
+
+  /// Uniform numbers taken from the stream so far (benchmarks).
+  std::uint64_t consumed() const { return produced_ - static_cast<std::uint64_t>(end_ - pos_); }
 
   /// The next uniform number, outside a draw (tests and benchmarks).
   float nextAnywhere() {
-    beginCandidate();
-    return next();
+    Cursor c(*this);
+    c.beginCandidate();
+    const float u = c.next();
+    c.finish();
+    return u;
   }
 
  private:
   void refill();
+  static void cut(const std::uint64_t* words, float* values, std::int32_t* discards);
   MersenneTwister64 twister_;
   std::array<std::uint64_t, MersenneTwister64::kStateSize> words_{};
   std::array<float, kBlock + kCandidateMost> values_{};
-  std::array<std::uint8_t, kBlock + kCandidateMost> discards_{};
+  std::array<std::int32_t, kBlock + kCandidateMost> discards_{};
   int pos_ = 0;
   int end_ = 0;
+  std::uint64_t produced_ = 0;
 };
 
 /// The seed the documented series takes from the clock at the start of an
@@ -86,12 +115,23 @@ class DocumentedUniforms {
   explicit DocumentedUniforms(console::Console& con) : con_(con) {}
 
   void startExperiment(console::Console& con) { con.reseedRandom(clockSeed(con)); }
-  void beginCandidate() {}
-  float next() { return con_.uniformRandom(); }
-  int nextDiscardCount() { return static_cast<int>(10.0f * con_.uniformRandom()); }
-  void discard(int count) {
-    for (int i = 0; i < count; ++i) con_.uniformRandom();
-  }
+
+  /// The series is the console's own: a draw reads it directly.
+  class Cursor {
+   public:
+    explicit Cursor(console::Console& con) : con_(con) {}
+    void beginCandidate() {}
+    float next() { return con_.uniformRandom(); }
+    int nextDiscardCount() { return static_cast<int>(10.0f * con_.uniformRandom()); }
+    void discard(int count) {
+      for (int i = 0; i < count; ++i) con_.uniformRandom();
+    }
+    void finish() {}
+
+   private:
+    console::Console& con_;
+  };
+  Cursor cursor() { return Cursor(con_); }
 
  private:
   console::Console& con_;

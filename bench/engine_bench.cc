@@ -1,0 +1,167 @@
+// The engine's speed: the bare generator and the engine's inner loop side by
+// side, per uniform number, and a whole set of 100,000 experiments end to
+// end with its progress blocks going to a file.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "console/run.h"
+#include "console/stream_keyboard.h"
+#include "console/stream_screen.h"
+#include "console/terminal.h"
+#include "simengine/engine.h"
+#include "simengine/set_loop.h"
+#include "simengine/set_output.h"
+#include "simengine/uniform_stream.h"
+
+namespace {
+
+using simengine::IntervalDistribution;
+
+IntervalDistribution exampleTwo() {
+  IntervalDistribution d;
+  d.intervalCount = 10;
+  d.lowerLimit = 1;
+  d.width = 1;
+  for (int i = 1; i <= 11; ++i) d.limits[i] = static_cast<float>(i);
+  const float p[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f, 0, 0, 0};
+  for (int i = 1; i <= 10; ++i) d.proportions[i] = p[i - 1];
+  d.shapeNote = "  Example 2: Bell-shaped distribution.";
+  d.minimum = 1;
+  d.maximum = 8;
+  d.mean = 4.5f;
+  d.sd = 1.449138f;
+  d.logMean = 1.443f;
+  return d;
+}
+
+simengine::SimulationSpec exampleSpec(float experiments) {
+  simengine::SimulationSpec spec;
+  spec.simulationType = "B";
+  spec.shift = 0.5f;
+  spec.maxSampleSize = 100;
+  spec.interimTests = 4;
+  spec.interimStep = 20;
+  spec.criticalPInterim = 0.01f;
+  spec.criticalPFinal = 0.04f;
+  spec.experiments = experiments;
+  return spec;
+}
+
+// The standard library's 64-bit Mersenne Twister, one number at a time.
+void BM_StdMersenneTwister64(benchmark::State& state) {
+  std::mt19937_64 generator(12345);
+  for (auto _ : state) benchmark::DoNotOptimize(generator());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StdMersenneTwister64);
+
+// The same series as the engine makes it, a block at a time: per 64-bit number.
+void BM_MersenneTwister64Blocks(benchmark::State& state) {
+  simengine::MersenneTwister64 generator(12345);
+  std::array<std::uint64_t, simengine::MersenneTwister64::kStateSize> block{};
+  for (auto _ : state) {
+    generator.nextBlock(block);
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * simengine::MersenneTwister64::kStateSize);
+}
+BENCHMARK(BM_MersenneTwister64Blocks);
+
+// The bare generator as the engine consumes it: 24-bit uniform numbers, per
+// number.
+void BM_BareUniforms(benchmark::State& state) {
+  simengine::MersenneUniforms uniforms(12345);
+  float sum = 0;
+  for (auto _ : state) {
+    sum += uniforms.nextAnywhere();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareUniforms);
+
+class FixedEntropy : public console::EntropySource {
+ public:
+  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
+};
+
+// The engine's experiments as a set runs them (draws, set-wide sums and
+// extremes, running sums, tests, a check point at every step and candidate),
+// without the progress blocks: time per uniform number consumed.
+void BM_EngineExperiments(benchmark::State& state) {
+  std::string sink;
+  console::StreamScreen screen(&sink);
+  console::StreamKeyboard keyboard("");
+  console::SystemClock clock;
+  FixedEntropy entropy;
+  console::Console con(console::Platform{screen, keyboard, clock, entropy, "."});
+  con.armInterruptKey();
+  simengine::SimulatorRun run(con);
+  run.distribution = exampleTwo();
+  run.spec = exampleSpec(1);
+  const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
+  simengine::SetWork work;
+  simengine::prepareSetWork(run, profile, work);
+  simengine::MersenneUniforms& uniforms = run.engine.uniforms;
+  uniforms.reseed(12345);
+  auto check = [&run, &profile] { simengine::checkPoint(run, profile); };
+  const std::uint64_t before = uniforms.consumed();
+  for (auto _ : state) simengine::runExperiment(work, run.engine.result, uniforms, check);
+  const std::uint64_t used = uniforms.consumed() - before;
+  state.SetItemsProcessed(static_cast<std::int64_t>(used));
+  state.counters["uniforms_per_experiment"] =
+      static_cast<double>(used) / static_cast<double>(state.iterations());
+  state.counters["ns_per_uniform"] = benchmark::Counter(
+      static_cast<double>(used), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EngineExperiments);
+
+// A whole set end to end: specification, 100,000 experiments of example 2
+// (maximum sample size 100, 4 interim tests) with a progress block after
+// each, the report and the end screen; the screen goes to a file.
+void BM_WholeSet100000(benchmark::State& state) {
+  char directory[] = "/tmp/engine-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::string dir = directory;
+  const std::string screenPath = dir + "/screen.txt";
+  for (auto _ : state) {
+    const int fd = ::open(screenPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    console::StreamScreen screen(fd, false);
+    console::StreamKeyboard keyboard("1\n");
+    console::SystemClock clock;
+    FixedEntropy entropy;
+    const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
+    console::runDialogue(
+        console::Platform{screen, keyboard, clock, entropy, dir}, [size](console::Console& con) {
+          simengine::SimulatorRun run(con);
+          run.results = con.openAppend("RUV.DAT");
+          run.distribution = exampleTwo();
+          run.spec = exampleSpec(100000);
+          run.spec.maxSampleSize = size;
+          simengine::specifySet(run, simengine::ruvmProfile());
+        });
+    screen.flush();
+    state.counters["screen_MB"] =
+        static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
+    ::close(fd);
+  }
+  std::remove(screenPath.c_str());
+  std::remove((dir + "/RUV.DAT").c_str());
+  std::remove((dir + "/RUVFAC.DAT").c_str());
+  ::rmdir(directory);
+}
+BENCHMARK(BM_WholeSet100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0);
+BENCHMARK(BM_WholeSet100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1);
+
+}  // namespace
