@@ -61,8 +61,8 @@ TEST(MakePopulations, NoSpreadGivesNoStandardizedShift) {
     float standardizedB;
   };
   const Case cases[] = {
-      {0, 0.5f, false, true, 1},  {0.5f, 1, true, false, 0}, {0, 1, false, false, 0},
-      {0, 0, false, false, 0},    {1, 1, false, false, 0},
+      {0, 0.5f, false, true, 1}, {0.5f, 1, true, false, 0}, {0, 1, false, false, 0},
+      {0, 0, false, false, 0},   {1, 1, false, false, 0},
   };
   for (const Case& c : cases) {
     const simengine::BinomialPopulations p = makePopulations(c.PA, c.PB);

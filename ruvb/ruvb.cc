@@ -22,4 +22,3 @@ void runRuvb(console::Console& con) {
 }
 
 }  // namespace ruvb
-

@@ -602,6 +602,26 @@ TEST(RuvbSets, AutomaticSetsRaisePB) {
   EXPECT_FALSE(hasNoNumber(file));
 }
 
+// RUVB's automatic options: its code lines, and an increment that must be
+// above 0 (a negative one is asked again with its two lines, 0 ends).
+TEST(RuvbSets, AutomaticOptions) {
+  const std::string screen = screenOf(toSet("0.2", "0.4", "4\n0\n.05\n2\n2\n4\n2\n-1\n0\n"));
+  const std::string increment =
+      lines({"  # Increment is amount to add to variable at each new start.",
+             "  # Note that the simulations start after next input!"});
+  EXPECT_TRUE(screen.ends_with(
+      ask(kStartPrompt, "2") + "\f" +
+      lines({" ", "  # You have selected the 'Auto' option. Then, at each new start, an",
+             "  # increment may be added to one out of the three main parameters.",
+             "  # Below, codes: To increase at each new start...", "  #           P value: 1",
+             "  #           Proportion 'present' in group B: 2",
+             "  #           Max Sample Size: 3"}) +
+      ask("  ? ENTER code >", "4") + ask("  ? ENTER code >", "2") + increment +
+      ask("  ? ENTER Increment >", "-1") + increment + ask("  ? ENTER Increment >", "0") +
+      kEndScreen))
+      << screen;
+}
+
 // A press of F9 noticed in the test details (the key is armed once a set
 // has run) is discarded at the hand-over: the next set's start question
 // comes without the halt screen. Start code 2.5 starts automatic sets that

@@ -29,7 +29,8 @@ void testDetails(simengine::SimulatorRun& run) {
     spec.interimStep = console::roundHalfEven(maxSampleSize / (interimTests + 1));
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
-    spec.interimStep = console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
+    spec.interimStep =
+        console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
   }
 
   for (;;) {
