@@ -25,7 +25,7 @@ const std::string kHaltPrompt = "  XXX Do you really want to terminate? Y/N >";
 const std::string kF9 = "\x1b[20~";
 
 // Where the program stands when the signal comes.
-enum class Moment { prompt, set, haltScreen };
+enum class Moment { prompt, listingPause, set, haltScreen };
 
 struct Case {
   Moment moment;
@@ -34,9 +34,10 @@ struct Case {
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Simulator, Case>>& info) {
   const auto& [simulator, c] = info.param;
-  const char* moment = c.moment == Moment::prompt ? "Prompt"
-                       : c.moment == Moment::set  ? "Set"
-                                                  : "HaltScreen";
+  const char* moment = c.moment == Moment::prompt         ? "Prompt"
+                       : c.moment == Moment::listingPause ? "ListingPause"
+                       : c.moment == Moment::set          ? "Set"
+                                                          : "HaltScreen";
   const char* signal = c.signal == SIGINT ? "Int" : c.signal == SIGTERM ? "Term" : "Hup";
   return std::string(simulator.name) + "_" + moment + "_" + signal;
 }
@@ -52,6 +53,8 @@ class Signals : public ::testing::TestWithParam<std::tuple<Simulator, Case>> {
  protected:
   void SetUp() override {
     if (!built(simulator())) GTEST_SKIP() << simulator().name << " is not built";
+    if (signalCase().moment == Moment::listingPause && simulator().listingPause.empty())
+      GTEST_SKIP() << simulator().name << " has no listing that pauses";
     dir_.writeFile("RUV.DAT", kEarlierResults);
     dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
   }
@@ -62,6 +65,11 @@ class Signals : public ::testing::TestWithParam<std::tuple<Simulator, Case>> {
   void reach(PipedProgram& program, std::string (*encode)(std::string)) {
     ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
     if (signalCase().moment == Moment::prompt) return;
+    if (signalCase().moment == Moment::listingPause) {
+      program.send(encode(simulator().listingPause));
+      ASSERT_TRUE(program.waitFor("  ### To see more, press F9 - !")) << program.output();
+      return;
+    }
     program.send(encode(simulator().longSet));
     ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
     if (signalCase().moment == Moment::set) return;
@@ -74,7 +82,7 @@ class Signals : public ::testing::TestWithParam<std::tuple<Simulator, Case>> {
     const std::string results = readFile(dir_.path() + "/RUV.DAT");
     EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
     EXPECT_TRUE(results.ends_with("\r\n")) << results;
-    if (signalCase().moment != Moment::prompt) {
+    if (signalCase().moment == Moment::set || signalCase().moment == Moment::haltScreen) {
       EXPECT_NE(results.find("#####"), std::string::npos) << results;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/RUVFAC.DAT.new"));
@@ -119,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
     Simulators, Signals,
     ::testing::Combine(::testing::ValuesIn(simulators()),
                        ::testing::Values(Case{Moment::prompt, SIGINT}, Case{Moment::prompt, SIGTERM},
-                                         Case{Moment::prompt, SIGHUP}, Case{Moment::set, SIGINT},
+                                         Case{Moment::prompt, SIGHUP},
+                                         Case{Moment::listingPause, SIGINT},
+                                         Case{Moment::listingPause, SIGTERM},
+                                         Case{Moment::listingPause, SIGHUP}, Case{Moment::set, SIGINT},
                                          Case{Moment::set, SIGTERM}, Case{Moment::set, SIGHUP},
                                          Case{Moment::haltScreen, SIGINT},
                                          Case{Moment::haltScreen, SIGTERM},
