@@ -443,3 +443,158 @@ TEST(RuvmExamples, LocationChangeMovesLimitsRangeAndAverage) {
 
 }  // namespace
 }  // namespace ruvm
+
+namespace ruvm {
+namespace {
+
+using namespace ruvm::testing;
+
+// Answers that go through example 2 to the simulation details.
+const std::string kToDetails = "1\n1\n2\n1\n1\n1\n";
+const std::string kStartPrompt = "  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >";
+
+TEST(RuvmExits, EveryScreenWithAnExitEndsOnTheEndScreen) {
+  const struct {
+    const char* name;
+    std::string answers;
+    std::string lastPrompt;  // with its answer
+  } cases[] = {
+      {"welcome", "0\n", "  ? PLEASE ENTER CODE >0\n"},
+      {"introduction", "1\n0\n", "  ? PLEASE ENTER CODE >0\n"},
+      {"choice", "1\n1\n0\n", "  ? PLEASE ENTER CODE >0\n"},
+      {"choice, empty answer", "1\n1\n\n", "  ? PLEASE ENTER CODE >\n"},
+      {"explanation", "1\n1\n1\n0\n", "  ? ENTER CODE >0\n"},
+      {"count", "1\n1\n1\n1\n0\n", "  ? ENTER N. OF INTERVALS (Must be 3 or more) >0\n"},
+      {"count after N", "1\n1\n1\n1\n3\n1\n1\nN\n0\n",
+       "  ? ENTER N. OF INTERVALS (Must be 3 or more) >0\n"},
+      {"summary", "1\n1\n1\n1\n3\n1\n1\nX\n", "  ? ENTER Code Y/N/X >X\n"},
+      {"inspection", "1\n1\n1\n1\n3\n1\n1\nY\n0\n", "  ? ENTER CODE - Continue: 1  Redo: 2 >0\n"},
+      {"proportions", "1\n1\n1\n1\n3\n1\n1\nY\n1\n\n0\n0\n0\nX\n",
+       "  ? Is this DISTRIBUTION in ORDER Y/N/X >X\n"},
+      {"distribution entered", "1\n1\n2\n0\n",
+       "  ? ENTER to continue (skip) 1, to see tabulation 2, exit: 0 >0\n"},
+      {"tabulation", "1\n1\n2\n2\n0\n", "  ? ENTER CODE >0\n"},
+      {"information", "1\n1\n2\n1\n0\n", "  ? ENTER CODE >0\n"},
+      {"transformation", "1\n1\n2\n1\n1\n3\n0\n", "  ? ENTER CODE - 'no': 1 / Log: 2 >0\n"},
+      {"maximum sample size", kToDetails + "A\n0\n", "  ? ENTER maximum sample size >0\n"},
+      {"interim P", kToDetails + "A\n50\n3\n0\n", "  ? Critical P of each INTERIM test(s) >0\n"},
+      {"final P", kToDetails + "A\n50\n3\n0.05\n0\n", "  ? Critical P of FINAL test >0\n"},
+      {"experiments", kToDetails + "A\n50\n3\n0.05\n0.05\n0\n",
+       "  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >0\n"},
+      {"start of the set", kToDetails + "A\n50\n3\n0.05\n0.05\n100\n0\n", kStartPrompt + "0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = runProgram(c.answers);
+    EXPECT_EQ(o.status, 0);
+    const std::string tail = c.lastPrompt + kEndLines;
+    ASSERT_GE(o.screen.size(), tail.size());
+    EXPECT_EQ(o.screen.substr(o.screen.size() - tail.size()), tail);
+    ASSERT_GE(o.results.size(), kEndFileLine.size());
+    EXPECT_EQ(o.results.substr(o.results.size() - kEndFileLine.size()), kEndFileLine);
+  }
+}
+
+TEST(RuvmRedo, RedoCodesLeadBackToTheChoiceScreen) {
+  const struct {
+    const char* name;
+    std::string answers;
+  } cases[] = {
+      {"inspection", "1\n1\n1\n1\n3\n1\n1\nY\n2\n0\n"},
+      {"tabulation", "1\n1\n2\n2\n2\n0\n"},
+      {"information", "1\n1\n3\n1\n2\n0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = runProgram(c.answers);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(count(o.screen, "          *** Specification of distribution ***"), 2);
+    const std::string tail = "  ? PLEASE ENTER CODE >0\n" + kEndLines;
+    EXPECT_EQ(o.screen.substr(o.screen.size() - tail.size()), tail);
+  }
+}
+
+TEST(RuvmRedo, ExampleAfterAnOwnScaleOf20HasTenIntervals) {
+  const Outcome o =
+      runProgram("1\n1\n1\n1\n20\n1\n1\nY\n" + kF9 + "2\n4\n2\n0\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(contains(o.screen, "  Intv.# 10  *Low/High: 10  11             *Proportion: 0 \n"
+                                 " \n  * Minimum and maximum: 1  7 \n"));
+  EXPECT_FALSE(contains(o.screen, "  Intv.# 11 "));
+}
+
+TEST(RuvmHandOver, IndexReachesTheEstimateAndRedoAsksTheDetailsAgain) {
+  // 1000 experiments of 10 intervals and 50 steps: 4 hours divided by the
+  // index 2.5 and by 2.3. Redo goes back to the simulation type, not to the
+  // transformation.
+  const Outcome o = runProgram("1\n1\n2\n1\n1\n2\nA\n50\n3\n0.05\n0.05\n1000\n3\n" +
+                                   std::string("B\n50\n3\n0.5\n0.05\n0.05\n1000\n0\n"),
+                               " 2.5 \r\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(count(o.screen, "  ? ENTER CODE - 'no': 1 / Log: 2 >"), 1);
+  EXPECT_EQ(count(o.screen, "\f \n" + std::string(kTypeTitle) + "\n"), 2);
+  EXPECT_EQ(count(o.screen, "Est'd HOURS needed to run specified set:   0.70\n"), 2);
+  EXPECT_EQ(count(o.screen, kStartPrompt), 2);
+  EXPECT_EQ(count(o.results, "  # Logarithmic transformation of data.\r\n"), 2);
+  EXPECT_TRUE(contains(o.results, "  Type of simulation:B\r\n  Shift specified: .5 \r\n"));
+  EXPECT_EQ(o.results.substr(o.results.size() - kEndFileLine.size()), kEndFileLine);
+  EXPECT_EQ(o.speed, " 2.5 \r\n 1 \r\n");
+}
+
+TEST(RuvmHandOver, F9TypedBeforeTheSetDoesNotHaltIt) {
+  // The key is armed at the listing's pause; an F9 typed with a later answer
+  // is dropped at the hand-over, so the set runs to its end.
+  const Outcome o = runProgram("1\n1\n1\n1\n15\n1\n1\nY\n" + kF9 + "1\nshape\n" +
+                               repeated("0", 14) + "1\nY\n1\n1\n1\nA\n10\n0\n0.05\n0.05\n" + "\x1b[20~5\n1\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_FALSE(contains(o.screen, "temporarily halted"));
+  EXPECT_TRUE(contains(o.screen, "  Number of simulations in set: 5 \n"));
+  EXPECT_EQ(o.results.substr(o.results.size() - kEndFileLine.size()), kEndFileLine);
+}
+
+}  // namespace
+}  // namespace ruvm
+
+namespace ruvm {
+namespace {
+
+using console::testing::runExecutable;
+using console::testing::TempDir;
+using namespace ruvm::testing;
+
+TEST(RuvmExecutable, FirstStartInAnEmptyDirectory) {
+  TempDir dir;
+  const console::testing::ProcessResult r = runExecutable("ruvm", "0\n", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, kWelcome + ask(kCodePrompt, "0") + kEndLines);
+  EXPECT_EQ(dir.file("RUVFAC.DAT"), " 1 \r\n");
+  EXPECT_EQ(dir.file("RUV.DAT"), kEndFileLine);
+}
+
+TEST(RuvmExecutable, OwnScaleOf20WithPagingThroughASet) {
+  TempDir dir;
+  dir.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  const std::string answers = "1\n1\n1\n1\n20\n1\n1\nY\n" + kF9 + "1\nOwn scale\n" +
+                              repeated("0.05", 20) + "Y\n2\n" + kF9 + "1\n1\n1\n" +
+                              "A\n20\n0\n0.05\n0.05\n10\n1\n";
+  const console::testing::ProcessResult r = runExecutable("ruvm", answers, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(count(r.output, kMorePause), 2);
+  EXPECT_TRUE(contains(r.output, "  Interval no: 20  - Lower limit: 20  - Upper limit: 21 \n"));
+  EXPECT_TRUE(contains(r.output, "  * Distribution: Sum of proportions:  1 \n"
+                                 "  *** Proportions, Population A, SUCCESSFULLY ENTERed ***\n"));
+  EXPECT_TRUE(contains(r.output, " \n  * Minimum and maximum: 1  21 \n"));
+  EXPECT_TRUE(contains(r.output, "  Shape: Own scale\n"
+                                 "  Distribution A, Average and S.Dev.: 11  5.766281 \n"));
+  const std::string end = "  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >1\n";
+  EXPECT_TRUE(contains(r.output, end));
+  EXPECT_EQ(r.output.substr(r.output.size() - kEndLines.size()), kEndLines);
+  const std::string results = dir.file("RUV.DAT");
+  EXPECT_TRUE(contains(results, "  Intv.# 20  *Low/High: 20  21             *Proportion: .05 \r\n"));
+  EXPECT_EQ(results.substr(results.size() - kEndFileLine.size()), kEndFileLine);
+  // The completed set rewrote the index as one line.
+  EXPECT_EQ(count(dir.file("RUVFAC.DAT"), "\r\n"), 1);
+}
+
+}  // namespace
+}  // namespace ruvm
