@@ -327,6 +327,8 @@ TEST(RuvbTestDetails, InterimSteps) {
       {"70\n-2\n9\n.05\n.05\n1\n", 9, true},
       {"70\n2.5\n.05\n.05\n1\n", 20, false},  // 70 / 3.5
       {"1\n1\n1\n.05\n.05\n1\n", 1, true},
+      // A size beyond any step is kept: the set then has no interim test.
+      {"70\n1\n40000\n.05\n.05\n1\n", 40000, true},
   };
   for (const Case& c : cases) {
     const DetailsOutcome d = runDetails(c.answers);
