@@ -28,9 +28,7 @@ using simengine::SimulatorRun;
 void simulationTypeScreen(SimulatorRun& run) {
   Console& con = run.console;
   con.clearScreen();
-  printLines(con, {" ",
-                   "  ### NOW PLEASE SPECIFY DETAILS REGARDING THE SIMULATION...",
-                   " ",
+  printLines(con, {" ", "  ### NOW PLEASE SPECIFY DETAILS REGARDING THE SIMULATION...", " ",
                    "  ### Below, please select TYPE OF SIMULATION...",
                    "  'A': 'Intervention not effektive', Hypothesis A true, Shift = 0,",
                    "  Output: *Power = realised level of significance.",
@@ -95,8 +93,7 @@ bool testsScreen(SimulatorRun& run) {
                      "  ### The shift is amount to be added to hypothetic mean value",
                      "  ### when treatment is supposed to be effective (Hypothesis B)."});
     for (;;) {
-      const float shift =
-          con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >");
+      const float shift = con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >");
       if (shift > 0) {
         spec.shift = shift;
         break;
@@ -123,7 +120,8 @@ bool testsScreen(SimulatorRun& run) {
     }
   }
   for (;;) {
-    const float experiments = con.askNumber("  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >");
+    const float experiments =
+        con.askNumber("  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >");
     if (experiments == 0) simengine::endScreen(run);
     // A negative or fractional number of experiments is asked again.
     if (isWholeCount(experiments)) {

@@ -19,8 +19,8 @@ TEST(TestSpacing, MaximumOverOneMoreThanTheInterimTestsRoundedHalfToEven) {
   const struct {
     float maxSampleSize, interimTests, step;
   } cases[] = {
-      {100, 4, 20}, {50, 3, 12},  // 12.5
-      {30, 3, 8},                 // 7.5
+      {100, 4, 20},  {50, 3, 12},  // 12.5
+      {30, 3, 8},                  // 7.5
       {100, 0, 100}, {100, 100, 1}, {2, 2, 1}, {500, 3, 125},
   };
   for (const auto& c : cases) {
@@ -109,17 +109,17 @@ TEST(SimulationDetails, TypeAWithEveryRefusal) {
       "a\n0\n\nA\n501\n1\n50.5\n500\n-1\n2.5\n0.5\n3\n0.11\n-0.05\n0.1\n0.2\n-0.01\n0.05\n-5\n"
       "2.5\n100\n");
   ASSERT_TRUE(d.completed);
-  EXPECT_EQ(d.screen,
-            kTypeScreen + ask(kTypePrompt, "a") + ask(kTypePrompt, "0") + ask(kTypePrompt, "") +
-                ask(kTypePrompt, "A") + kTestsHead + kMaxLine + ask(kMaxPrompt, "501") +
-                kMaxLine + ask(kMaxPrompt, "1") + kMaxLine + ask(kMaxPrompt, "50.5") + kMaxLine +
-                ask(kMaxPrompt, "500") + kInterimLines + ask(kInterimPrompt, "-1") +
-                ask(kInterimPrompt, "2.5") + ask(kInterimPrompt, "0.5") +
-                ask(kInterimPrompt, "3") + kPLine + ask(kInterimPPrompt, "0.11") + kPLine +
-                ask(kInterimPPrompt, "-0.05") + kPLine + ask(kInterimPPrompt, "0.1") +
-                ask(kFinalPPrompt, "0.2") + ask(kFinalPPrompt, "-0.01") +
-                ask(kFinalPPrompt, "0.05") + ask(kExperimentsPrompt, "-5") +
-                ask(kExperimentsPrompt, "2.5") + ask(kExperimentsPrompt, "100"));
+  EXPECT_EQ(d.screen, kTypeScreen + ask(kTypePrompt, "a") + ask(kTypePrompt, "0") +
+                          ask(kTypePrompt, "") + ask(kTypePrompt, "A") + kTestsHead + kMaxLine +
+                          ask(kMaxPrompt, "501") + kMaxLine + ask(kMaxPrompt, "1") + kMaxLine +
+                          ask(kMaxPrompt, "50.5") + kMaxLine + ask(kMaxPrompt, "500") +
+                          kInterimLines + ask(kInterimPrompt, "-1") + ask(kInterimPrompt, "2.5") +
+                          ask(kInterimPrompt, "0.5") + ask(kInterimPrompt, "3") + kPLine +
+                          ask(kInterimPPrompt, "0.11") + kPLine + ask(kInterimPPrompt, "-0.05") +
+                          kPLine + ask(kInterimPPrompt, "0.1") + ask(kFinalPPrompt, "0.2") +
+                          ask(kFinalPPrompt, "-0.01") + ask(kFinalPPrompt, "0.05") +
+                          ask(kExperimentsPrompt, "-5") + ask(kExperimentsPrompt, "2.5") +
+                          ask(kExperimentsPrompt, "100"));
   EXPECT_EQ(d.spec.simulationType, "A");
   EXPECT_EQ(d.spec.maxSampleSize, 500);
   EXPECT_EQ(d.spec.interimTests, 3);

@@ -15,8 +15,8 @@ TEST(Examples, StatisticsAndRangeOfEachExample) {
     float maximum;
     int emptyIntervals;
   } cases[] = {
-      {2, 4.5f, 1.449f, 8, 3},    {3, 3.16f, 1.133f, 8, 3}, {4, 4.0008f, 1.708f, 7, 4},
-      {5, 4.0f, 1.962f, 7, 4},    {6, 2.53f, 1.403f, 8, 3},
+      {2, 4.5f, 1.449f, 8, 3}, {3, 3.16f, 1.133f, 8, 3}, {4, 4.0008f, 1.708f, 7, 4},
+      {5, 4.0f, 1.962f, 7, 4}, {6, 2.53f, 1.403f, 8, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

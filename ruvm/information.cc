@@ -58,7 +58,8 @@ Step enteredScreen(SimulatorRun& run) {
   printLines(con, {" ", "     *** Distribution SUCCESSFULLY ENTERed ***", " ",
                    "  YOU MAY NOW CHOOSE TO SEE TABULATION OF THE DISTRIBUTION."});
   for (;;) {
-    const float code = con.askNumber("  ? ENTER to continue (skip) 1, to see tabulation 2, exit: 0 >");
+    const float code =
+        con.askNumber("  ? ENTER to continue (skip) 1, to see tabulation 2, exit: 0 >");
     if (code == 2) return Step::tabulation;
     if (code == 1) return Step::information;
     if (code == 0) simengine::endScreen(run);
@@ -85,7 +86,8 @@ Step tabulationScreen(SimulatorRun& run) {
   }
   con.printLine(" ");
   printValues(con, "  * Minimum and maximum:", {d.minimum, d.maximum});
-  constexpr std::string_view kYouCan = "  ### You can now: REDO or MODIFY LOCATION on the number line.";
+  constexpr std::string_view kYouCan =
+      "  ### You can now: REDO or MODIFY LOCATION on the number line.";
   constexpr std::string_view kCodes = "  Codes: Continue: 1  Redo: 2  Modify loc.: 3  Exit: 0...";
   printLines(con, {" ", kYouCan, kCodes});
   for (;;) {

@@ -26,7 +26,7 @@ TEST(AcceptedSum, SumsTypedIntervalByInterval) {
   EXPECT_TRUE(isAcceptedSum(sumOf({0.3f, 0.3f, 0.4f})));
   EXPECT_FALSE(isAcceptedSum(sumOf({0.5f, 0.5f, 0.02f})));
   EXPECT_TRUE(isAcceptedSum(sumOf({0.25f, 0.25f, 0.5f})));
-  EXPECT_TRUE(isAcceptedSum(sumOf({0.5f, 0.49f})));  // 0.99, not rescaled
+  EXPECT_TRUE(isAcceptedSum(sumOf({0.5f, 0.49f})));     // 0.99, not rescaled
   EXPECT_TRUE(isAcceptedSum(sumOf({1.5f, 0, -0.5f})));  // only the sum decides
 }
 

@@ -9,15 +9,24 @@ namespace {
 
 Step show(simengine::SimulatorRun& run, Step step) {
   switch (step) {
-    case Step::choice: return choiceScreen(run);
-    case Step::ownScale: return ownScale(run);
-    case Step::proportions: return proportionsEntry(run);
-    case Step::entered: return enteredScreen(run);
-    case Step::tabulation: return tabulationScreen(run);
-    case Step::information: return informationScreen(run);
-    case Step::location: return locationChange(run);
-    case Step::transformation: return transformationQuestion(run);
-    case Step::details: break;
+    case Step::choice:
+      return choiceScreen(run);
+    case Step::ownScale:
+      return ownScale(run);
+    case Step::proportions:
+      return proportionsEntry(run);
+    case Step::entered:
+      return enteredScreen(run);
+    case Step::tabulation:
+      return tabulationScreen(run);
+    case Step::information:
+      return informationScreen(run);
+    case Step::location:
+      return locationChange(run);
+    case Step::transformation:
+      return transformationQuestion(run);
+    case Step::details:
+      break;
   }
   return Step::details;
 }

@@ -21,23 +21,24 @@ const std::string kCodePrompt = "  ? PLEASE ENTER CODE >";
 const std::string kCodesLine = "  ### Codes: To continue: 1, to exit: 0 (zero/blank).";
 
 const std::string kWelcome =
-    "\f" + lines({" ", "    SIMULATION OF SEQUENTIAL EXPERIMENTS - MEASUREMENT DATA",
-                  "                   PROGRAM 'RUVM' - V.1.0",
-                  "                              #                            ",
-                  "  Welcome to a program that I hope you will like.  To profit from",
-                  "  the program, you must have elementary knowledge about sequential",
-                  "  experiments.",
-                  "  The program will assist you in planning a sequential experiment",
-                  "  which is tailored to the type of data (the distributions)",
-                  "  that are expected to emerge.",
-                  "  Note: The program RUVM simulates quantitative experiments only.",
-                  "  For qualitative (binominal) experiments use the program RUVB.",
-                  "                              #",
-                  "  Please note codelists. Codes 0 (zero/blank) or X often exits program.",
-                  kCodesLine});
+    "\f" +
+    lines({" ", "    SIMULATION OF SEQUENTIAL EXPERIMENTS - MEASUREMENT DATA",
+           "                   PROGRAM 'RUVM' - V.1.0",
+           "                              #                            ",
+           "  Welcome to a program that I hope you will like.  To profit from",
+           "  the program, you must have elementary knowledge about sequential", "  experiments.",
+           "  The program will assist you in planning a sequential experiment",
+           "  which is tailored to the type of data (the distributions)",
+           "  that are expected to emerge.",
+           "  Note: The program RUVM simulates quantitative experiments only.",
+           "  For qualitative (binominal) experiments use the program RUVB.",
+           "                              #",
+           "  Please note codelists. Codes 0 (zero/blank) or X often exits program.", kCodesLine});
 
 const std::string kIntroduction =
-    "\f" + lines({" ", "                      INTRODUCTION", "                           #",
+    "\f" + lines({" ",
+                  "                      INTRODUCTION",
+                  "                           #",
                   "  The present program is an aid to designing group sequential",
                   "  (also termed Repeated Significance Tests - R.S.T.) experiments.",
                   "  The program performs sets of simulated experiments. Thus, Power",
@@ -52,30 +53,31 @@ const std::string kIntroduction =
                   "  The null hypothesis, H0, for the t-tests is: 'A is true'.",
                   "  NOTE: In actual research, H0: 'B is true' is also important.",
                   "  For further information see files DOKRUV1.DOC and DOKRUV2.DOC",
-                  "  ### Results of the simulations are written on the file RUV.DAT", " ",
+                  "  ### Results of the simulations are written on the file RUV.DAT",
+                  " ",
                   kCodesLine});
 
 const std::string kChoice =
-    "\f" + lines({" ", "          *** Specification of distribution ***",
-                  "                          #",
-                  "  ### Below, please select according to wish and type of data...", " ",
-                  "  MEASUREMENT DATA:",
-                  "  The user may wish to specify her/his own distribution. However, ",
-                  "  a few example distributions are included.",
-                  "  Their code numbers and caracteristics:",
-                  "  Number 2) Bell-shaped, symmetric. 3) Unimodal. positively skewed.",
-                  "  4) Rectangular.  5) U-shaped, symmetric. 6) J - shaped with ",
-                  "  tail on right side.",
-                  "  ### If you are a novice, select one or more of the examples,",
-                  "  to see how user-specified distributions must be arranged.",
-                  "  ENUMERATION DATA are not simulated by the present program,",
-                  "  but by the program RUVB", " ",
-                  "  ### Do you want...User-specified OR Example distributions... ",
-                  "  ### Codes: User-specified: 1, Examples: 2/3/4/5/6."});
+    "\f" +
+    lines(
+        {" ", "          *** Specification of distribution ***", "                          #",
+         "  ### Below, please select according to wish and type of data...", " ",
+         "  MEASUREMENT DATA:",
+         "  The user may wish to specify her/his own distribution. However, ",
+         "  a few example distributions are included.", "  Their code numbers and caracteristics:",
+         "  Number 2) Bell-shaped, symmetric. 3) Unimodal. positively skewed.",
+         "  4) Rectangular.  5) U-shaped, symmetric. 6) J - shaped with ", "  tail on right side.",
+         "  ### If you are a novice, select one or more of the examples,",
+         "  to see how user-specified distributions must be arranged.",
+         "  ENUMERATION DATA are not simulated by the present program,",
+         "  but by the program RUVB", " ",
+         "  ### Do you want...User-specified OR Example distributions... ",
+         "  ### Codes: User-specified: 1, Examples: 2/3/4/5/6."});
 
 const std::string kScaleCodesLine = "  ### Codes: To continue: 1, to exit: 0 (zero).";
 const std::string kExplanation =
-    "\f" + lines({" ", "               *** Enter a scale of intervals ***",
+    "\f" + lines({" ",
+                  "               *** Enter a scale of intervals ***",
                   "                               #",
                   "  You will start ENTERing a scale of INTERVALS for the distribution.",
                   "  The intervals must be adjacent and cover the total POSSIBLE RANGE.",
@@ -94,7 +96,8 @@ const std::string kExplanation =
                   "  It will then ask for the PROPORTION of the population falling",
                   "  in each interval. ",
                   "  It is a good idea to write down these data beforehand, on paper.",
-                  "                               #", kScaleCodesLine});
+                  "                               #",
+                  kScaleCodesLine});
 const std::string kEnterCode = "  ? ENTER CODE >";
 
 const std::string kDiagram =
@@ -111,7 +114,8 @@ const std::string kDiagram =
                   "            ### Now, start answering questions... ###", " ",
                   "  ### How many intervals will be needed in the scale of intervals?"});
 const std::string kCountPrompt = "  ? ENTER N. OF INTERVALS (Must be 3 or more) >";
-const std::string kLowerQuestion = " \n  ### What will be the  *lower limit*  of interval number 1 ?\n";
+const std::string kLowerQuestion =
+    " \n  ### What will be the  *lower limit*  of interval number 1 ?\n";
 const std::string kLowerPrompt = "  ? ENTER lower limit (Must be = > 0.5) >";
 const std::string kWrongLimit =
     lines({"  ### Wrong interval limit - please correct! ",
@@ -143,18 +147,19 @@ const std::string kAccepted = "  *** You have now ACCEPTED the entered intervals
 std::string inspectionLines(int from, int to) {
   std::string out;
   for (int i = from; i <= to; ++i) {
-    out += "  Interval no:" + formatNumber(static_cast<float>(i)) + " - Lower limit:" +
-           formatNumber(static_cast<float>(i)) + " - Upper limit:" +
-           formatNumber(static_cast<float>(i + 1)) + "\n";
+    out += "  Interval no:" + formatNumber(static_cast<float>(i)) +
+           " - Lower limit:" + formatNumber(static_cast<float>(i)) +
+           " - Upper limit:" + formatNumber(static_cast<float>(i + 1)) + "\n";
   }
   return out;
 }
 
 const std::string kNoteHead =
-    "\f" + lines({" ", "  ### Below: You will be asked for the frequencies of the distribution.", " ",
-                  "  ### However, first enter a note on its form, to appear in the report."});
+    "\f" + lines({" ", "  ### Below: You will be asked for the frequencies of the distribution.",
+                  " ", "  ### However, first enter a note on its form, to appear in the report."});
 const std::string kNotePrompt = "  ? ENTER >";
-const std::string kPassHead = lines({" ", "  ### NOW, ENTER the PROPORTION in EACH INTERVAL...", " "});
+const std::string kPassHead =
+    lines({" ", "  ### NOW, ENTER the PROPORTION in EACH INTERVAL...", " "});
 const std::string kProportionPrompt = "      ? ENTER proportion ( 0.nn ) >";
 const std::string kOrderPrompt = "  ? Is this DISTRIBUTION in ORDER Y/N/X >";
 
@@ -192,8 +197,8 @@ const std::string kTabulationCodes =
 
 // One tabulation line; the proportion begins in the print zone at column 42.
 std::string tabulationLine(int i, float low, float high, float proportion) {
-  std::string out = "  Intv.#" + formatNumber(static_cast<float>(i)) + " *Low/High:" +
-                    formatNumber(low) + formatNumber(high);
+  std::string out = "  Intv.#" + formatNumber(static_cast<float>(i)) +
+                    " *Low/High:" + formatNumber(low) + formatNumber(high);
   out.resize(42, ' ');
   return out + " *Proportion:" + formatNumber(proportion) + "\n";
 }
@@ -279,20 +284,20 @@ TEST(RuvmStart, EmptyAnswerAtTheWelcomeExits) {
 // --- own scale and proportions --------------------------------------------------
 
 TEST(RuvmOwnScale, TwentyIntervalsWithRefusalsPagingAndProportions) {
-  const std::string answers =
-      kToChoiceAnswers + "7\n-1\n0.5\n1\n" +  // choice: three refusals, then own scale
-      "5\n1\n" +                              // explanation: refused, then continue
-      "2\n51\n3.5\n20\n" +                    // count
-      "0.49\n0\n1\n" +                        // lower limit
-      "0\n-1\n1\n" +                          // width
-      "y\nN\n" + "20\n1\n1\n" + "Y\n" +       // summary: "N" asks below it
-      kF9 + "5\n1\n" +                        // inspection: pause, refused code, accept
-      "Own scale\n" +                         // note
-      "0.05\n-1\n" +                          // pass broken off at interval 2
-      repeated("0.06", 20) + "Y\n" +          // sum 1.2: error, again below
-      repeated("0.05", 20) + "n\nN\n" +       // "n" asks again, "N" clears
-      repeated("0.05", 20) + "Y\n" +          // accepted
-      "2\n" + kF9 + "9\n0\n";                 // tabulation with its pause, exit
+  const std::string answers = kToChoiceAnswers +
+                              "7\n-1\n0.5\n1\n" +   // choice: three refusals, then own scale
+                              "5\n1\n" +            // explanation: refused, then continue
+                              "2\n51\n3.5\n20\n" +  // count
+                              "0.49\n0\n1\n" +      // lower limit
+                              "0\n-1\n1\n" +        // width
+                              "y\nN\n" + "20\n1\n1\n" + "Y\n" +  // summary: "N" asks below it
+                              kF9 + "5\n1\n" +  // inspection: pause, refused code, accept
+                              "Own scale\n" +   // note
+                              "0.05\n-1\n" +    // pass broken off at interval 2
+                              repeated("0.06", 20) + "Y\n" +     // sum 1.2: error, again below
+                              repeated("0.05", 20) + "n\nN\n" +  // "n" asks again, "N" clears
+                              repeated("0.05", 20) + "Y\n" +     // accepted
+                              "2\n" + kF9 + "9\n0\n";            // tabulation with its pause, exit
   const Outcome o = runProgram(answers);
   EXPECT_EQ(o.status, 0);
 
@@ -312,24 +317,23 @@ TEST(RuvmOwnScale, TwentyIntervalsWithRefusalsPagingAndProportions) {
       ask(kLowerPrompt, "0") + kWrongLimit + ask(kLowerPrompt, "1") + kWidthQuestion +
       ask(kWidthPrompt, "0") + ask(kWidthPrompt, "-1") + ask(kWidthPrompt, "1") +
       summary(" 20 ", " 1 ", " 1 ", " 21 ", " 20 ") + ask(kSummaryPrompt, "y") +
-      ask(kSummaryPrompt, "N") + ask(kCountPrompt, "20") + kLowerQuestion +
-      ask(kLowerPrompt, "1") + kWidthQuestion + ask(kWidthPrompt, "1") +
-      summary(" 20 ", " 1 ", " 1 ", " 21 ", " 20 ") + ask(kSummaryPrompt, "Y") +
-      kInspectionHead + inspectionLines(1, 15) + kMorePause + inspectionLines(16, 20) +
-      kRedoLines + ask(kInspectionPrompt, "5") + ask(kInspectionPrompt, "1") + kAccepted +
-      kNoteHead + ask(kNotePrompt, "Own scale") +
+      ask(kSummaryPrompt, "N") + ask(kCountPrompt, "20") + kLowerQuestion + ask(kLowerPrompt, "1") +
+      kWidthQuestion + ask(kWidthPrompt, "1") + summary(" 20 ", " 1 ", " 1 ", " 21 ", " 20 ") +
+      ask(kSummaryPrompt, "Y") + kInspectionHead + inspectionLines(1, 15) + kMorePause +
+      inspectionLines(16, 20) + kRedoLines + ask(kInspectionPrompt, "5") +
+      ask(kInspectionPrompt, "1") + kAccepted + kNoteHead + ask(kNotePrompt, "Own scale") +
       // pass broken off
       "\f" + kPassHead + proportionQuestions(1, 1, 20, "0.05") +
       proportionQuestions(2, 2, 20, "-1") +
       // sum 1.2
-      "\f" + kPassHead + proportionQuestions(1, 20, 20, "0.06") + ask(kOrderPrompt, "Y") +
-      " \n" + sum12 + "  ### ERROR: SUM OF PROPORTIONS IS |= 1. - PLEASE ENTER ANEW! \n" +
+      "\f" + kPassHead + proportionQuestions(1, 20, 20, "0.06") + ask(kOrderPrompt, "Y") + " \n" +
+      sum12 + "  ### ERROR: SUM OF PROPORTIONS IS |= 1. - PLEASE ENTER ANEW! \n" +
       // again below, without clearing
       kPassHead + proportionQuestions(1, 20, 20, "0.05") + ask(kOrderPrompt, "n") +
       ask(kOrderPrompt, "N") +
       // accepted
-      "\f" + kPassHead + proportionQuestions(1, 20, 20, "0.05") + ask(kOrderPrompt, "Y") +
-      " \n" + sum1 + "  *** Proportions, Population A, SUCCESSFULLY ENTERed ***\n" + kEntered +
+      "\f" + kPassHead + proportionQuestions(1, 20, 20, "0.05") + ask(kOrderPrompt, "Y") + " \n" +
+      sum1 + "  *** Proportions, Population A, SUCCESSFULLY ENTERed ***\n" + kEntered +
       ask(kEnteredPrompt, "2") + tabulation + tabulationEnd(" 1  21 ") + ask(kEnterCode, "9") +
       kTabulationCodes + ask(kEnterCode, "0") + kEndLines;
   EXPECT_EQ(o.screen, expected);
@@ -345,14 +349,15 @@ TEST(RuvmOwnScale, ListingOf15PausesAfterItsLastLineThenRedo) {
   float low = 0.5f;
   for (int i = 1; i <= 15; ++i) {
     const float high = low + 0.1f;
-    listing += "  Interval no:" + formatNumber(static_cast<float>(i)) + " - Lower limit:" +
-               formatNumber(low) + " - Upper limit:" + formatNumber(high) + "\n";
+    listing += "  Interval no:" + formatNumber(static_cast<float>(i)) +
+               " - Lower limit:" + formatNumber(low) + " - Upper limit:" + formatNumber(high) +
+               "\n";
     low = high;
   }
   const std::string expected =
-      kToChoice + kChoice + ask(kCodePrompt, "1") + kExplanation + ask(kEnterCode, "1") +
-      kDiagram + ask(kCountPrompt, "15") + kLowerQuestion + ask(kLowerPrompt, "0.5") +
-      kWidthQuestion + ask(kWidthPrompt, "0.1") +
+      kToChoice + kChoice + ask(kCodePrompt, "1") + kExplanation + ask(kEnterCode, "1") + kDiagram +
+      ask(kCountPrompt, "15") + kLowerQuestion + ask(kLowerPrompt, "0.5") + kWidthQuestion +
+      ask(kWidthPrompt, "0.1") +
       summary(" 15 ", " .5 ", " .1 ", formatNumber(low), formatNumber(low - 0.5f)) +
       ask(kSummaryPrompt, "Y") + kInspectionHead + listing + kMorePause + kRedoLines +
       ask(kInspectionPrompt, "2") + kChoice + ask(kCodePrompt, "0") + kEndLines;
@@ -360,9 +365,19 @@ TEST(RuvmOwnScale, ListingOf15PausesAfterItsLastLineThenRedo) {
   EXPECT_TRUE(contains(o.screen, "  Interval no: 10  - Lower limit: 1.4  - Upper limit: 1.5 \n"));
 }
 
+TEST(RuvmOwnScale, ListingOf45PausesThreeTimes) {
+  const Outcome o =
+      runProgram(kToChoiceAnswers + "1\n1\n45\n1\n1\nY\n" + kF9 + kF9 + kF9 + "2\n0\n");
+  EXPECT_EQ(o.status, 0);
+  const std::string listing = kInspectionHead + inspectionLines(1, 15) + kMorePause +
+                              inspectionLines(16, 30) + kMorePause + inspectionLines(31, 45) +
+                              kMorePause + kRedoLines + ask(kInspectionPrompt, "2");
+  EXPECT_TRUE(contains(o.screen, listing));
+}
+
 TEST(RuvmOwnScale, ThreeIntervalsAndTheirInformation) {
-  const std::string answers = kToChoiceAnswers + "1\n1\n3\n1\n1\nY\n1\n\"Peaked, narrow\"\n" +
-                              "0.25\n0.5\n0.25\nY\n1\n0\n";
+  const std::string answers =
+      kToChoiceAnswers + "1\n1\n3\n1\n1\nY\n1\n\"Peaked, narrow\"\n" + "0.25\n0.5\n0.25\nY\n1\n0\n";
   const Outcome o = runProgram(answers);
   EXPECT_EQ(o.status, 0);
   const std::string tail = ask(kEnteredPrompt, "1") +
@@ -382,16 +397,31 @@ TEST(RuvmExamples, EachWithTabulationAndInformation) {
     std::string minMax;
     std::string averageSd;
   } cases[] = {
-      {2, "  Example 2: Bell-shaped distribution.",
-       {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f, 0, 0, 0}, " 1  8 ", " 4.5  1.449138 "},
-      {3, "  Example 3: Distribution, skewed to the right (right tail).",
-       {0.05f, 0.55f, 0.21f, 0.11f, 0.05f, 0.02f, 0.01f, 0, 0, 0}, " 1  8 ", " 3.16  1.133314 "},
-      {4, "  Example 4: Rectangular distribution.",
-       {0.1667f, 0.1667f, 0.1667f, 0.1667f, 0.1667f, 0.1667f, 0, 0, 0, 0}, " 1  7 ", " 4.0008  1.707996 "},
-      {5, "  Example 5: U-shaped distribution.",
-       {0.25f, 0.15f, 0.1f, 0.1f, 0.15f, 0.25f, 0, 0, 0, 0}, " 1  7 ", " 4  1.962142 "},
-      {6, "  Example 6: J-shaped distribution.",
-       {0.5f, 0.25f, 0.1f, 0.07f, 0.04f, 0.03f, 0.01f, 0, 0, 0}, " 1  8 ", " 2.53  1.403246 "},
+      {2,
+       "  Example 2: Bell-shaped distribution.",
+       {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f, 0, 0, 0},
+       " 1  8 ",
+       " 4.5  1.449138 "},
+      {3,
+       "  Example 3: Distribution, skewed to the right (right tail).",
+       {0.05f, 0.55f, 0.21f, 0.11f, 0.05f, 0.02f, 0.01f, 0, 0, 0},
+       " 1  8 ",
+       " 3.16  1.133314 "},
+      {4,
+       "  Example 4: Rectangular distribution.",
+       {0.1667f, 0.1667f, 0.1667f, 0.1667f, 0.1667f, 0.1667f, 0, 0, 0, 0},
+       " 1  7 ",
+       " 4.0008  1.707996 "},
+      {5,
+       "  Example 5: U-shaped distribution.",
+       {0.25f, 0.15f, 0.1f, 0.1f, 0.15f, 0.25f, 0, 0, 0, 0},
+       " 1  7 ",
+       " 4  1.962142 "},
+      {6,
+       "  Example 6: J-shaped distribution.",
+       {0.5f, 0.25f, 0.1f, 0.07f, 0.04f, 0.03f, 0.01f, 0, 0, 0},
+       " 1  8 ",
+       " 2.53  1.403246 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -400,14 +430,13 @@ TEST(RuvmExamples, EachWithTabulationAndInformation) {
     EXPECT_EQ(o.status, 0);
     std::string tabulation = kTabulationHead;
     for (int i = 1; i <= 10; ++i) {
-      tabulation += tabulationLine(i, static_cast<float>(i), static_cast<float>(i + 1),
-                                   c.proportions[i - 1]);
+      tabulation +=
+          tabulationLine(i, static_cast<float>(i), static_cast<float>(i + 1), c.proportions[i - 1]);
     }
     const std::string expected =
-        kToChoice + kChoice + ask(kCodePrompt, code) + " \n" +
-        "  *** Example distribution Code " + code + " ENTERed\n" + kEntered +
-        ask(kEnteredPrompt, "5") + ask(kEnteredPrompt, "2") + tabulation +
-        tabulationEnd(c.minMax) + ask(kEnterCode, "1") +
+        kToChoice + kChoice + ask(kCodePrompt, code) + " \n" + "  *** Example distribution Code " +
+        code + " ENTERed\n" + kEntered + ask(kEnteredPrompt, "5") + ask(kEnteredPrompt, "2") +
+        tabulation + tabulationEnd(c.minMax) + ask(kEnterCode, "1") +
         information(c.shape, c.averageSd, c.minMax) + ask(kEnterCode, "0") + kEndLines;
     EXPECT_EQ(o.screen, expected);
   }
@@ -435,9 +464,8 @@ TEST(RuvmExamples, LocationChangeMovesLimitsRangeAndAverage) {
       tabulationEnd(" 11  18 ") + ask(kEnterCode, "3") +
       information(shape, " 14.5  1.449138 ", " 11  18 ") + ask(kEnterCode, "8") +
       kInformationCodes + ask(kEnterCode, "3") + ask(kAmountPrompt, "5") + movedAgain +
-      tabulationEnd(" 16  23 ") + ask(kEnterCode, "9") + kTabulationCodes +
-      ask(kEnterCode, "1") + information(shape, " 19.5  1.449138 ", " 16  23 ") +
-      ask(kEnterCode, "0") + kEndLines;
+      tabulationEnd(" 16  23 ") + ask(kEnterCode, "9") + kTabulationCodes + ask(kEnterCode, "1") +
+      information(shape, " 19.5  1.449138 ", " 16  23 ") + ask(kEnterCode, "0") + kEndLines;
   EXPECT_EQ(o.screen, expected);
 }
 
@@ -515,11 +543,11 @@ TEST(RuvmRedo, RedoCodesLeadBackToTheChoiceScreen) {
 }
 
 TEST(RuvmRedo, ExampleAfterAnOwnScaleOf20HasTenIntervals) {
-  const Outcome o =
-      runProgram("1\n1\n1\n1\n20\n1\n1\nY\n" + kF9 + "2\n4\n2\n0\n");
+  const Outcome o = runProgram("1\n1\n1\n1\n20\n1\n1\nY\n" + kF9 + "2\n4\n2\n0\n");
   EXPECT_EQ(o.status, 0);
-  EXPECT_TRUE(contains(o.screen, "  Intv.# 10  *Low/High: 10  11             *Proportion: 0 \n"
-                                 " \n  * Minimum and maximum: 1  7 \n"));
+  EXPECT_TRUE(contains(o.screen,
+                       "  Intv.# 10  *Low/High: 10  11             *Proportion: 0 \n"
+                       " \n  * Minimum and maximum: 1  7 \n"));
   EXPECT_FALSE(contains(o.screen, "  Intv.# 11 "));
 }
 
@@ -544,8 +572,9 @@ TEST(RuvmHandOver, IndexReachesTheEstimateAndRedoAsksTheDetailsAgain) {
 TEST(RuvmHandOver, F9TypedBeforeTheSetDoesNotHaltIt) {
   // The key is armed at the listing's pause; an F9 typed with a later answer
   // is dropped at the hand-over, so the set runs to its end.
-  const Outcome o = runProgram("1\n1\n1\n1\n15\n1\n1\nY\n" + kF9 + "1\nshape\n" +
-                               repeated("0", 14) + "1\nY\n1\n1\n1\nA\n10\n0\n0.05\n0.05\n" + "\x1b[20~5\n1\n");
+  const Outcome o =
+      runProgram("1\n1\n1\n1\n15\n1\n1\nY\n" + kF9 + "1\nshape\n" + repeated("0", 14) +
+                 "1\nY\n1\n1\n1\nA\n10\n0\n0.05\n0.05\n" + "\x1b[20~5\n1\n");
   EXPECT_EQ(o.status, 0);
   EXPECT_FALSE(contains(o.screen, "temporarily halted"));
   EXPECT_TRUE(contains(o.screen, "  Number of simulations in set: 5 \n"));
@@ -581,16 +610,19 @@ TEST(RuvmExecutable, OwnScaleOf20WithPagingThroughASet) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(count(r.output, kMorePause), 2);
   EXPECT_TRUE(contains(r.output, "  Interval no: 20  - Lower limit: 20  - Upper limit: 21 \n"));
-  EXPECT_TRUE(contains(r.output, "  * Distribution: Sum of proportions:  1 \n"
-                                 "  *** Proportions, Population A, SUCCESSFULLY ENTERed ***\n"));
+  EXPECT_TRUE(contains(r.output,
+                       "  * Distribution: Sum of proportions:  1 \n"
+                       "  *** Proportions, Population A, SUCCESSFULLY ENTERed ***\n"));
   EXPECT_TRUE(contains(r.output, " \n  * Minimum and maximum: 1  21 \n"));
-  EXPECT_TRUE(contains(r.output, "  Shape: Own scale\n"
-                                 "  Distribution A, Average and S.Dev.: 11  5.766281 \n"));
+  EXPECT_TRUE(contains(r.output,
+                       "  Shape: Own scale\n"
+                       "  Distribution A, Average and S.Dev.: 11  5.766281 \n"));
   const std::string end = "  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >1\n";
   EXPECT_TRUE(contains(r.output, end));
   EXPECT_EQ(r.output.substr(r.output.size() - kEndLines.size()), kEndLines);
   const std::string results = dir.file("RUV.DAT");
-  EXPECT_TRUE(contains(results, "  Intv.# 20  *Low/High: 20  21             *Proportion: .05 \r\n"));
+  EXPECT_TRUE(
+      contains(results, "  Intv.# 20  *Low/High: 20  21             *Proportion: .05 \r\n"));
   EXPECT_EQ(results.substr(results.size() - kEndFileLine.size()), kEndFileLine);
   // The completed set rewrote the index as one line.
   EXPECT_EQ(count(dir.file("RUVFAC.DAT"), "\r\n"), 1);

@@ -23,7 +23,16 @@ float scaleTop(float lowerLimit, float width, int count) {
 }
 
 bool isWidth(float lowerLimit, float width, int count) {
-  return width > 0 && scaleTop(lowerLimit, width, count) <= kLargestLimit;
+  if (!(width > 0)) return false;
+  // A width too small for single precision at the scale's magnitude leaves
+  // limits that do not grow: the scale collapses as with a width of 0.
+  float limit = lowerLimit;
+  for (int i = 1; i <= count; ++i) {
+    const float next = limit + width;
+    if (!(next > limit)) return false;
+    limit = next;
+  }
+  return limit <= kLargestLimit;
 }
 
 void computeLimits(simengine::IntervalDistribution& d) {
@@ -39,25 +48,19 @@ using simengine::SimulatorRun;
 // The choice screen, from clearScreen.
 void showChoices(Console& con) {
   con.clearScreen();
-  printLines(con, {" ",
-                   "          *** Specification of distribution ***",
-                   "                          #",
-                   "  ### Below, please select according to wish and type of data...",
-                   " ",
-                   "  MEASUREMENT DATA:",
-                   "  The user may wish to specify her/his own distribution. However, ",
-                   "  a few example distributions are included.",
-                   "  Their code numbers and caracteristics:",
-                   "  Number 2) Bell-shaped, symmetric. 3) Unimodal. positively skewed.",
-                   "  4) Rectangular.  5) U-shaped, symmetric. 6) J - shaped with ",
-                   "  tail on right side.",
-                   "  ### If you are a novice, select one or more of the examples,",
-                   "  to see how user-specified distributions must be arranged.",
-                   "  ENUMERATION DATA are not simulated by the present program,",
-                   "  but by the program RUVB",
-                   " ",
-                   "  ### Do you want...User-specified OR Example distributions... ",
-                   "  ### Codes: User-specified: 1, Examples: 2/3/4/5/6."});
+  printLines(
+      con,
+      {" ", "          *** Specification of distribution ***", "                          #",
+       "  ### Below, please select according to wish and type of data...", " ",
+       "  MEASUREMENT DATA:", "  The user may wish to specify her/his own distribution. However, ",
+       "  a few example distributions are included.", "  Their code numbers and caracteristics:",
+       "  Number 2) Bell-shaped, symmetric. 3) Unimodal. positively skewed.",
+       "  4) Rectangular.  5) U-shaped, symmetric. 6) J - shaped with ", "  tail on right side.",
+       "  ### If you are a novice, select one or more of the examples,",
+       "  to see how user-specified distributions must be arranged.",
+       "  ENUMERATION DATA are not simulated by the present program,", "  but by the program RUVB",
+       " ", "  ### Do you want...User-specified OR Example distributions... ",
+       "  ### Codes: User-specified: 1, Examples: 2/3/4/5/6."});
 }
 
 void explanationScreen(SimulatorRun& run) {
@@ -96,10 +99,8 @@ void explanationScreen(SimulatorRun& run) {
 
 void showDiagram(Console& con) {
   con.clearScreen();
-  printLines(con, {" ",
-                   "    ***  A rough diagram of two congruent distributions  ***",
-                   "         Note: In practice, the distributions overlap.",
-                   " ",
+  printLines(con, {" ", "    ***  A rough diagram of two congruent distributions  ***",
+                   "         Note: In practice, the distributions overlap.", " ",
                    "   |            Distribution 'A'      Distribution 'B'      |",
                    "   |_                ___                   ___              |",
                    "   |_fre-          __XXX__               __XXX__            |",
@@ -107,10 +108,8 @@ void showDiagram(Console& con) {
                    "   |_cy        __XXXXXXXXXXXXX_____  __XXXXXXXXXXXXX_____   |",
                    "   |___________XXXXXXXXXXXXXXXXXXXX__XXXXXXXXXXXXXXXXXXXX___|",
                    "    ....scale of...   |<--- Shift of 'B'--->| ...intervals...",
-                   "   |< Location of 'A'>|.......Location of B>|",
-                   "  ",
-                   "            ### Now, start answering questions... ###",
-                   " ",
+                   "   |< Location of 'A'>|.......Location of B>|", "  ",
+                   "            ### Now, start answering questions... ###", " ",
                    "  ### How many intervals will be needed in the scale of intervals?"});
 }
 
@@ -166,8 +165,7 @@ bool scaleSummary(SimulatorRun& run) {
   computeLimits(d);
   printValues(con, "        Upper limit of upper interval: ", {d.limits[n + 1]});
   printValues(con, "        Range of scale of intervals: ", {d.limits[n + 1] - d.limits[1]});
-  printLines(con,
-             {" ", "  ### Is scale of intervals in order? (Yes: Y, No - redo: N, eXit: X)"});
+  printLines(con, {" ", "  ### Is scale of intervals in order? (Yes: Y, No - redo: N, eXit: X)"});
   for (;;) {
     const std::string code = con.askText("  ? ENTER Code Y/N/X >");
     if (code == "Y") return true;

@@ -19,7 +19,8 @@ bool isLowerLimit(float lowerLimit);
 /// one plus the width in single precision.
 float scaleTop(float lowerLimit, float width, int count);
 
-/// A width above 0 whose scale stays at or below kLargestLimit.
+/// A width above 0 by which every limit of the scale grows in single
+/// precision, and whose scale stays at or below kLargestLimit.
 bool isWidth(float lowerLimit, float width, int count);
 
 /// Places 2 to N+1 of the limits from place 1 and the width, each the

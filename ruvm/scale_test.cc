@@ -11,8 +11,8 @@ TEST(IntervalCount, WholeNumbersFrom3To50) {
   const struct {
     float count;
     bool accepted;
-  } cases[] = {{3, true},    {50, true},   {10, true},  {2, false}, {51, false},
-               {0, false},   {-3, false},  {3.5f, false}, {49.999f, false}};
+  } cases[] = {{3, true},  {50, true},  {10, true},    {2, false},      {51, false},
+               {0, false}, {-3, false}, {3.5f, false}, {49.999f, false}};
   for (const auto& c : cases) EXPECT_EQ(isIntervalCount(c.count), c.accepted) << c.count;
 }
 
@@ -32,6 +32,8 @@ TEST(Width, AboveZeroAndKeepingTheScaleWithinTheLargestLimit) {
   EXPECT_TRUE(isWidth(0.5f, 1e16f, 50));
   EXPECT_FALSE(isWidth(0.5f, 1e17f, 50));
   EXPECT_FALSE(isWidth(1, 3e38f, 10));  // would run to infinity
+  EXPECT_FALSE(isWidth(1e10f, 1, 10));  // 1e10 + 1 is 1e10 in single precision
+  EXPECT_TRUE(isWidth(1e10f, 1e4f, 10));
 }
 
 TEST(Limits, EachIsThePreviousPlusTheWidth) {

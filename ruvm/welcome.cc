@@ -14,21 +14,19 @@ constexpr std::string_view kCodesLine = "  ### Codes: To continue: 1, to exit: 0
 void welcomeScreen(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   con.clearScreen();
-  printLines(con, {" ",
-                   "    SIMULATION OF SEQUENTIAL EXPERIMENTS - MEASUREMENT DATA",
-                   "                   PROGRAM 'RUVM' - V.1.0",
-                   "                              #                            ",
-                   "  Welcome to a program that I hope you will like.  To profit from",
-                   "  the program, you must have elementary knowledge about sequential",
-                   "  experiments.",
-                   "  The program will assist you in planning a sequential experiment",
-                   "  which is tailored to the type of data (the distributions)",
-                   "  that are expected to emerge.",
-                   "  Note: The program RUVM simulates quantitative experiments only.",
-                   "  For qualitative (binominal) experiments use the program RUVB.",
-                   "                              #",
-                   "  Please note codelists. Codes 0 (zero/blank) or X often exits program.",
-                   kCodesLine});
+  printLines(
+      con, {" ", "    SIMULATION OF SEQUENTIAL EXPERIMENTS - MEASUREMENT DATA",
+            "                   PROGRAM 'RUVM' - V.1.0",
+            "                              #                            ",
+            "  Welcome to a program that I hope you will like.  To profit from",
+            "  the program, you must have elementary knowledge about sequential", "  experiments.",
+            "  The program will assist you in planning a sequential experiment",
+            "  which is tailored to the type of data (the distributions)",
+            "  that are expected to emerge.",
+            "  Note: The program RUVM simulates quantitative experiments only.",
+            "  For qualitative (binominal) experiments use the program RUVB.",
+            "                              #",
+            "  Please note codelists. Codes 0 (zero/blank) or X often exits program.", kCodesLine});
   for (;;) {
     const float code = con.askNumber(kCodePrompt);
     if (code == 1) return;
