@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,8 +102,14 @@ class FuzzScreen : public console::Screen {
 
   /// Checks what was shown since the last check, keeping a little context.
   void check() {
-    if (hasNonFiniteWord(shown_)) report("inf or nan on the screen", shown_);
+    // Only what is new, with a few characters before it for a word that
+    // began earlier.
+    std::size_t from = checked_ > 16 ? checked_ - 16 : 0;
+    while (from > 0 && std::isalpha(static_cast<unsigned char>(shown_[from - 1]))) --from;
+    if (hasNonFiniteWord(std::string_view(shown_).substr(from)))
+      report("inf or nan on the screen", shown_);
     if (shown_.size() > 64 * 1024) shown_ = tail(shown_, 8 * 1024);
+    checked_ = shown_.size();
   }
   const std::string& shown() const { return shown_; }
 
@@ -112,6 +119,7 @@ class FuzzScreen : public console::Screen {
   Budget& budget_;
   FuzzKeyboard* keyboard_ = nullptr;
   std::string shown_;
+  std::size_t checked_ = 0;
 };
 
 // Stands between the console and the scripted keyboard: counts answers and
@@ -341,6 +349,10 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
   const int status =
       console::runDialogue(console::Platform{screen, keyboard, clock, entropy, directory}, dialogue);
   stream.flush();
+  // FUZZ_SHOW=1 shows the end of the session, for reading a reproducer.
+  if (std::getenv("FUZZ_SHOW") != nullptr) {
+    std::fprintf(stderr, "%s\n--- status %d\n", tail(sink, 6000).c_str(), status);
+  }
   screen.check();
 
   if (status != 0 && status != 1) report("exit status other than 0 or 1", screen.shown());
