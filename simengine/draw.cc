@@ -16,11 +16,13 @@ DrawTable makeDrawTable(const IntervalDistribution& distribution) {
   t.zeroOneSwitch = distribution.zeroOneSwitch;
   bool increasing = t.count >= 1;
   for (int i = 1; i <= t.count; ++i) increasing = increasing && t.limits[i] < t.limits[i + 1];
-  t.origin = t.limits[1];
   const float span = t.limits[t.count + 1] - t.limits[1];
-  t.perWidth = increasing ? static_cast<float>(t.count) / span : 0;
-  t.increasing = increasing && std::isfinite(t.perWidth) && t.perWidth > 0;
-  t.lastPlace = static_cast<float>(std::max(t.count - 1, 0));
+  const float perWidth = increasing ? static_cast<float>(t.count) / span : 0;
+  t.placeScale = t.range * perWidth;
+  t.placeOffset = (t.minimum - t.limits[1]) * perWidth;
+  // The guess must stay a small whole number for every u1 in [0, 1).
+  const float reach = std::fabs(t.placeScale) + std::fabs(t.placeOffset);
+  t.increasing = increasing && std::isfinite(reach) && reach < 1e6f;
   return t;
 }
 

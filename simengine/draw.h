@@ -20,25 +20,29 @@ struct DrawTable {
   /// The limits increase strictly, so at most one interval can hold a
   /// candidate and its place can be found from the scale's width.
   bool increasing = false;
-  float origin = 0;     ///< L(1).
-  float perWidth = 0;   ///< N / (L(N+1) - L(1)).
-  float lastPlace = 0;  ///< N - 1.
+  /// The interval of a candidate, counted from 0, is about
+  /// u1 * placeScale + placeOffset.
+  float placeScale = 0;
+  float placeOffset = 0;
 };
 
 /// The table of a distribution's first intervalCount intervals (at most 50).
 DrawTable makeDrawTable(const IntervalDistribution& distribution);
 
-/// Whether the candidate x is accepted with the acceptance number u3: some
-/// interval i has L(i) < x < L(i+1) and u3 < p(i).
-inline bool acceptsCandidate(const DrawTable& t, float x, float u3) {
+/// Whether the candidate x = minimum + range * u1 is accepted with the
+/// acceptance number u3: some interval i has L(i) < x < L(i+1) and
+/// u3 < p(i).
+inline bool acceptsCandidate(const DrawTable& t, float u1, float x, float u3) {
   if (t.increasing) [[likely]] {
-    // The one interval that may hold x: its place from the width, then
-    // corrected against the limits themselves, so rounding in the place
-    // never changes the outcome.
-    const float place = std::min(std::max((x - t.origin) * t.perWidth, 0.0f), t.lastPlace);
-    int i = static_cast<int>(place) + 1;
-    while (x <= t.limits[i] && i > 1) [[unlikely]] --i;
-    while (x >= t.limits[i + 1] && i < t.count) [[unlikely]] ++i;
+    // The one interval that may hold x: its place guessed from u1 and the
+    // scale's width, then checked against the limits themselves, so rounding
+    // in the guess never changes the outcome.
+    const int guess = static_cast<int>(u1 * t.placeScale + t.placeOffset);
+    int i = std::min(std::max(guess, 0), t.count - 1) + 1;
+    if ((t.limits[i] < x) & (x < t.limits[i + 1])) [[likely]]
+      return u3 < t.proportions[i];
+    while (x <= t.limits[i] && i > 1) --i;
+    while (x >= t.limits[i + 1] && i < t.count) ++i;
     return (t.limits[i] < x) & (x < t.limits[i + 1]) & (u3 < t.proportions[i]);
   }
   for (int i = 1; i <= t.count; ++i) {
@@ -51,20 +55,18 @@ inline bool acceptsCandidate(const DrawTable& t, float x, float u3) {
 /// until one is accepted; each candidate takes u1 (the value), u2 and as many
 /// discarded numbers as the whole part of 10 * u2, and u3 (the acceptance
 /// number). With zeroOneSwitch at 1 or less the result is 0 or 1.
-/// `checkPoint` runs before every candidate. `Uniforms` gives a cursor with
-/// beginCandidate, next, nextDiscardCount, discard and finish.
+/// `checkPoint` runs before every candidate. `Uniforms` gives a cursor whose
+/// candidate() takes one candidate's numbers and whose finish() ends the draw.
 template <class Uniforms, class CheckPoint>
 inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint) {
   auto cursor = uniforms.cursor();
   for (;;) {
     checkPoint();
-    cursor.beginCandidate();
-    const float u1 = cursor.next();
+    float u1, u3;
+    cursor.candidate(u1, u3);
     const float spread = t.range * u1;
     const float x = t.minimum + spread;
-    cursor.discard(cursor.nextDiscardCount());
-    const float u3 = cursor.next();
-    if (acceptsCandidate(t, x, u3)) {
+    if (acceptsCandidate(t, u1, x, u3)) {
       cursor.finish();
       if (t.zeroOneSwitch <= 1) return x >= 0.5f ? 1.0f : 0.0f;
       return x;

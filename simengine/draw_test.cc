@@ -46,22 +46,20 @@ TEST(MersenneUniforms, CutsTwentyFourBitsAtATimeAndKeepsTheOrderAcrossBlocks) {
   const int count = 5 * MersenneUniforms::kBlock + 7;
   const std::vector<float> expected = uniformsCutFrom(seed, count);
   MersenneUniforms uniforms(seed);
-  for (int i = 0; i < count;) {
-    // Read the way a draw does: candidate by candidate, with discards, each
-    // draw through a cursor of its own.
+  for (int i = 0; i + 12 < count;) {
+    // Read the way draws do: candidate by candidate, each draw through a
+    // cursor of its own.
     MersenneUniforms::Cursor cursor = uniforms.cursor();
-    cursor.beginCandidate();
-    ASSERT_EQ(cursor.next(), expected[i]) << i;
+    float u1, u3;
+    cursor.candidate(u1, u3);
+    ASSERT_EQ(u1, expected[i]) << i;
+    const int discards = static_cast<int>(10.0f * expected[i + 1]);
+    i += 2 + discards;
+    ASSERT_EQ(u3, expected[i]) << i;
     ++i;
-    if (i >= count) break;
-    const int discards = cursor.nextDiscardCount();
-    ASSERT_EQ(discards, static_cast<int>(10.0f * expected[i])) << i;
-    ++i;
-    cursor.discard(discards);
-    i += discards;
     cursor.finish();
+    ASSERT_EQ(uniforms.consumed(), static_cast<std::uint64_t>(i));
   }
-
   for (float u : expected) {
     ASSERT_GE(u, 0.0f);
     ASSERT_LT(u, 1.0f);
@@ -79,11 +77,11 @@ TEST(ClockSeed, JoinsSecondsMinutesHoursAndDay) {
 template <class Series>
 struct ForwardingCursor {
   Series& series;
-  void beginCandidate() {}
-  float next() { return series.next(); }
-  int nextDiscardCount() { return static_cast<int>(10.0f * series.next()); }
-  void discard(int count) {
-    for (int i = 0; i < count; ++i) series.next();
+  void candidate(float& u1, float& u3) {
+    u1 = series.next();
+    const int discards = static_cast<int>(10.0f * series.next());
+    for (int i = 0; i < discards; ++i) series.next();
+    u3 = series.next();
   }
   void finish() {}
 };

@@ -7,13 +7,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
 #include "simengine/critical_t.h"
 #include "simengine/engine_fixture.h"
 #include "simengine/report.h"
+#include "simengine/set_loop.h"
+#include "simengine/uniform_stream.h"
 
 namespace simengine {
 namespace {
@@ -407,6 +411,43 @@ TEST(SoundStatistics, TypeAWithOnlyTheFinalTestHoldsItsLevel) {
   runEngine(session, typeASet(20, 0, 20000));
   const double level = overallPower(fileText(session, "RUV.DAT"));
   EXPECT_NEAR(level, 5.0, 4 * 100 * std::sqrt(0.05 * 0.95 / 20000)) << level;
+}
+
+/// The distinct experiments among `count` of example 2 with maximum sample
+/// size 50, each known by its observations' sum and its last observation.
+int distinctExperiments(RandomSource source, int count) {
+  int distinct = 0;
+  Session session;
+  session.run([&](console::Console& con) {
+    SimulatorRun run(con);
+    run.distribution = testing::exampleTwo();
+    run.spec = typeASet(50, 3, static_cast<float>(count)).spec;
+    run.engine.uniforms.reseed(con.entropySeed());
+    SetWork work;
+    prepareSetWork(run, ruvmProfile(), work);
+    std::set<std::pair<double, float>> seen;
+    DocumentedUniforms documented(con);
+    for (int e = 0; e < count; ++e) {
+      const double before = run.engine.result.sumA + run.engine.result.sumB;
+      if (source == RandomSource::documentedSeries) {
+        documented.startExperiment(con);
+        runExperiment(work, run.engine.result, documented, [] {});
+      } else {
+        runExperiment(work, run.engine.result, run.engine.uniforms, [] {});
+      }
+      const double sum = run.engine.result.sumA + run.engine.result.sumB - before;
+      seen.insert({sum, work.sums.sumA[1]});
+    }
+    distinct = static_cast<int>(seen.size());
+  });
+  return distinct;
+}
+
+TEST(SoundStatistics, NoTwoExperimentsOfASetAreAlike) {
+  EXPECT_EQ(distinctExperiments(RandomSource::entropySeeded, 3000), 3000);
+  // The documented series reseeded from the clock within one second starts
+  // every experiment from one of at most 256 states.
+  EXPECT_LE(distinctExperiments(RandomSource::documentedSeries, 3000), 256);
 }
 
 TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {

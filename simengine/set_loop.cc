@@ -43,7 +43,11 @@ void runExperiments(SimulatorRun& run, const SimulatorProfile& profile, SetWork&
   SetResult& r = e.result;
   EngineLines lines(run, profile);
   const float experiments = run.spec.experiments;
-  auto check = [&run, &profile] { checkPoint(run, profile); };
+  console::Console* con = &run.console;
+  auto check = [con, &run, &profile] {
+    if (con->interruptKeyPressed()) [[unlikely]]
+      haltScreen(run, profile);
+  };
   // A whole-number counter: a float one would stop counting at 2^24.
   for (std::int64_t number = 1; static_cast<double>(number) <= static_cast<double>(experiments);
        ++number) {

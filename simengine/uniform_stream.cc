@@ -17,14 +17,6 @@ inline std::uint64_t twist(std::uint64_t upper, std::uint64_t lower, std::uint64
   return far ^ (x >> 1) ^ ((0 - (x & 1u)) & kMatrix);
 }
 
-inline std::uint64_t temper(std::uint64_t x) {
-  x ^= (x >> 29) & 0x5555555555555555ull;
-  x ^= (x << 17) & 0x71D67FFFEDA60000ull;
-  x ^= (x << 37) & 0xFFF7EEE000000000ull;
-  x ^= x >> 43;
-  return x;
-}
-
 }  // namespace
 
 void MersenneTwister64::reseed(std::uint64_t seed) {
@@ -64,6 +56,13 @@ void MersenneTwister64::nextBlock(std::array<std::uint64_t, kStateSize>& out) {
   temperBlock(state_.data(), out.data());
 }
 
+const std::uint64_t* MersenneTwister64::nextRawBlock() {
+  // Numbers of a block begun by next() are passed over.
+  renewState(state_.data());
+  index_ = kStateSize;
+  return state_.data();
+}
+
 std::uint64_t MersenneTwister64::next() {
   if (index_ >= kStateSize) renew();
   return temper(state_[index_++]);
@@ -76,36 +75,36 @@ void MersenneUniforms::reseed(std::uint64_t seed) {
   produced_ = 0;
 }
 
-SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* words, float* values,
-                                     std::int32_t* discards) {
-  // Two fields of 24 bits from each number: first the top 24 bits of every
-  // number of the block, then the next 24 bits of every number.
+SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values) {
+  // Two fields of 24 bits from each (tempered) number: first the top 24 bits
+  // of every number of the block, then the next 24 bits of every number.
   constexpr int n = MersenneTwister64::kStateSize;
   std::int32_t fields[2 * n];
   for (int i = 0; i < n; ++i) {
-    fields[i] = static_cast<std::int32_t>(words[i] >> 40);
-    fields[n + i] = static_cast<std::int32_t>(words[i] >> 16) & 0xFFFFFF;
+    const std::uint64_t word = MersenneTwister64::temper(state[i]);
+    fields[i] = static_cast<std::int32_t>(word >> 40);
+    fields[n + i] = static_cast<std::int32_t>(word >> 16) & 0xFFFFFF;
   }
   constexpr float kGrid = 1.0f / 16777216.0f;
-  for (int i = 0; i < 2 * n; ++i) {
-    const float u = static_cast<float>(fields[i]) * kGrid;
-    values[i] = u;
-    discards[i] = static_cast<std::int32_t>(10.0f * u);
-  }
+  for (int i = 0; i < 2 * n; ++i) values[i] = static_cast<float>(fields[i]) * kGrid;
+}
+
+SUITE_HOT void MersenneUniforms::link(const float* values, std::int32_t* following, int count) {
+  for (int i = 0; i < count; ++i)
+    following[i] = i + 3 + static_cast<std::int32_t>(10.0f * values[i + 1]);
 }
 
 void MersenneUniforms::refill() {
   // The numbers not yet used go first, so the stream keeps its order.
   const int left = end_ - pos_;
-  for (int i = 0; i < left; ++i) {
-    values_[i] = values_[pos_ + i];
-    discards_[i] = discards_[pos_ + i];
-  }
-  twister_.nextBlock(words_);
-  cut(words_.data(), values_.data() + left, discards_.data() + left);
+  for (int i = 0; i < left; ++i) values_[i] = values_[pos_ + i];
+  cut(twister_.nextRawBlock(), values_.data() + left);
   pos_ = 0;
   end_ = left + kBlock;
   produced_ += kBlock;
+  // The last place has no following number yet; no candidate begins there,
+  // since a candidate needs kCandidateMost numbers at hand.
+  link(values_.data(), following_.data(), end_ - 1);
 }
 
 float clockSeed(std::string_view timeText, std::string_view dateText) {

@@ -23,6 +23,17 @@ class MersenneTwister64 {
   /// The next number of the series (tests; the engine takes blocks).
   std::uint64_t next();
 
+  /// The next kStateSize numbers before tempering (temper turns each into
+  /// the series' number), for a twister used a block at a time.
+  const std::uint64_t* nextRawBlock();
+  static std::uint64_t temper(std::uint64_t x) {
+    x ^= (x >> 29) & 0x5555555555555555ull;
+    x ^= (x << 17) & 0x71D67FFFEDA60000ull;
+    x ^= (x << 37) & 0xFFF7EEE000000000ull;
+    x ^= x >> 43;
+    return x;
+  }
+
  private:
   void renew();
   static void renewState(std::uint64_t* state);
@@ -33,8 +44,9 @@ class MersenneTwister64 {
 
 /// Uniform numbers 0 <= u < 1 on the grid of 2^-24, 24 random bits each,
 /// cut from the 64-bit Mersenne Twister's numbers (two from each number). Seeded once per run; every experiment and every set
-/// continues the stream. Kept in a block, so a number is a read and the
-/// discarded numbers of a draw are a step over them.
+/// continues the stream. Kept in a block with the place where each possible
+/// candidate ends, so a candidate is three reads and the numbers it passes
+/// over cost nothing more.
 class MersenneUniforms {
  public:
   /// The most uniform numbers one draw candidate takes: 3 + up to 9 discards.
@@ -52,22 +64,20 @@ class MersenneUniforms {
   class Cursor {
    public:
     explicit Cursor(MersenneUniforms& stream) : stream_(stream), pos_(stream.pos_), end_(stream.end_) {}
-    /// Makes sure one candidate's numbers are at hand.
-    void beginCandidate() {
+    /// One candidate's numbers: u1, then u2 and the whole part of 10 * u2
+    /// numbers that are passed over, then u3.
+    void candidate(float& u1, float& u3) {
       if (end_ - pos_ < kCandidateMost) [[unlikely]] {
         stream_.pos_ = pos_;
         stream_.refill();
         pos_ = 0;
         end_ = stream_.end_;
       }
+      u1 = stream_.values_[pos_];
+      const int following = stream_.following_[pos_];
+      u3 = stream_.values_[following - 1];
+      pos_ = following;
     }
-    /// The next uniform number.
-    float next() { return stream_.values_[pos_++]; }
-    /// Takes the next uniform u and returns the whole part of 10 * u (single
-    /// precision): the count of values the draw then discards.
-    int nextDiscardCount() { return stream_.discards_[pos_++]; }
-    /// Steps over `count` numbers.
-    void discard(int count) { pos_ += count; }
     /// Hands the place back to the stream.
     void finish() { stream_.pos_ = pos_; }
 
@@ -83,20 +93,19 @@ class MersenneUniforms {
 
   /// The next uniform number, outside a draw (tests and benchmarks).
   float nextAnywhere() {
-    Cursor c(*this);
-    c.beginCandidate();
-    const float u = c.next();
-    c.finish();
-    return u;
+    if (end_ - pos_ < kCandidateMost) refill();
+    return values_[pos_++];
   }
 
  private:
   void refill();
-  static void cut(const std::uint64_t* words, float* values, std::int32_t* discards);
+  static void cut(const std::uint64_t* state, float* values);
+  static void link(const float* values, std::int32_t* following, int count);
   MersenneTwister64 twister_;
-  std::array<std::uint64_t, MersenneTwister64::kStateSize> words_{};
   std::array<float, kBlock + kCandidateMost> values_{};
-  std::array<std::int32_t, kBlock + kCandidateMost> discards_{};
+  /// Place i: where the candidate that follows one beginning at i begins,
+  /// i + 3 + the whole part of 10 * (the number at i + 1).
+  std::array<std::int32_t, kBlock + kCandidateMost> following_{};
   int pos_ = 0;
   int end_ = 0;
   std::uint64_t produced_ = 0;
@@ -120,11 +129,11 @@ class DocumentedUniforms {
   class Cursor {
    public:
     explicit Cursor(console::Console& con) : con_(con) {}
-    void beginCandidate() {}
-    float next() { return con_.uniformRandom(); }
-    int nextDiscardCount() { return static_cast<int>(10.0f * con_.uniformRandom()); }
-    void discard(int count) {
-      for (int i = 0; i < count; ++i) con_.uniformRandom();
+    void candidate(float& u1, float& u3) {
+      u1 = con_.uniformRandom();
+      const int discards = static_cast<int>(10.0f * con_.uniformRandom());
+      for (int i = 0; i < discards; ++i) con_.uniformRandom();
+      u3 = con_.uniformRandom();
     }
     void finish() {}
 
