@@ -198,8 +198,12 @@ TEST_P(FileFaults, UnusableIndexCountsAsOne) {
   }
 }
 
-// Positive indexes at the ends of the range give estimates a user can read:
-// no overflow shown as the largest number.
+// An estimate beyond the programs' range would show as the largest number,
+// which a user would read as a true estimate.
+bool showsOverflowAsANumber(const std::string& estimate) {
+  return contains(estimate, "3.402823E+38");
+}
+
 TEST_P(FileFaults, ExtremeIndexGivesAReadableEstimate) {
   for (const char* file : {" 3E+38 \r\n", " 1E-38 \r\n", " 1E-45 \r\n"}) {
     TempDir dir;
@@ -207,9 +211,21 @@ TEST_P(FileFaults, ExtremeIndexGivesAReadableEstimate) {
     const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path());
     EXPECT_EQ(outcome.status, 0) << file << outcome.output;
     const std::string estimate = estimateOf(outcome.output);
-    EXPECT_FALSE(contains(estimate, "E+38") || contains(estimate, "E+37")) << file << estimate;
+    EXPECT_FALSE(showsOverflowAsANumber(estimate)) << file << estimate;
     expectOneUsableIndex(readFile(dir.path() + "/RUVFAC.DAT"), file);
   }
+}
+
+// A set of 1E+38 experiments takes about 1E+35 hours by the estimate; the
+// answers end at the start question.
+TEST_P(FileFaults, HugeSetGivesAReadableEstimate) {
+  std::string answers = GetParam().oneSet;
+  answers.replace(answers.rfind("\n5\n1\n"), 5, "\n1E+38\n");
+  const Outcome outcome = start(answers);
+  EXPECT_TRUE(contains(outcome.output, "Input past end of file\n")) << outcome.output;
+  const std::string estimate = estimateOf(outcome.output);
+  EXPECT_NE(estimate, "(no estimate)");
+  EXPECT_FALSE(showsOverflowAsANumber(estimate)) << estimate;
 }
 
 INSTANTIATE_TEST_SUITE_P(Simulators, FileFaults, ::testing::ValuesIn(simulators()), simulatorName);
