@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "console/testing/session.h"
@@ -32,14 +33,27 @@ struct Case {
   int signal;
 };
 
+const char* momentName(Moment moment) {
+  switch (moment) {
+    case Moment::prompt: return "Prompt";
+    case Moment::listingPause: return "ListingPause";
+    case Moment::set: return "Set";
+    case Moment::haltScreen: return "HaltScreen";
+  }
+  return "";
+}
+
+const char* signalName(int signal) {
+  return signal == SIGINT ? "Int" : signal == SIGTERM ? "Term" : "Hup";
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << momentName(c.moment) << " " << signalName(c.signal);
+}
+
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Simulator, Case>>& info) {
   const auto& [simulator, c] = info.param;
-  const char* moment = c.moment == Moment::prompt         ? "Prompt"
-                       : c.moment == Moment::listingPause ? "ListingPause"
-                       : c.moment == Moment::set          ? "Set"
-                                                          : "HaltScreen";
-  const char* signal = c.signal == SIGINT ? "Int" : c.signal == SIGTERM ? "Term" : "Hup";
-  return std::string(simulator.name) + "_" + moment + "_" + signal;
+  return std::string(simulator.name) + "_" + momentName(c.moment) + "_" + signalName(c.signal);
 }
 
 // Terminal lines end with Enter.
