@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +40,44 @@ bool contains(const std::string& text, const std::string& part) {
 // The renderings of an infinity or not-a-number, or the words for them.
 // (Not-a-number renders as " ? ", which a prompt's "? ENTER" is not.)
 bool hasNoNumber(const std::string& text) {
-  static const std::regex questionMark(R"( \? (\r?\n| ))");
   return contains(text, "nan") || contains(text, "inf ") || contains(text, "E+38") ||
-         std::regex_search(text, questionMark);
+         contains(text, " ? \n") || contains(text, " ? \r\n") || contains(text, " ?  ");
+}
+
+// The text with every "\n" written as "\r\n", as in the data files.
+std::string fileLines(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The number behind each `label` (blanks, then its characters) as " #".
+std::string maskNumberAfter(std::string text, std::string_view label) {
+  constexpr std::string_view kNumber = "%0123456789.E+-";
+  for (std::size_t at = text.find(label); at != std::string::npos;
+       at = text.find(label, at + 1)) {
+    const std::size_t from = at + label.size();
+    std::size_t to = from;
+    while (to < text.size() && text[to] == ' ') ++to;
+    while (to < text.size() && kNumber.find(text[to]) != std::string_view::npos) ++to;
+    text.replace(from, to - from, " #");
+  }
+  return text;
+}
+
+// The rest of the line behind each `label` as " #".
+std::string maskRestOfLine(std::string text, std::string_view label) {
+  for (std::size_t at = text.find(label); at != std::string::npos;
+       at = text.find(label, at + 1)) {
+    const std::size_t from = at + label.size();
+    std::size_t to = text.find('\n', from);
+    if (to != std::string::npos && to > from && text[to - 1] == '\r') --to;
+    text.replace(from, to - from, " #");
+  }
+  return text;
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -445,7 +479,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
       "  Number of interim tests:  1 \r\n"
       "  Critical P's (interim and final): .05    .05 \r\n"
       "  Number of simulations specified in set: 2 \r\n \r\n" +
-      std::regex_replace(table, std::regex("\n"), "\r\n") +
+      fileLines(table) +
       " \r\n \r\n"
       "  XXX Start of a set of simulations: 14:25:36\r\n"
       "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
@@ -471,9 +505,10 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
       kEndFileLine;
   // The engine writes the standardized shifts that have no value as the 0
   // they are held as; the screen shows the text instead.
-  static const std::regex standardized("(Standardized shift, [AB]':).*\r\n");
   const std::string written = session.file("RUV.DAT");
-  EXPECT_EQ(std::regex_replace(written, standardized, "$1 #\r\n"), file);
+  EXPECT_EQ(maskRestOfLine(maskRestOfLine(written, "Standardized shift, A':"),
+                           "Standardized shift, B':"),
+            file);
   EXPECT_FALSE(hasNoNumber(written));
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 1 \r\n");
 }
@@ -677,14 +712,24 @@ TEST(RuvbSets, HaltScreen) {
 // --- the real program ---------------------------------------------------------
 
 // The clock's readings, which differ from run to run.
-std::string maskTimes(const std::string& text) {
-  static const std::regex time(R"(\d\d:\d\d:\d\d)");
-  static const std::regex left(R"(in hours: +[\d.]+  »»» In minutes: +[\d.]+)");
-  static const std::regex used(R"((used to run set|Index of set): +%?[\d.E+-]+)");
-  return std::regex_replace(
-      std::regex_replace(std::regex_replace(text, time, "hh:mm:ss"), left,
-                         "in hours: #  »»» In minutes: #"),
-      used, "$1: #");
+std::string maskTimes(std::string text) {
+  auto isTime = [&text](std::size_t at) {
+    constexpr std::string_view kForm = "00:00:00";
+    if (at + kForm.size() > text.size()) return false;
+    for (std::size_t i = 0; i < kForm.size(); ++i) {
+      const char c = text[at + i];
+      if (kForm[i] == ':' ? c != ':' : (c < '0' || c > '9')) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (isTime(at)) text.replace(at, 8, "hh:mm:ss");
+  }
+  for (std::string_view label :
+       {"in hours:", "In minutes:", "used to run set:", "Index of set:"}) {
+    text = maskNumberAfter(text, label);
+  }
+  return text;
 }
 
 TEST(RuvbProgram, InformationAndEstimateThroughTheProgram) {
