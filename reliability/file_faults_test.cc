@@ -90,6 +90,21 @@ TEST_P(FileFaults, DiskFillingUpDuringASet) {
   EXPECT_FALSE(std::filesystem::exists(path("RUVFAC.DAT.new")));
 }
 
+// The new index goes to a file beside the old one first; a full disk there
+// leaves the old index whole.
+TEST_P(FileFaults, DiskFullWhileTheIndexIsReplaced) {
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  std::filesystem::create_symlink("/dev/full", path("RUVFAC.DAT.new"));
+  const Outcome outcome = start(GetParam().oneSet);
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_TRUE(contains(outcome.output, "Disk full\n")) << outcome.output;
+  EXPECT_EQ(readFile(path("RUVFAC.DAT")), kEarlierIndex + " 1 \r\n");
+  const std::string results = readFile(path("RUV.DAT"));
+  EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
+  EXPECT_TRUE(contains(results, "#####")) << results;
+}
+
 // Permissions bind every user but root, so these run as "nobody".
 class ReadOnlyPlaces : public FileFaults {
  protected:

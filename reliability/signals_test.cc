@@ -137,6 +137,27 @@ TEST_P(Signals, WithPipedAnswers) {
   expectFilesIntact();
 }
 
+// A kill that cannot be caught, during a set: every line completed before
+// is in the results file, the start line of the set among them.
+TEST(Kill, DuringASetLeavesEveryCompletedLine) {
+  for (const Simulator& simulator : simulators()) {
+    if (!built(simulator)) continue;
+    TempDir dir;
+    dir.writeFile("RUV.DAT", kEarlierResults);
+    dir.writeFile("RUVFAC.DAT", kEarlierIndex);
+    PipedProgram program(simulator.name, dir.path());
+    program.send(simulator.longSet);
+    ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+    program.kill(SIGKILL);
+    EXPECT_EQ(program.wait(), 128 + SIGKILL);
+    const std::string results = readFile(dir.path() + "/RUV.DAT");
+    EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults) << simulator.name;
+    EXPECT_NE(results.find("  XXX Start of"), std::string::npos) << simulator.name << results;
+    EXPECT_TRUE(results.ends_with("\r\n")) << simulator.name;
+    EXPECT_EQ(readFile(dir.path() + "/RUVFAC.DAT"), kEarlierIndex + " 1 \r\n") << simulator.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Simulators, Signals,
     ::testing::Combine(::testing::ValuesIn(simulators()),
