@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "console/number_format.h"
+#include "console/run.h"
+#include "console/stream_keyboard.h"
+#include "console/stream_screen.h"
 #include "console/testing/session.h"
 #include "simengine/critical_t.h"
 #include "simengine/engine_fixture.h"
@@ -24,6 +29,7 @@ namespace {
 
 using console::testing::kF9;
 using console::testing::Session;
+using console::testing::TempDir;
 using testing::countOf;
 using testing::EngineCase;
 using testing::fileText;
@@ -397,6 +403,76 @@ TEST(Halt, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
             std::string::npos);
   EXPECT_NE(screen.find("Y/N >N\n  ? ENTER Increment >10\n"), std::string::npos);
   EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
+}
+
+/// Answers from a script; once armed, the interrupt key counts as pressed at
+/// exactly one check point, the `at`-th after arming.
+class CountingKeyboard : public console::Keyboard {
+ public:
+  CountingKeyboard(std::string script, long at) : script_(std::move(script)), at_(at) {}
+  std::optional<std::string> readLine(console::Screen& echo) override {
+    return script_.readLine(echo);
+  }
+  void arm() override { pressed.store(true); }
+  bool waitForF9() override { return false; }
+  bool consumePress() override { return ++checks_ == at_; }
+  void discardNoticed() override {}
+
+ private:
+  console::StreamKeyboard script_;
+  long at_;
+  long checks_ = 0;
+};
+
+class StillClock : public console::Clock {
+ public:
+  std::chrono::system_clock::time_point wallTime() override {
+    return std::chrono::system_clock::from_time_t(1798640736);
+  }
+  double monotonicSeconds() override { return 1000; }
+};
+
+class FixedEntropy : public console::EntropySource {
+ public:
+  std::uint64_t seed() override { return 42; }
+};
+
+/// A set of example 2 whose key is pressed at one check point (0: never);
+/// returns the screen, with the results file behind "\n=====\n".
+std::string setHaltedAt(long checkPoint, const std::string& answers) {
+  TempDir dir;
+  std::string screenText;
+  console::StreamScreen screen(&screenText);
+  CountingKeyboard keyboard(answers, checkPoint);
+  StillClock clock;
+  FixedEntropy entropy;
+  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
+                       [](console::Console& con) {
+                         SimulatorRun run(con);
+                         run.results = con.openAppend("RUV.DAT");
+                         run.distribution = testing::exampleTwo();
+                         run.spec = typeASet(30, 2, 6).spec;
+                         specifySet(run, ruvmProfile());
+                       });
+  screen.flush();
+  return screenText + "\n=====\n" + dir.file("RUV.DAT");
+}
+
+TEST(Halt, InTheMiddleOfADrawResumesWithNoEffectOnTheResults) {
+  const std::string plain = setHaltedAt(0, "1\n");
+  // About 400 check points (steps and candidates) per experiment: the
+  // 2000th after arming falls inside a draw of a later experiment.
+  const std::string halted = setHaltedAt(2000, "1\nN\n");
+  const std::string file = halted.substr(halted.find("\n=====\n"));
+  EXPECT_EQ(file, plain.substr(plain.find("\n=====\n")));
+  const std::size_t at = halted.find("  XXX Simulations temporarily halted.\n");
+  ASSERT_NE(at, std::string::npos);
+  // In the middle of an experiment: its number is one above those finished.
+  const std::string status = halted.substr(at, 200);
+  const int number = std::atoi(status.c_str() + status.find("number:") + 7);
+  const int left = std::atoi(status.c_str() + status.find("left in set:") + 12);
+  EXPECT_GT(number, 1);
+  EXPECT_EQ(number + left, 6 + 1) << status;
 }
 
 double overallPower(const std::string& file) {
