@@ -581,6 +581,21 @@ TEST(RuvbSets, ProportionsOfZeroOrOneAreNeverSignificant) {
   }
 }
 
+// Counts of experiments below 1 and a negative interim P go to the engine
+// unchecked; the set then shows figures, never an infinity or not-a-number.
+TEST(RuvbSets, DegenerateDetailsGiveNoFalseNumbers) {
+  const char* const cases[] = {"10\n0\n.05\n-5\n1\n", "10\n0\n.05\n0.5\n1\n",
+                               "10\n2\n-.05\n.05\n5\n1\n"};
+  for (const char* details : cases) {
+    Session session(toSet("0.2", "0.4", details));
+    ASSERT_EQ(session.run(runRuvb), 0) << details;
+    const std::string file = session.file("RUV.DAT");
+    EXPECT_TRUE(contains(file, "  Normal end of run.\r\n")) << details;
+    EXPECT_FALSE(hasNoNumber(file)) << details;
+    EXPECT_FALSE(hasNoNumber(session.screen())) << details;
+  }
+}
+
 // The exact level of the final test alone for two groups of n from one
 // binomial population with proportion p: the chance that T > c with the
 // guard of 0/1 data (se and d at least 0.001).
