@@ -75,16 +75,24 @@ void BM_MersenneTwister64Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_MersenneTwister64Blocks);
 
-// The bare generator as the engine consumes it: 24-bit uniform numbers, per
-// number.
+// The bare generator as the engine consumes it: 24-bit uniform numbers, read
+// one after the other, per number.
 void BM_BareUniforms(benchmark::State& state) {
   simengine::MersenneUniforms uniforms(12345);
-  float sum = 0;
   for (auto _ : state) {
-    sum += uniforms.nextAnywhere();
+    float sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 1024; i += 4) {
+      sum[0] += uniforms.nextAnywhere();
+      sum[1] += uniforms.nextAnywhere();
+      sum[2] += uniforms.nextAnywhere();
+      sum[3] += uniforms.nextAnywhere();
+    }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * 1024);
+  state.counters["ns_per_uniform"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * 1024),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareUniforms);
 

@@ -27,15 +27,13 @@ TEST(MersenneTwister64, IsTheStandardLibrarysSeries) {
 }
 
 std::vector<float> uniformsCutFrom(std::uint64_t seed, int count) {
-  // Per block of 312 numbers: the top 24 bits of each, then the next 24.
+  // From each number the top 24 bits of its low half, then of its high half.
   std::mt19937_64 reference(seed);
   std::vector<float> out;
   while (static_cast<int>(out.size()) < count) {
-    std::vector<std::uint64_t> block(MersenneTwister64::kStateSize);
-    for (auto& word : block) word = reference();
-    for (std::uint64_t word : block) out.push_back(static_cast<float>(word >> 40) / 16777216.0f);
-    for (std::uint64_t word : block)
-      out.push_back(static_cast<float>((word >> 16) & 0xFFFFFF) / 16777216.0f);
+    const std::uint64_t word = reference();
+    out.push_back(static_cast<float>((word >> 8) & 0xFFFFFF) / 16777216.0f);
+    out.push_back(static_cast<float>(word >> 40) / 16777216.0f);
   }
   out.resize(static_cast<std::size_t>(count));
   return out;

@@ -1,5 +1,6 @@
 #include "simengine/uniform_stream.h"
 
+#include <cstring>
 #include <string>
 
 #include "console/answer_parser.h"
@@ -75,36 +76,40 @@ void MersenneUniforms::reseed(std::uint64_t seed) {
   produced_ = 0;
 }
 
-SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values) {
-  // Two fields of 24 bits from each (tempered) number: first the top 24 bits
-  // of every number of the block, then the next 24 bits of every number.
-  constexpr int n = MersenneTwister64::kStateSize;
-  std::int32_t fields[2 * n];
-  for (int i = 0; i < n; ++i) {
-    const std::uint64_t word = MersenneTwister64::temper(state[i]);
-    fields[i] = static_cast<std::int32_t>(word >> 40);
-    fields[n + i] = static_cast<std::int32_t>(word >> 16) & 0xFFFFFF;
-  }
-  constexpr float kGrid = 1.0f / 16777216.0f;
-  for (int i = 0; i < 2 * n; ++i) values[i] = static_cast<float>(fields[i]) * kGrid;
+void MersenneUniforms::temperInto(const std::uint64_t* state, std::uint32_t* halves) {
+  // Each tempered number as its two 32-bit halves, low half first.
+  MersenneTwister64::temperBlock(state, tempered_.data());
+  std::memcpy(halves, tempered_.data(), sizeof tempered_);
 }
 
-SUITE_HOT void MersenneUniforms::link(const float* values, std::int32_t* following, int count) {
-  for (int i = 0; i < count; ++i)
-    following[i] = i + 3 + static_cast<std::int32_t>(10.0f * values[i + 1]);
+SUITE_HOT void MersenneUniforms::cut(const std::uint32_t* halves, float* values,
+                                     std::int32_t* following, int first, int start) {
+  // A uniform number is the top 24 bits of a half. Its place also tells the
+  // candidate beginning one place before where the next candidate begins.
+  constexpr float kGrid = 1.0f / 16777216.0f;
+  for (int j = first; j < kBlock; ++j) {
+    const float u = static_cast<float>(static_cast<std::int32_t>(halves[j] >> 8)) * kGrid;
+    values[start + j] = u;
+    following[start + j - 1] = start + j + 2 + static_cast<std::int32_t>(10.0f * u);
+  }
 }
 
 void MersenneUniforms::refill() {
   // The numbers not yet used go first, so the stream keeps its order.
   const int left = end_ - pos_;
-  for (int i = 0; i < left; ++i) values_[i] = values_[pos_ + i];
-  cut(twister_.nextRawBlock(), values_.data() + left);
+  for (int i = 0; i < left; ++i) {
+    values_[i] = values_[pos_ + i];
+    following_[i] = following_[pos_ + i] - pos_;
+  }
+  temperInto(twister_.nextRawBlock(), halves_.data());
+  // With nothing left over, the first new number has no candidate before it.
+  const int first = left == 0 ? 1 : 0;
+  if (first == 1) values_[0] = static_cast<float>(static_cast<std::int32_t>(halves_[0] >> 8)) *
+                               (1.0f / 16777216.0f);
+  cut(halves_.data(), values_.data(), following_.data(), first, left);
   pos_ = 0;
   end_ = left + kBlock;
   produced_ += kBlock;
-  // The last place has no following number yet; no candidate begins there,
-  // since a candidate needs kCandidateMost numbers at hand.
-  link(values_.data(), following_.data(), end_ - 1);
 }
 
 float clockSeed(std::string_view timeText, std::string_view dateText) {

@@ -26,6 +26,8 @@ class MersenneTwister64 {
   /// The next kStateSize numbers before tempering (temper turns each into
   /// the series' number), for a twister used a block at a time.
   const std::uint64_t* nextRawBlock();
+  /// Tempers a raw block.
+  static void temperBlock(const std::uint64_t* state, std::uint64_t* out);
   static std::uint64_t temper(std::uint64_t x) {
     x ^= (x >> 29) & 0x5555555555555555ull;
     x ^= (x << 17) & 0x71D67FFFEDA60000ull;
@@ -37,13 +39,13 @@ class MersenneTwister64 {
  private:
   void renew();
   static void renewState(std::uint64_t* state);
-  static void temperBlock(const std::uint64_t* state, std::uint64_t* out);
   std::array<std::uint64_t, kStateSize> state_{};
   int index_ = kStateSize;
 };
 
 /// Uniform numbers 0 <= u < 1 on the grid of 2^-24, 24 random bits each,
-/// cut from the 64-bit Mersenne Twister's numbers (two from each number). Seeded once per run; every experiment and every set
+/// cut from the 64-bit Mersenne Twister's numbers: from each number the top
+/// 24 bits of its low half, then those of its high half. Seeded once per run; every experiment and every set
 /// continues the stream. Kept in a block with the place where each possible
 /// candidate ends, so a candidate is three reads and the numbers it passes
 /// over cost nothing more.
@@ -99,9 +101,12 @@ class MersenneUniforms {
 
  private:
   void refill();
-  static void cut(const std::uint64_t* state, float* values);
-  static void link(const float* values, std::int32_t* following, int count);
+  void temperInto(const std::uint64_t* state, std::uint32_t* halves);
+  static void cut(const std::uint32_t* halves, float* values, std::int32_t* following, int first,
+                  int start);
   MersenneTwister64 twister_;
+  std::array<std::uint64_t, MersenneTwister64::kStateSize> tempered_{};
+  std::array<std::uint32_t, kBlock> halves_{};
   std::array<float, kBlock + kCandidateMost> values_{};
   /// Place i: where the candidate that follows one beginning at i begins,
   /// i + 3 + the whole part of 10 * (the number at i + 1).
