@@ -371,6 +371,19 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
       report(("a file left behind: " + name).c_str(), screen.shown());
   }
   if (options.simulator) {
+    // The data files hold whole lines, each ended by CR LF; a normal end has
+    // written the end screen's line last.
+    for (const char* name : {"RUV.DAT", "RUVFAC.DAT"}) {
+      const std::string bytes = readFile(directory + "/" + name);
+      bool bare = false;
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        bare = bare || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'));
+      if (bare || (!bytes.empty() && !bytes.ends_with("\r\n")))
+        report((std::string(name) + " holds a line without its CR LF").c_str(), bytes);
+    }
+    const std::string results = readFile(directory + "/RUV.DAT");
+    if (status == 0 && !results.ends_with("         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n"))
+      report("a normal end without the end line in RUV.DAT", tail(results, 2000));
     // A Performance Index that was written is a usable one.
     const std::string speed = readFile(directory + "/RUVFAC.DAT");
     if (!speed.empty() && (speedFile.empty() || speed.rfind(speedFile + "\r\n", 0) != 0)) {
