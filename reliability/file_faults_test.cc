@@ -1,10 +1,9 @@
 // The simulators' two data files under faults: a name taken by a directory,
 // a place the user may not write, a full disk, and an index file whose first
-// item is no usable index. Each fault ends the program with its failure line
-// and a non-zero status, and what the files held before stays.
+// item is no usable index. A fault the program cannot get round ends it with
+// its failure line and a non-zero status; an unusable index counts as 1; and
+// what the files held before stays.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
