@@ -74,6 +74,30 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   }
 }
 
+/// `count` observations from the table, the very values that `count` draws
+/// in a row give, taking the same numbers of the stream. Made without a
+/// branch on the outcome of a candidate: each candidate writes its value
+/// and counts only when accepted. `checkPoint` runs before every candidate.
+template <class Uniforms, class CheckPoint>
+inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint,
+                             float* out, int count) {
+  auto cursor = uniforms.cursor();
+  int made = 0;
+  while (made < count) {
+    checkPoint();
+    float u1, u3;
+    cursor.candidate(u1, u3);
+    const float spread = t.range * u1;
+    const float x = t.minimum + spread;
+    out[made] = x;
+    made += acceptsCandidate(t, u1, x, u3) ? 1 : 0;
+  }
+  cursor.finish();
+  if (t.zeroOneSwitch <= 1) {
+    for (int k = 0; k < count; ++k) out[k] = out[k] >= 0.5f ? 1.0f : 0.0f;
+  }
+}
+
 /// Whether a draw from the table can ever end: some interval of positive
 /// proportion has room for a candidate inside [minimum, maximum).
 bool canDraw(const DrawTable& t);

@@ -190,6 +190,20 @@ TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
   }
 }
 
+TEST(DrawObservations, InARowEqualTheDrawsOneByOne) {
+  for (const IntervalDistribution& d : {exampleTwo(), binomial(0.3f)}) {
+    const DrawTable t = makeDrawTable(d);
+    MersenneUniforms inRow(5), oneByOne(5);
+    std::vector<float> out(1000);
+    for (int round = 0; round < 50; ++round) {
+      const int count = 1 + round * 19;
+      drawObservations(t, inRow, noCheck, out.data(), count);
+      for (int k = 0; k < count; ++k) ASSERT_EQ(out[k], drawObservation(t, oneByOne, noCheck)) << k;
+      ASSERT_EQ(inRow.consumed(), oneByOne.consumed());
+    }
+  }
+}
+
 TEST(DrawObservation, FollowsTheProportions) {
   const DrawTable t = makeDrawTable(exampleTwo());
   MersenneUniforms uniforms(7);

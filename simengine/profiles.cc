@@ -217,6 +217,7 @@ const SimulatorProfile& ruvmProfile() {
       .autoFileLine = "  XXX Chimp mode: Starting next set of simulations!",
       .prepareGroups = ruvmPrepareGroups,
       .binomialGuard = false,
+      .oneTable = true,
   };
   return profile;
 }
@@ -248,6 +249,7 @@ const SimulatorProfile& ruvbProfile() {
       .autoFileLine = "  XXX Auto option: Starting next set of simulations!",
       .prepareGroups = ruvbPrepareGroups,
       .binomialGuard = true,
+      .oneTable = false,
   };
   return profile;
 }

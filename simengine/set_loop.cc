@@ -11,6 +11,7 @@ void prepareSetWork(const SimulatorRun& run, const SimulatorProfile& profile, Se
   profile.prepareGroups(run, work.groups);
   work.schedule = makeTestSchedule(run.spec);
   work.binomialGuard = profile.binomialGuard;
+  work.oneTable = profile.oneTable;
   for (int s = 1; s <= work.schedule.steps; ++s) {
     work.critical[s] = work.schedule.testAt[s]
                            ? criticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2))

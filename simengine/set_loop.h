@@ -20,6 +20,10 @@ struct SetWork {
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
   RunningSums sums;
   bool binomialGuard = false;
+  /// Both groups draw from one table: an experiment's observations are then
+  /// drawn in one go, A(1), B(1), A(2), B(2), ...
+  bool oneTable = false;
+  std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
 };
 
 /// Fills `work` for the set that run.spec describes.
@@ -34,10 +38,17 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
+  if (work.oneTable) drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
-    const float a = drawObservation(g.tableA, uniforms, checkPoint);
-    const float b = drawObservation(g.tableB, uniforms, checkPoint);
+    float a, b;
+    if (work.oneTable) {
+      a = work.observations[2 * s - 2];
+      b = work.observations[2 * s - 1];
+    } else {
+      a = drawObservation(g.tableA, uniforms, checkPoint);
+      b = drawObservation(g.tableB, uniforms, checkPoint);
+    }
     const float obsA = g.logarithm ? std::log(a) : a;
     float obsB = g.logarithm ? std::log(b) : b;
     if (g.shiftB) obsB = obsB + g.addB;

@@ -54,6 +54,8 @@ struct SimulatorProfile {
   /// The tables and the rule of the set's group observations.
   void (*prepareGroups)(const SimulatorRun& run, GroupRule& rule);
   bool binomialGuard;  ///< The t-test's guard for 0/1 data.
+  /// Both groups draw from the same table (RUVM).
+  bool oneTable;
 };
 
 }  // namespace simengine
