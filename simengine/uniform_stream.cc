@@ -76,21 +76,37 @@ void MersenneUniforms::reseed(std::uint64_t seed) {
   produced_ = 0;
 }
 
-void MersenneUniforms::temperInto(const std::uint64_t* state, std::uint32_t* halves) {
-  // Each tempered number as its two 32-bit halves, low half first.
-  MersenneTwister64::temperBlock(state, tempered_.data());
-  std::memcpy(halves, tempered_.data(), sizeof tempered_);
-}
+namespace {
 
-SUITE_HOT void MersenneUniforms::cut(const std::uint32_t* halves, float* values,
-                                     std::int32_t* following, int first, int start) {
-  // A uniform number is the top 24 bits of a half. Its place also tells the
-  // candidate beginning one place before where the next candidate begins.
-  constexpr float kGrid = 1.0f / 16777216.0f;
-  for (int j = first; j < kBlock; ++j) {
-    const float u = static_cast<float>(static_cast<std::int32_t>(halves[j] >> 8)) * kGrid;
-    values[start + j] = u;
-    following[start + j - 1] = start + j + 2 + static_cast<std::int32_t>(10.0f * u);
+// Eight lanes of 32 bits, or four of 64, in one vector.
+typedef std::uint64_t U64x4 __attribute__((vector_size(32)));
+typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+typedef std::int32_t I32x8 __attribute__((vector_size(32)));
+typedef float F32x8 __attribute__((vector_size(32)));
+
+}  // namespace
+
+SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
+                                     std::int32_t* following, int start) {
+  // Four numbers at a time: tempered, then read as their eight 32-bit
+  // halves, low half first; a uniform number is the top 24 bits of a half.
+  // Its place also tells the candidate beginning one place before where the
+  // next candidate begins.
+  const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int w = 0; w < MersenneTwister64::kStateSize; w += 4) {
+    U64x4 x;
+    std::memcpy(&x, state + w, sizeof x);
+    x ^= (x >> 29) & 0x5555555555555555ull;
+    x ^= (x << 17) & 0x71D67FFFEDA60000ull;
+    x ^= (x << 37) & 0xFFF7EEE000000000ull;
+    x ^= x >> 43;
+    const I32x8 fields = reinterpret_cast<I32x8>(reinterpret_cast<U32x8>(x) >> 8);
+    const F32x8 u = __builtin_convertvector(fields, F32x8) * (1.0f / 16777216.0f);
+    const int at = start + 2 * w;
+    std::memcpy(values + at, &u, sizeof u);
+    const F32x8 tenfold = u * 10.0f;
+    const I32x8 next = lane + (at + 2) + __builtin_convertvector(tenfold, I32x8);
+    std::memcpy(following + at - 1, &next, sizeof next);
   }
 }
 
@@ -99,14 +115,9 @@ void MersenneUniforms::refill() {
   const int left = end_ - pos_;
   for (int i = 0; i < left; ++i) {
     values_[i] = values_[pos_ + i];
-    following_[i] = following_[pos_ + i] - pos_;
+    following()[i] = following()[pos_ + i] - pos_;
   }
-  temperInto(twister_.nextRawBlock(), halves_.data());
-  // With nothing left over, the first new number has no candidate before it.
-  const int first = left == 0 ? 1 : 0;
-  if (first == 1) values_[0] = static_cast<float>(static_cast<std::int32_t>(halves_[0] >> 8)) *
-                               (1.0f / 16777216.0f);
-  cut(halves_.data(), values_.data(), following_.data(), first, left);
+  cut(twister_.nextRawBlock(), values_.data(), following(), left);
   pos_ = 0;
   end_ = left + kBlock;
   produced_ += kBlock;

@@ -76,7 +76,7 @@ class MersenneUniforms {
         end_ = stream_.end_;
       }
       u1 = stream_.values_[pos_];
-      const int following = stream_.following_[pos_];
+      const int following = stream_.following()[pos_];
       u3 = stream_.values_[following - 1];
       pos_ = following;
     }
@@ -101,16 +101,15 @@ class MersenneUniforms {
 
  private:
   void refill();
-  void temperInto(const std::uint64_t* state, std::uint32_t* halves);
-  static void cut(const std::uint32_t* halves, float* values, std::int32_t* following, int first,
-                  int start);
+  static void cut(const std::uint64_t* state, float* values, std::int32_t* following, int start);
+  /// Place i of the candidates' ends; place -1 exists for the number before
+  /// a block that begins the stream.
+  std::int32_t* following() { return following_.data() + 1; }
   MersenneTwister64 twister_;
-  std::array<std::uint64_t, MersenneTwister64::kStateSize> tempered_{};
-  std::array<std::uint32_t, kBlock> halves_{};
   std::array<float, kBlock + kCandidateMost> values_{};
   /// Place i: where the candidate that follows one beginning at i begins,
   /// i + 3 + the whole part of 10 * (the number at i + 1).
-  std::array<std::int32_t, kBlock + kCandidateMost> following_{};
+  std::array<std::int32_t, 1 + kBlock + kCandidateMost> following_{};
   int pos_ = 0;
   int end_ = 0;
   std::uint64_t produced_ = 0;
