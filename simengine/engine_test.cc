@@ -587,8 +587,11 @@ TEST(LeftOpen, DegenerateSetsShowNoInfinityOrNaN) {
   EngineCase negativeP = typeASet(10, 0, 20);
   negativeP.spec.criticalPFinal = -0.05f;
   EngineCase negativeCount = typeASet(10, 0, -4);
+  EngineCase undrawable = typeASet(10, 0, 20);
+  for (int i = 1; i <= 10; ++i) undrawable.distribution.proportions[i] = 0;
   const Case cases[] = {
       {"maximum sample size 1", one, "  Step: 1   ### No test!\n"},
+      {"a table with nothing to draw", undrawable, "  *** Overall Power of run (Pct.): 0 \n"},
       {"fewer than one experiment", fewer,
        "  # Overall average of observations, A is: 0 \n"},
       {"a negative P", negativeP, "  Step: 10   P:-.05   T: none   *Power (Pct.): 0    0 \n"},

@@ -83,11 +83,15 @@ void runSet(SimulatorRun& run, const SimulatorProfile& profile) {
   r.experimentNumber = 1;
   SetWork work;
   prepareSetWork(run, profile, work);
-  if (e.randomSource == RandomSource::documentedSeries) {
-    DocumentedUniforms documented(run.console);
-    runExperiments(run, profile, work, documented);
-  } else {
-    runExperiments(run, profile, work, e.uniforms);
+  // A table without an interval of positive proportion inside its range
+  // would never accept a candidate: such a set runs no experiment.
+  if (canDraw(work.groups.tableA) && canDraw(work.groups.tableB)) {
+    if (e.randomSource == RandomSource::documentedSeries) {
+      DocumentedUniforms documented(run.console);
+      runExperiments(run, profile, work, documented);
+    } else {
+      runExperiments(run, profile, work, e.uniforms);
+    }
   }
   showTimeLeft(run, profile);
 }
