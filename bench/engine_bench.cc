@@ -90,9 +90,9 @@ void BM_BareUniforms(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * 1024);
-  state.counters["ns_per_uniform"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * 1024),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_uniform"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * 1024),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareUniforms);
 
@@ -150,18 +150,17 @@ void BM_WholeSet100000(benchmark::State& state) {
     console::SystemClock clock;
     FixedEntropy entropy;
     const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
-    console::runDialogue(
-        console::Platform{screen, keyboard, clock, entropy, dir}, [size](console::Console& con) {
-          simengine::SimulatorRun run(con);
-          run.results = con.openAppend("RUV.DAT");
-          run.distribution = exampleTwo();
-          run.spec = exampleSpec(100000);
-          run.spec.maxSampleSize = size;
-          simengine::specifySet(run, simengine::ruvmProfile());
-        });
+    console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
+                         [size](console::Console& con) {
+                           simengine::SimulatorRun run(con);
+                           run.results = con.openAppend("RUV.DAT");
+                           run.distribution = exampleTwo();
+                           run.spec = exampleSpec(100000);
+                           run.spec.maxSampleSize = size;
+                           simengine::specifySet(run, simengine::ruvmProfile());
+                         });
     screen.flush();
-    state.counters["screen_MB"] =
-        static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
+    state.counters["screen_MB"] = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
     ::close(fd);
   }
   std::remove(screenPath.c_str());

@@ -17,8 +17,8 @@ struct CriticalCase {
 
 TEST(CriticalT, PrintsTheKnownValuesToTheDigit) {
   const CriticalCase cases[] = {
-      {0.05f, 10, " 1.812407 "}, {0.05f, 2, " 2.919874 "},  {0.01f, 98, " 2.365287 "},
-      {0.1f, 18, " 1.330394 "},  {0.001f, 2, " 22.35 "},    {0.05f, 22, " 1.717231 "},
+      {0.05f, 10, " 1.812407 "}, {0.05f, 2, " 2.919874 "}, {0.01f, 98, " 2.365287 "},
+      {0.1f, 18, " 1.330394 "},  {0.001f, 2, " 22.35 "},   {0.05f, 22, " 1.717231 "},
   };
   for (const CriticalCase& c : cases) {
     EXPECT_EQ(console::formatNumber(criticalT(c.p, c.df)), c.printed) << c.p << " / " << c.df;
@@ -28,8 +28,8 @@ TEST(CriticalT, PrintsTheKnownValuesToTheDigit) {
 TEST(CriticalT, SearchEndsForEveryPTheEntryScreensLetThrough) {
   // Every P up to 0.1, the smallest ones and the negative ones included,
   // and every even df the engine uses (2 to 998).
-  const float ps[] = {0.1f, 0.05f, 0.01f, 0.001f, 0.0001f, 0.00001f, 0.000001f, 1e-30f, 0.0f,
-                      -0.000005f, -0.0000099f, -0.00001f, -0.05f, -1e30f};
+  const float ps[] = {0.1f,   0.05f, 0.01f,      0.001f,      0.0001f,   0.00001f, 0.000001f,
+                      1e-30f, 0.0f,  -0.000005f, -0.0000099f, -0.00001f, -0.05f,   -1e30f};
   for (float p : ps) {
     for (int df = 2; df <= 998; df += 4) {
       const CriticalTSearch s = searchCriticalT(p, static_cast<float>(df));

@@ -11,7 +11,7 @@ namespace simengine {
 struct DrawTable {
   static constexpr int kMost = IntervalDistribution::kMaxIntervals;
 
-  int count = 0;  ///< N, the intervals searched.
+  int count = 0;                               ///< N, the intervals searched.
   std::array<float, kMost + 2> limits{};       ///< L(1) .. L(N+1).
   std::array<float, kMost + 1> proportions{};  ///< p(1) .. p(N).
   float minimum = 0;

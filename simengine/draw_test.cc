@@ -185,7 +185,8 @@ TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
     } onA, onB;
     onA.s.setState(12345);
     onB.s.setState(12345);
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(drawObservation(t, onA, noCheck), drawAsWritten(d, onB));
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(drawObservation(t, onA, noCheck), drawAsWritten(d, onB));
     ASSERT_EQ(onA.s.state(), onB.s.state());
   }
 }

@@ -167,8 +167,7 @@ void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
   }
   // An index that is no positive number (a hand-edited file) would make
   // every estimate infinite: such a machine counts as new.
-  if (!(run.performanceIndex > 0) || !std::isfinite(run.performanceIndex))
-    run.performanceIndex = 1;
+  if (!(run.performanceIndex > 0) || !std::isfinite(run.performanceIndex)) run.performanceIndex = 1;
   for (;;) {
     if (!specifyOneSet(run, profile)) return;
     runSet(run, profile);

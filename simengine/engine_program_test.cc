@@ -56,12 +56,13 @@ TEST(RuvmProgram, AutomaticSetsThroughTheRealProgram) {
     order += std::to_string(count);
   }
   EXPECT_EQ(order, "33321");
-  for (const char* size : {"  Maximum sample (steps) specified:  80 \n",
-                           "  Maximum sample (steps) specified:  90 \n",
-                           "  Maximum sample (steps) specified:  100 \n"}) {
+  for (const char* size :
+       {"  Maximum sample (steps) specified:  80 \n", "  Maximum sample (steps) specified:  90 \n",
+        "  Maximum sample (steps) specified:  100 \n"}) {
     EXPECT_NE(file.find(size), std::string::npos) << size;
   }
-  EXPECT_TRUE(file.ends_with("  Normal end of run.\n         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
+  EXPECT_TRUE(
+      file.ends_with("  Normal end of run.\n         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
   const std::string screen = masked(result.output);
   EXPECT_NE(screen.find("  XXX Auto mode: Starting next set of simulations!\n"), std::string::npos);
   EXPECT_NE(screen.find("  hh:mm:ss  \xC2\xBB\xC2\xBB\xC2\xBB Est'd time left, in hours:"),
@@ -168,8 +169,9 @@ TEST(RuvmProgram, F9ThenYEndsWithoutAReport) {
   ASSERT_TRUE(program.waitFor("            *** PROGRAM DONE, OR STOPPED BY USER ***"));
   EXPECT_EQ(program.wait(), 0);
   const std::string file = masked(withoutCarriageReturns(dir.file("RUV.DAT")));
-  EXPECT_TRUE(file.ends_with("  XXX Start of run (and set): hh:mm:ss\n"
-                             "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+  EXPECT_TRUE(
+      file.ends_with("  XXX Start of run (and set): hh:mm:ss\n"
+                     "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
 }
 

@@ -34,7 +34,7 @@ struct SetResult {
   float experimentNumber = 0;    ///< The experiment in progress.
   float experimentsLeft = 0;
   float percentDone = 0;
-  float minutesUsed = 0;  ///< Since the start of the set, as last measured.
+  float minutesUsed = 0;            ///< Since the start of the set, as last measured.
   std::int64_t experimentsRun = 0;  ///< Experiments finished in the set.
   float lastShift = 0, lastPInterim = 0, lastPFinal = 0, lastMaxSampleSize = 0,
         lastOverallPower = 0;  ///< Of the last completed set; 0 until one completes.
@@ -47,7 +47,7 @@ struct EngineState {
   float increment = 0;  ///< Added to that parameter before each automatic set.
   float estimatedHours = 0;
   float estimatedMinutes = 0;
-  std::string startTime;  ///< timeText at the start of the current set.
+  std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;
   RandomSource randomSource = RandomSource::entropySeeded;

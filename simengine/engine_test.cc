@@ -41,8 +41,8 @@ using testing::typeASet;
 // most 10 steps, 2 interim tests, shift 1.5, the monotonic clock advancing
 // 0.75 s a reading.
 const std::string kWholeSetScreen =
-"\f"
-R"( 
+    "\f"
+    R"( 
   *** RUVM - Specifying a set of simulations at: 14:25:36
  
   Distribution:
@@ -87,8 +87,8 @@ R"(
  
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
 )"
-"\f"
-R"(  XXX End of set at: 14:25:36  Performance Index of set:   1.3
+    "\f"
+    R"(  XXX End of set at: 14:25:36  Performance Index of set:   1.3
                     *** Result of simulation ***
   Number of simulations in set: 3 
   *** Overall Power of run (Pct.): 66.66666 
@@ -107,7 +107,7 @@ R"(  XXX End of set at: 14:25:36  Performance Index of set:   1.3
 )";
 
 const std::string kWholeSetFile =
-R"( 
+    R"( 
   #####################################################################
   *** RUVM - Specifying a set of simulations at: 14:25:36
  
@@ -190,9 +190,11 @@ TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
   Session session("0\n");
   EngineCase c = typeASet(50, 3, 1000);
   runEngine(session, c);
-  EXPECT_NE(session.screen().find("  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.74\n"),
+  EXPECT_NE(session.screen().find(
+                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.74\n"),
             std::string::npos);
-  EXPECT_NE(session.screen().find("  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set: 104.35\n"),
+  EXPECT_NE(session.screen().find(
+                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set: 104.35\n"),
             std::string::npos);
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
@@ -267,8 +269,9 @@ TEST(Report, StepLinesAndStandardError) {
   EXPECT_NE(file.find("  Step: 22   P: .05   T:" + console::formatNumber(final) +
                       "  *Power (Pct.): 2.9    5.2 \n"),
             std::string::npos);
-  EXPECT_NE(file.find("  *** Overall Power of run (Pct.): 5.2 \n      St. error of Power: .7021111 \n"),
-            std::string::npos);
+  EXPECT_NE(
+      file.find("  *** Overall Power of run (Pct.): 5.2 \n      St. error of Power: .7021111 \n"),
+      std::string::npos);
 }
 
 /// The blocks of "RUV.DAT" in their order, one letter each: S specification,
@@ -386,8 +389,9 @@ TEST(Halt, YEndsThroughTheEndScreenWithNoReport) {
   runEngine(session, typeASet(30, 2, 6));
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_EQ(blockOrder(file), "SRD");
-  EXPECT_TRUE(file.ends_with("  XXX Start of run (and set): 14:25:36\n"
-                             "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
+  EXPECT_TRUE(
+      file.ends_with("  XXX Start of run (and set): 14:25:36\n"
+                     "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
   EXPECT_TRUE(session.screen().ends_with("                                #\n"));
   EXPECT_EQ(session.file("RUVFAC.DAT"), "");
 }
@@ -592,8 +596,7 @@ TEST(LeftOpen, DegenerateSetsShowNoInfinityOrNaN) {
   const Case cases[] = {
       {"maximum sample size 1", one, "  Step: 1   ### No test!\n"},
       {"a table with nothing to draw", undrawable, "  *** Overall Power of run (Pct.): 0 \n"},
-      {"fewer than one experiment", fewer,
-       "  # Overall average of observations, A is: 0 \n"},
+      {"fewer than one experiment", fewer, "  # Overall average of observations, A is: 0 \n"},
       {"a negative P", negativeP, "  Step: 10   P:-.05   T: none   *Power (Pct.): 0    0 \n"},
       {"a negative number of experiments", negativeCount, "      St. error of Power: 0 \n"},
   };

@@ -30,7 +30,8 @@ void ruvmSpecificationScreen(SimulatorRun& run) {
   lines.screen("  Minimum - maximum:", d.minimum, " - ", d.maximum);
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
-  lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ", spec.criticalPFinal);
+  lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ",
+               spec.criticalPFinal);
   lines.screen("  Number of simulations in set specified:", spec.experiments);
   lines.screen("  Type of simulation:", spec.simulationType);
   lines.screen("  Shift specified:", spec.shift);
@@ -47,15 +48,16 @@ void ruvmSpecificationFile(SimulatorRun& run) {
   lines.file(" ");
   const int count = makeDrawTable(d).count;
   for (int i = 1; i <= count; ++i) {
-    lines.file("  Intv.#", static_cast<float>(i), " *Low/High:", d.limits[i], d.limits[i + 1], Zone{},
-               " *Proportion:", d.proportions[i]);
+    lines.file("  Intv.#", static_cast<float>(i), " *Low/High:", d.limits[i], d.limits[i + 1],
+               Zone{}, " *Proportion:", d.proportions[i]);
   }
   lines.file(" ");
   lines.file("  Theoretical mean value - S.D.: ", d.mean, " - ", d.sd);
   lines.file("  Minimum - maximum:", d.minimum, " - ", d.maximum);
   lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
   lines.file("  Number of interim tests: ", spec.interimTests);
-  lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{}, spec.criticalPFinal);
+  lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+             spec.criticalPFinal);
   lines.file("  Number of simulations in set specified:", spec.experiments);
   lines.file("  Type of simulation:", spec.simulationType);
   lines.file("  Shift specified:", spec.shift);
@@ -68,7 +70,8 @@ void ruvmHaltSetLines(SimulatorRun& run) {
   const SimulationSpec& spec = run.spec;
   const SetResult& r = run.engine.result;
   writeLine(con, "  *** Simulation performed was number:", r.experimentNumber);
-  writeLine(con, "  Simulations left in set:", r.experimentsLeft, "  Per cent done:", r.percentDone);
+  writeLine(con, "  Simulations left in set:", r.experimentsLeft,
+            "  Per cent done:", r.percentDone);
   writeLine(con, "  Distribution:", " ", d.shapeNote);
   writeLine(con, "  Theoretical mean value - S.D.: ", d.mean, " - ", d.sd);
   writeLine(con, "  Minimum - maximum:", d.minimum, " - ", d.maximum);
@@ -76,7 +79,8 @@ void ruvmHaltSetLines(SimulatorRun& run) {
   writeLine(con, "  Shift specified:", spec.shift);
   writeLine(con, "  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   writeLine(con, "  Number of interim tests: ", spec.interimTests);
-  writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ", spec.criticalPFinal);
+  writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ",
+            spec.criticalPFinal);
   writeLine(con, "  Number of simulations in set specified:", spec.experiments);
 }
 
@@ -130,7 +134,8 @@ void ruvbSpecificationScreen(SimulatorRun& run) {
   lines.screen(" ");
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
-  lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{}, spec.criticalPFinal);
+  lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
   lines.screen("  Number of simulations specified in set:", spec.experiments);
 }
 
@@ -148,7 +153,8 @@ void ruvbSpecificationFile(SimulatorRun& run) {
     lines.file("  Shift/S.D.(B) - 'Standardized shift, B':", b.standardizedShiftB);
     lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
     lines.file("  Number of interim tests: ", spec.interimTests);
-    lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{}, spec.criticalPFinal);
+    lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
     lines.file("  Number of simulations specified in set:", spec.experiments);
   }
   lines.file(" ");

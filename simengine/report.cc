@@ -21,8 +21,8 @@ float shown(double value) {
 void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
   const SetResult& r = run.engine.result;
   if (r.minutesUsed > 0 && r.experimentsRun > 0) {
-    const float index = run.performanceIndex / (100 * r.minutesUsed) * r.percentDone *
-                        run.engine.estimatedMinutes;
+    const float index =
+        run.performanceIndex / (100 * r.minutesUsed) * r.percentDone * run.engine.estimatedMinutes;
     if (std::isfinite(index) && index > 0) run.performanceIndex = index;
   }
   checkPoint(run, profile);

@@ -38,7 +38,8 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
-  if (work.oneTable) drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
+  if (work.oneTable)
+    drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;

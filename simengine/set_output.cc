@@ -17,8 +17,8 @@ void haltScreen(SimulatorRun& run, const SimulatorProfile& profile) {
               "  Max sample:", r.lastMaxSampleSize);
     writeLine(con, profile.haltPowerText, Zone{}, r.lastOverallPower);
     con.printLine("  *** Status, CURRENT set of simulations:");
-    writeLine(con, "      Critical P's:", spec.criticalPInterim, spec.criticalPFinal, "  B-shift:",
-              profile.currentShift(run), "  Max sample:", spec.maxSampleSize);
+    writeLine(con, "      Critical P's:", spec.criticalPInterim, spec.criticalPFinal,
+              "  B-shift:", profile.currentShift(run), "  Max sample:", spec.maxSampleSize);
     const std::string answer = con.askText("  XXX Do you really want to terminate? Y/N >");
     if (answer == "N") return;
     if (answer == "Y") endScreen(run);

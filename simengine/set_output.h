@@ -47,8 +47,7 @@ void writeLine(console::LineWriter& w, const Items&... items) {
 /// The engine's lines, each after a check point.
 class EngineLines {
  public:
-  EngineLines(SimulatorRun& run, const SimulatorProfile& profile)
-      : run_(run), profile_(profile) {}
+  EngineLines(SimulatorRun& run, const SimulatorProfile& profile) : run_(run), profile_(profile) {}
 
   template <class... Items>
   void screen(const Items&... items) {

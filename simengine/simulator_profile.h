@@ -9,8 +9,8 @@ namespace simengine {
 
 /// How the two observations of a step are made from two draws.
 struct GroupRule {
-  DrawTable tableA;  ///< Group A draws from here,
-  DrawTable tableB;  ///< group B from here (RUVM: the same table).
+  DrawTable tableA;        ///< Group A draws from here,
+  DrawTable tableB;        ///< group B from here (RUVM: the same table).
   bool logarithm = false;  ///< Both groups take the natural logarithm of the draw.
   bool shiftB = false;     ///< Group B gets `addB` added (after the logarithm).
   float addB = 0;          ///< shift, or logShift under the logarithm.
@@ -34,21 +34,21 @@ struct SimulatorProfile {
   std::string_view autoCodeLine3;  ///< "  #           Max. sample size: 3"
   /// RUVB: the increment must be above 0 (0 ends the program).
   bool positiveIncrementOnly;
-  std::string_view startText;        ///< "  XXX Start of run (and set): "
-  std::string_view runningLine;      ///< "  Program RUVM - simulation running..."
-  std::string_view leftText;         ///< "  Simulations left in set:"
-  std::string_view haltTitle;        ///< "  XXX Simulations temporarily halted."
+  std::string_view startText;               ///< "  XXX Start of run (and set): "
+  std::string_view runningLine;             ///< "  Program RUVM - simulation running..."
+  std::string_view leftText;                ///< "  Simulations left in set:"
+  std::string_view haltTitle;               ///< "  XXX Simulations temporarily halted."
   void (*haltSetLines)(SimulatorRun& run);  ///< The set's lines of the halt screen.
-  std::string_view haltPowerText;    ///< "      Overall Power estimate:"
+  std::string_view haltPowerText;           ///< "      Overall Power estimate:"
   /// The B-shift of the status lines and of `lastShift`.
   float (*currentShift)(const SimulatorRun& run);
-  bool blankAfterMinutes;          ///< The report's blank file line after the minutes.
-  std::string_view seeFileText;    ///< "  ### See file 'RUV.DAT' for details of this simulation."
-  bool typeLinesInControl;         ///< Type, transformation and entered shift lines.
+  bool blankAfterMinutes;        ///< The report's blank file line after the minutes.
+  std::string_view seeFileText;  ///< "  ### See file 'RUV.DAT' for details of this simulation."
+  bool typeLinesInControl;       ///< Type, transformation and entered shift lines.
   /// Automatic code 2: raises the shift (RUVM) or PB (RUVB); false when the
   /// limit is passed and the automatic sets end.
   bool (*raiseCodeTwo)(SimulatorRun& run);
-  float sampleSizeLimit;           ///< Code 3 ends above this size.
+  float sampleSizeLimit;            ///< Code 3 ends above this size.
   std::string_view autoScreenLine;  ///< "  XXX Auto mode: Starting next set of simulations!"
   std::string_view autoFileLine;    ///< "  XXX Chimp mode: Starting next set of simulations!"
   /// The tables and the rule of the set's group observations.

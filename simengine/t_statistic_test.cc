@@ -67,7 +67,8 @@ TEST(TestSchedule, FinalTestTakesTheFinalP) {
 
 RunningSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
   RunningSums sums;
-  for (std::size_t i = 0; i < a.size(); ++i) sums.accumulateStep(static_cast<int>(i + 1), a[i], b[i]);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    sums.accumulateStep(static_cast<int>(i + 1), a[i], b[i]);
   return sums;
 }
 

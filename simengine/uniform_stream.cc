@@ -29,7 +29,10 @@ void MersenneTwister64::reseed(std::uint64_t seed) {
   index_ = kStateSize;
 }
 
-void MersenneTwister64::renew() { renewState(state_.data()); index_ = 0; }
+void MersenneTwister64::renew() {
+  renewState(state_.data());
+  index_ = 0;
+}
 
 // Built for the processor it runs on (AVX2 where there is one): the engine
 // spends most of its time here.

@@ -45,10 +45,9 @@ class MersenneTwister64 {
 
 /// Uniform numbers 0 <= u < 1 on the grid of 2^-24, 24 random bits each,
 /// cut from the 64-bit Mersenne Twister's numbers: from each number the top
-/// 24 bits of its low half, then those of its high half. Seeded once per run; every experiment and every set
-/// continues the stream. Kept in a block with the place where each possible
-/// candidate ends, so a candidate is three reads and the numbers it passes
-/// over cost nothing more.
+/// 24 bits of its low half, then those of its high half. Seeded once per run; every experiment and
+/// every set continues the stream. Kept in a block with the place where each possible candidate
+/// ends, so a candidate is three reads and the numbers it passes over cost nothing more.
 class MersenneUniforms {
  public:
   /// The most uniform numbers one draw candidate takes: 3 + up to 9 discards.
@@ -65,7 +64,8 @@ class MersenneUniforms {
   /// handed back when it ends: the stream itself is not touched in between.
   class Cursor {
    public:
-    explicit Cursor(MersenneUniforms& stream) : stream_(stream), pos_(stream.pos_), end_(stream.end_) {}
+    explicit Cursor(MersenneUniforms& stream)
+        : stream_(stream), pos_(stream.pos_), end_(stream.end_) {}
     /// One candidate's numbers: u1, then u2 and the whole part of 10 * u2
     /// numbers that are passed over, then u3.
     void candidate(float& u1, float& u3) {
