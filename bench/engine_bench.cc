@@ -75,6 +75,21 @@ void BM_MersenneTwister64Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_MersenneTwister64Blocks);
 
+// The engine's stream made a block at a time (the twister, tempering, the
+// 24-bit uniforms and the candidates' ends), per uniform number.
+void BM_UniformBlocks(benchmark::State& state) {
+  simengine::MersenneUniforms uniforms(12345);
+  for (auto _ : state) {
+    uniforms.skipBlock();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * simengine::MersenneUniforms::kBlock);
+  state.counters["ns_per_uniform"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * simengine::MersenneUniforms::kBlock),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UniformBlocks);
+
 // The bare generator as the engine consumes it: 24-bit uniform numbers, read
 // one after the other, per number.
 void BM_BareUniforms(benchmark::State& state) {

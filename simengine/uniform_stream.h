@@ -93,6 +93,12 @@ class MersenneUniforms {
   /// Uniform numbers taken from the stream so far (benchmarks).
   std::uint64_t consumed() const { return produced_ - static_cast<std::uint64_t>(end_ - pos_); }
 
+  /// Passes over the rest of the block and makes the next one (benchmarks).
+  void skipBlock() {
+    pos_ = end_;
+    refill();
+  }
+
   /// The next uniform number, outside a draw (tests and benchmarks).
   float nextAnywhere() {
     if (end_ - pos_ < kCandidateMost) refill();
