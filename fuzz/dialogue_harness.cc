@@ -55,7 +55,7 @@ namespace {
 // the key is armed) so that the halt screen asks for the next answer. Past
 // kHangLimit the dialogue is looping without reading: a hang.
 constexpr std::size_t kPressEvery = 64 * 1024;
-constexpr std::size_t kHangLimit = 8 * 1024 * 1024;
+constexpr std::size_t kHangLimit = 2 * 1024 * 1024;
 
 std::string tail(const std::string& text, std::size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
@@ -93,7 +93,7 @@ class FuzzScreen : public console::Screen {
   }
   void flush() override {
     inner_.flush();
-    if (sink_.size() > (1u << 20)) sink_.clear();
+    if (sink_.size() > (1u << 20)) sink_.erase(0, sink_.size() - (64u << 10));
   }
   void echo(std::string_view cp437) {
     inner_.write(cp437);
