@@ -166,6 +166,8 @@ class FuzzKeyboard : public console::Keyboard {
     sync();
   }
 
+  bool armed() const { return armed_; }
+
   /// The user presses F9 while the program computes.
   void press() {
     if (!armed_) return;
@@ -202,8 +204,11 @@ void FuzzScreen::write(std::string_view cp437) {
   shown_.append(cp437);
   budget_.sinceRead += cp437.size();
   if (budget_.sinceRead > kHangLimit) {
-    report("the dialogue writes on and on without reading an answer (a hang; an armed F9 "
-           "was pressed every 64 KB)",
+    report(keyboard_ != nullptr && keyboard_->armed()
+               ? "the dialogue writes on and on without reading an answer, although F9 was "
+                 "pressed every 64 KB (a hang)"
+               : "the dialogue writes on and on without reading an answer, and F9 is not "
+                 "armed to stop it (a hang)",
            shown_);
   }
   if (budget_.sinceRead > budget_.nextPress) {
