@@ -47,14 +47,16 @@ char cp437ByteFor(std::uint32_t cp) {
 }  // namespace
 
 void appendUtf8FromCp437(std::string& out, std::string_view cp437) {
-  for (const char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      appendCodePoint(out, kUpperHalf[byte - 0x80]);
-    }
+  // Screen texts are nearly all plain ASCII: copy runs of it whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp437[i]);
+    if (byte < 0x80) continue;
+    out.append(cp437.data() + start, i - start);
+    appendCodePoint(out, kUpperHalf[byte - 0x80]);
+    start = i + 1;
   }
+  out.append(cp437.data() + start, cp437.size() - start);
 }
 
 std::string cp437FromUtf8(std::string_view utf8) {
