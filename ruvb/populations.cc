@@ -49,8 +49,6 @@ float standardizedShift(float meanDifference, const IntervalDistribution& popula
 
 }  // namespace
 
-bool hasStandardizedShift(const IntervalDistribution& population) { return population.sd > 0; }
-
 simengine::BinomialPopulations makePopulations(float PA, float PB) {
   simengine::BinomialPopulations populations;
   populations.PA = PA;

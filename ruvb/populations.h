@@ -11,12 +11,7 @@ namespace ruvb {
 /// Every intermediate result is kept in single precision.
 simengine::BinomialPopulations makePopulations(float PA, float PB);
 
-/// Whether a population's standardized shift has a value: a population with
-/// a proportion of 0 or 1 has no spread (sd 0), and the shift divided by it
-/// has none. Its field then holds 0, and the screens show kNoStandardizedShift.
-bool hasStandardizedShift(const simengine::IntervalDistribution& population);
-
-/// Shown in place of a standardized shift that has no value.
-inline constexpr const char* kNoStandardizedShift = " none (S.D. = 0)";
+using simengine::hasStandardizedShift;
+using simengine::kNoStandardizedShift;
 
 }  // namespace ruvb

@@ -68,18 +68,6 @@ std::string maskNumberAfter(std::string text, std::string_view label) {
   return text;
 }
 
-// The rest of the line behind each `label` as " #".
-std::string maskRestOfLine(std::string text, std::string_view label) {
-  for (std::size_t at = text.find(label); at != std::string::npos;
-       at = text.find(label, at + 1)) {
-    const std::size_t from = at + label.size();
-    std::size_t to = text.find('\n', from);
-    if (to != std::string::npos && to > from && text[to - 1] == '\r') --to;
-    text.replace(from, to - from, " #");
-  }
-  return text;
-}
-
 int count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -473,8 +461,8 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
       "  Distribution A, Average and S.Dev.: 0  0 \r\n"
       "  Distribution B, Average and S.Dev.: 1  0 \r\n"
       "  Difference betw. means - 'Shift'= 1 \r\n"
-      "  Shift/S.D.(A) - 'Standardized shift, A': #\r\n"
-      "  Shift/S.D.(B) - 'Standardized shift, B': #\r\n"
+      "  Shift/S.D.(A) - 'Standardized shift, A': none (S.D. = 0)\r\n"
+      "  Shift/S.D.(B) - 'Standardized shift, B': none (S.D. = 0)\r\n"
       "  Maximum sample (steps) specified:  4 \r\n"
       "  Number of interim tests:  1 \r\n"
       "  Critical P's (interim and final): .05    .05 \r\n"
@@ -503,12 +491,9 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
       "  # Overall standard deviation, B: 0 \r\n"
       "  Normal end of run.\r\n" +
       kEndFileLine;
-  // The engine writes the standardized shifts that have no value as the 0
-  // they are held as; the screen shows the text instead.
+  // Standardized shifts that have no value read as such in the file too.
   const std::string written = session.file("RUV.DAT");
-  EXPECT_EQ(maskRestOfLine(maskRestOfLine(written, "Standardized shift, A':"),
-                           "Standardized shift, B':"),
-            file);
+  EXPECT_EQ(written, file);
   EXPECT_FALSE(hasNoNumber(written));
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 1 \r\n");
 }

@@ -17,4 +17,15 @@ struct BinomialPopulations {
   float standardizedShiftB = 0;  ///< meanDifference / sd of B.
 };
 
+/// Whether a population's standardized shift has a value: a population with
+/// a proportion of 0 or 1 has no spread (sd 0), and the shift divided by it
+/// has none. Its field then holds 0, and screens and files show
+/// kNoStandardizedShift in place of the number.
+inline bool hasStandardizedShift(const IntervalDistribution& population) {
+  return population.sd > 0;
+}
+
+/// Shown in place of a standardized shift that has no value.
+inline constexpr const char* kNoStandardizedShift = " none (S.D. = 0)";
+
 }  // namespace simengine

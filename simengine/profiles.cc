@@ -139,6 +139,16 @@ void ruvbSpecificationScreen(SimulatorRun& run) {
   lines.screen("  Number of simulations specified in set:", spec.experiments);
 }
 
+// A standardized shift in the file, or the text that says it has no value.
+void standardizedShiftLine(EngineLines& lines, const char* label, float shift,
+                           const IntervalDistribution& population) {
+  if (hasStandardizedShift(population)) {
+    lines.file(label, shift);
+  } else {
+    lines.file(label, kNoStandardizedShift);
+  }
+}
+
 void ruvbSpecificationFile(SimulatorRun& run) {
   const SimulationSpec& spec = run.spec;
   const BinomialPopulations& b = run.binomial;
@@ -149,8 +159,10 @@ void ruvbSpecificationFile(SimulatorRun& run) {
     lines.file("  Distribution A, Average and S.Dev.:", b.populationA.mean, b.populationA.sd);
     lines.file("  Distribution B, Average and S.Dev.:", b.populationB.mean, b.populationB.sd);
     lines.file("  Difference betw. means - 'Shift'=", b.meanDifference);
-    lines.file("  Shift/S.D.(A) - 'Standardized shift, A':", b.standardizedShiftA);
-    lines.file("  Shift/S.D.(B) - 'Standardized shift, B':", b.standardizedShiftB);
+    standardizedShiftLine(lines, "  Shift/S.D.(A) - 'Standardized shift, A':",
+                          b.standardizedShiftA, b.populationA);
+    standardizedShiftLine(lines, "  Shift/S.D.(B) - 'Standardized shift, B':",
+                          b.standardizedShiftB, b.populationB);
     lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
     lines.file("  Number of interim tests: ", spec.interimTests);
     lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
