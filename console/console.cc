@@ -220,26 +220,28 @@ std::string Console::askText(std::string_view prompt) {
   }
 }
 
-std::chrono::system_clock::time_point Console::roundedNow() {
+const std::tm& Console::roundedLocalTime() {
   // Rounding the time point itself keeps the date and the time in step:
   // 23:59:59.5 is 00:00:00 of the next day.
-  return std::chrono::floor<std::chrono::seconds>(clock_.wallTime() +
-                                                  std::chrono::milliseconds(500));
+  const auto rounded = std::chrono::floor<std::chrono::seconds>(clock_.wallTime() +
+                                                                std::chrono::milliseconds(500));
+  const std::time_t t = std::chrono::system_clock::to_time_t(rounded);
+  if (t != localSecond_) {
+    localtime_r(&t, &local_);
+    localSecond_ = t;
+  }
+  return local_;
 }
 
 std::string Console::dateText() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(roundedNow());
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm& local = roundedLocalTime();
   const int year = local.tm_year + 1900;
   return twoDigits(local.tm_mon + 1) + "-" + twoDigits(local.tm_mday) + "-" +
          twoDigits(year / 100) + twoDigits(year % 100);
 }
 
 std::string Console::timeText() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(roundedNow());
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm& local = roundedLocalTime();
   return twoDigits(local.tm_hour) + ":" + twoDigits(local.tm_min) + ":" +
          twoDigits(local.tm_sec);
 }

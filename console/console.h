@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,7 +131,9 @@ class Console : public LineWriter {
   std::string readAnswer(std::string_view prompt);
   std::string pathOf(std::string_view name) const;
   [[noreturn]] void failFile(int error, bool reading);
-  std::chrono::system_clock::time_point roundedNow();
+  /// The local time of the clock's time point rounded to the second; the
+  /// conversion is made once per second, as a set asks for it per experiment.
+  const std::tm& roundedLocalTime();
 
   Screen& screen_;
   Keyboard& keyboard_;
@@ -138,6 +141,8 @@ class Console : public LineWriter {
   EntropySource& entropy_;
   std::string directory_;
   RandomSeries random_;
+  std::time_t localSecond_ = -1;
+  std::tm local_{};
 };
 
 }  // namespace console
