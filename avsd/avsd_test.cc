@@ -127,6 +127,9 @@ TEST(AvsdProgram, RunsFromAFileOfAnswers) {
   const auto result =
       console::testing::runExecutable("avsd", "2\nY\n4\nY\n6\nY\n-1\nY\n", dir.path());
   EXPECT_EQ(result.status, 0);
+  Session session("2\nY\n4\nY\n6\nY\n-1\nY\n");
+  session.run(runAvsd);
+  EXPECT_EQ(result.output, session.screen());
   EXPECT_NE(result.output.find("            Standard deviation: 2 \n"), std::string::npos);
 }
 
