@@ -1,6 +1,7 @@
 #include "simengine/engine.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "console/rounding.h"
@@ -123,11 +124,15 @@ bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
   const float logShift = std::log(std::exp(logMean) + spec.shift) - logMean;
   e.logShift = std::isfinite(logShift) ? logShift : 0.0f;
 
-  float hours = spec.experiments * profile.estimateIntervals(run);
-  hours = hours * spec.maxSampleSize;
-  hours = hours / 125000;
-  e.estimatedHours = hours / (run.performanceIndex * profile.estimateFactor);
+  // One formula, worked out in double precision so that no intermediate
+  // product passes the range of a stored number.
+  const double hours = static_cast<double>(spec.experiments) * profile.estimateIntervals(run) *
+                       spec.maxSampleSize / 125000 /
+                       (static_cast<double>(run.performanceIndex) * profile.estimateFactor);
+  const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
+  e.estimatedHours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
   e.estimatedMinutes = e.estimatedHours * 60;
+  e.estimatedMinutesWide = storable ? static_cast<double>(e.estimatedMinutes) : hours * 60;
 
   lines.file(" ");
   lines.file("  #####################################################################");
@@ -139,10 +144,17 @@ bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
   lines.screen(" ");
   profile.specificationScreen(run);
   profile.specificationFile(run);
-  lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
-                         e.estimatedHours});
-  lines.screen(Templated{"  \xAF\xAF\xAF Est'd MINUTES needed to run specified set: ###.##",
-                         e.estimatedMinutes});
+  if (storable) {
+    lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
+                           e.estimatedHours});
+    lines.screen(Templated{"  \xAF\xAF\xAF Est'd MINUTES needed to run specified set: ###.##",
+                           e.estimatedMinutes});
+  } else {
+    // Beyond the range of the suite's numbers: said in words, never shown as
+    // the largest number, which would read as a true estimate.
+    lines.screen("  \xAF\xAF\xAF Est'd HOURS needed to run specified set: beyond 1E+38");
+    lines.screen("  \xAF\xAF\xAF Est'd MINUTES needed to run specified set: beyond 1E+38");
+  }
   lines.screen(" ");
   lines.file(" ");
 

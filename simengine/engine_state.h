@@ -47,6 +47,9 @@ struct EngineState {
   float increment = 0;  ///< Added to that parameter before each automatic set.
   float estimatedHours = 0;
   float estimatedMinutes = 0;
+  /// The estimate in minutes as worked out, also where it passes the range
+  /// of a stored number (a huge set, or a tiny index).
+  double estimatedMinutesWide = 0;
   std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;

@@ -571,6 +571,7 @@ TEST(PerformanceIndex, HalfTheEstimatedTimeDoublesTheIndex) {
   session.run([](console::Console& con) {
     SimulatorRun run(con);
     run.engine.estimatedMinutes = 60;  // 575 experiments x 10 intervals x 50 at index 1.
+    run.engine.estimatedMinutesWide = 60;
     run.engine.result.minutesUsed = 30;
     run.engine.result.percentDone = 100;
     run.engine.result.experimentsRun = 575;

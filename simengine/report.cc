@@ -1,6 +1,7 @@
 #include "simengine/report.h"
 
 #include <cmath>
+#include <limits>
 
 #include "simengine/critical_t.h"
 #include "simengine/set_output.h"
@@ -21,9 +22,14 @@ float shown(double value) {
 void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
   const SetResult& r = run.engine.result;
   if (r.minutesUsed > 0 && r.experimentsRun > 0) {
-    const float index =
-        run.performanceIndex / (100 * r.minutesUsed) * r.percentDone * run.engine.estimatedMinutes;
-    if (std::isfinite(index) && index > 0) run.performanceIndex = index;
+    // One formula in double precision: an extreme old index or estimate
+    // then still gives the index this machine has shown.
+    const double index = static_cast<double>(run.performanceIndex) / (100.0 * r.minutesUsed) *
+                         r.percentDone * run.engine.estimatedMinutesWide;
+    if (std::isfinite(index) && index > 0 && index <= std::numeric_limits<float>::max() &&
+        static_cast<float>(index) > 0) {
+      run.performanceIndex = static_cast<float>(index);
+    }
   }
   checkPoint(run, profile);
   console::TextFile file = run.console.openOutput("RUVFAC.DAT");
