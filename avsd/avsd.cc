@@ -1,6 +1,7 @@
 #include "avsd/avsd.h"
 
 #include <cmath>
+#include <limits>
 
 namespace avsd {
 
@@ -22,7 +23,10 @@ void calculate(MeasurementSet& set) {
     const double deviation = static_cast<double>(set.measurements[j]) - set.average;
     squaredDeviations += deviation * deviation;
   }
-  set.variance = static_cast<float>(squaredDeviations / (set.observationCount - 1));
+  const double variance = squaredDeviations / (set.observationCount - 1);
+  set.variance = variance <= std::numeric_limits<float>::max()
+                     ? static_cast<float>(variance)
+                     : std::numeric_limits<float>::infinity();
   set.standardDeviation = std::sqrt(set.variance);
   set.range = set.runningMaximum - set.runningMinimum;
 }
@@ -100,6 +104,12 @@ void runAvsd(console::Console& con) {
     reportLine(con, "            Range:", set.runningMaximum - set.runningMinimum);
   } else {
     calculate(set);
+    // Results beyond the range of the suite's numbers end the program the
+    // suite's way rather than showing the largest number as a result.
+    for (const float result : {set.sum, set.average, set.variance, set.standardDeviation,
+                               set.range}) {
+      if (!std::isfinite(result)) con.fail("Overflow");
+    }
     reportLine(con, "            Average:", set.average);
     reportLine(con, "            Variance:", set.variance);
     reportLine(con, "            Standard deviation:", set.standardDeviation);

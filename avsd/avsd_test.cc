@@ -115,6 +115,16 @@ TEST(Avsd, EqualMeasurementsGiveAVarianceOfZero) {
   EXPECT_NE(report.find("            Standard deviation: 0 \n"), std::string::npos) << report;
 }
 
+TEST(Avsd, ResultsBeyondTheNumberRangeEndWithOverflow) {
+  Session session("0\nY\n3E+19\nY\n-1\nY\n");
+  EXPECT_EQ(session.run(runAvsd), 1);
+  const std::string& screen = session.screen();
+  EXPECT_NE(screen.find("            Number of observations entered: 2 \nOverflow\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("3.402823E+38"), std::string::npos);
+}
+
 TEST(Avsd, TheEntryEndsWhenTheTableIsFull) {
   std::string answers;
   for (int i = 0; i < 100; ++i) answers += "1\nY\n";

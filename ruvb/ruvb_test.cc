@@ -828,3 +828,19 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
 
 }  // namespace
 }  // namespace ruvb
+
+namespace ruvb {
+namespace {
+
+// A set of fewer than one experiment runs none; automatic sets would repeat
+// it without end, so the program ends after the first.
+TEST(RuvbAuto, SetsWithoutExperimentsEndAutomaticMode) {
+  console::testing::Session session("1\n1\n0.2\n0.6\nY\n19\n0\n.06\n0.06\n2\n3\n0.01\n");
+  EXPECT_EQ(session.run(runRuvb), 0);
+  const std::string& screen = session.screen();
+  EXPECT_NE(screen.find("*** PROGRAM DONE, OR STOPPED BY USER ***"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Starting next set"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace ruvb

@@ -95,6 +95,9 @@ void continueOrEnd(SimulatorRun& run, const SimulatorProfile& profile) {
   EngineState& e = run.engine;
   SimulationSpec& spec = run.spec;
   if (e.startCode == 1) endScreen(run);
+  // A set of fewer than one experiment runs none, and no increment changes
+  // that: further automatic sets would only repeat it without end.
+  if (e.result.experimentsRun == 0) endScreen(run);
   if (!raiseForNextSet(run, profile)) endScreen(run);
   SetResult& r = e.result;
   r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
