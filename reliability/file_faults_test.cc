@@ -102,6 +102,7 @@ TEST_P(FileFaults, DiskFullWhileTheIndexIsReplaced) {
   const std::string results = readFile(path("RUV.DAT"));
   EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
   EXPECT_TRUE(contains(results, "#####")) << results;
+  EXPECT_TRUE(contains(results, "*** Result of simulation ***")) << results;  // the report is kept
 }
 
 // Permissions bind every user but root, so these run as "nobody".
@@ -168,6 +169,7 @@ TEST_P(ReadOnlyPlaces, IndexCannotBeReplaced) {
   const std::string results = readFile(path("RUV.DAT"));
   EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
   EXPECT_TRUE(contains(results, "#####")) << results;  // the set's specification block
+  EXPECT_TRUE(contains(results, "*** Result of simulation ***")) << results;  // and its report
 }
 
 // The lines of the time estimate, which the index divides.

@@ -186,8 +186,9 @@ void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
   for (;;) {
     if (!specifyOneSet(run, profile)) return;
     runSet(run, profile);
-    updatePerformanceIndex(run, profile);
+    updatePerformanceIndex(run);
     writeReport(run, profile);
+    savePerformanceIndex(run, profile);
     continueOrEnd(run, profile);
   }
 }

@@ -575,7 +575,8 @@ TEST(PerformanceIndex, HalfTheEstimatedTimeDoublesTheIndex) {
     run.engine.result.minutesUsed = 30;
     run.engine.result.percentDone = 100;
     run.engine.result.experimentsRun = 575;
-    updatePerformanceIndex(run, ruvmProfile());
+    updatePerformanceIndex(run);
+    savePerformanceIndex(run, ruvmProfile());
     EXPECT_FLOAT_EQ(run.performanceIndex, 2.0f);
   });
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 2 \r\n");

@@ -19,7 +19,7 @@ float shown(double value) {
 
 }  // namespace
 
-void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
+void updatePerformanceIndex(SimulatorRun& run) {
   const SetResult& r = run.engine.result;
   if (r.minutesUsed > 0 && r.experimentsRun > 0) {
     // One formula in double precision: an extreme old index or estimate
@@ -31,6 +31,9 @@ void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) 
       run.performanceIndex = static_cast<float>(index);
     }
   }
+}
+
+void savePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
   checkPoint(run, profile);
   console::TextFile file = run.console.openOutput("RUVFAC.DAT");
   file.printNumber(run.performanceIndex);

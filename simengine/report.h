@@ -5,10 +5,15 @@
 
 namespace simengine {
 
-/// The new Performance Index from the set's estimated and used minutes,
-/// written to "RUVFAC.DAT". A set that used no measurable time or ran no
-/// experiment leaves the index as it was.
-void updatePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile);
+/// The new Performance Index from the set's estimated and used minutes. A
+/// set that used no measurable time or ran no experiment leaves the index as
+/// it was.
+void updatePerformanceIndex(SimulatorRun& run);
+
+/// Replaces "RUVFAC.DAT" with the one line holding the index. Done after the
+/// set's report is in "RUV.DAT", so that a file that cannot be replaced
+/// never costs the user the results.
+void savePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile);
 
 /// The set's results: a summary on the screen, and in "RUV.DAT" one line per
 /// step, the overall power with its standard error and the control of
