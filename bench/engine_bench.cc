@@ -135,7 +135,12 @@ void BM_EngineExperiments(benchmark::State& state) {
   simengine::prepareSetWork(run, profile, work);
   simengine::MersenneUniforms& uniforms = run.engine.uniforms;
   uniforms.reseed(12345);
-  auto check = [&run, &profile] { simengine::checkPoint(run, profile); };
+  // The check point as the set's loop makes it.
+  console::Console* checked = &con;
+  auto check = [checked, &run, &profile] {
+    if (checked->interruptKeyPressed()) [[unlikely]]
+      simengine::haltScreen(run, profile);
+  };
   const std::uint64_t before = uniforms.consumed();
   for (auto _ : state) simengine::runExperiment(work, run.engine.result, uniforms, check);
   const std::uint64_t used = uniforms.consumed() - before;
@@ -146,6 +151,35 @@ void BM_EngineExperiments(benchmark::State& state) {
       static_cast<double>(used), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineExperiments);
+
+// An experiment's 200 observations of example 2 in one go, as RUVM draws
+// them, with no check point: the draw alone, per uniform number consumed.
+void BM_Draws(benchmark::State& state) {
+  std::string sink;
+  console::StreamScreen screen(&sink);
+  console::StreamKeyboard keyboard("");
+  console::SystemClock clock;
+  FixedEntropy entropy;
+  console::Console con(console::Platform{screen, keyboard, clock, entropy, "."});
+  con.armInterruptKey();
+  simengine::SimulatorRun run(con);
+  const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
+  const simengine::DrawTable table = simengine::makeDrawTable(exampleTwo());
+  simengine::MersenneUniforms uniforms(12345);
+  std::array<float, 200> out{};
+  const std::uint64_t before = uniforms.consumed();
+  for (auto _ : state) {
+    if (state.range(0))
+      simengine::drawObservations(table, uniforms, [&run, &profile] { simengine::checkPoint(run, profile); }, out.data(), 200);
+    else
+      simengine::drawObservations(table, uniforms, [] {}, out.data(), 200);
+    benchmark::DoNotOptimize(out.data());
+  }
+  const std::uint64_t used = uniforms.consumed() - before;
+  state.counters["ns_per_uniform"] = benchmark::Counter(
+      static_cast<double>(used), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Draws)->Arg(0)->Arg(1);
 
 // A whole set end to end: specification, 100,000 experiments of example 2
 // (maximum sample size 100, 4 interim tests) with a progress block after

@@ -2,8 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
 namespace simengine {
+namespace {
+
+// The acceptance limit every u1 of a bucket shares, where there is one.
+// Rounding keeps x = minimum + range * u1 in order with u1 when range > 0,
+// so the candidates of a bucket lie between those of its first and last u1;
+// with increasing limits, when those two lie strictly inside one interval
+// (or both on one side of all of them) so do all the others.
+void fillBounds(DrawTable& t, bool increasing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  t.bound.fill(nan);
+  if (!increasing || !(t.range > 0) || !std::isfinite(t.range)) return;
+  const float kb = static_cast<float>(DrawTable::kBuckets);
+  const float low = t.limits[1];
+  const float high = t.limits[t.count + 1];
+  for (int b = 0; b < DrawTable::kBuckets; ++b) {
+    const float first = static_cast<float>(b) / kb;
+    const float last = std::nextafter(static_cast<float>(b + 1) / kb, 0.0f);
+    const float x0 = candidateValue(t, first);
+    const float x1 = candidateValue(t, last);
+    float& bound = t.bound[static_cast<std::size_t>(b)];
+    if (x1 <= low || x0 >= high) {
+      bound = -std::numeric_limits<float>::infinity();
+      continue;
+    }
+    for (int i = 1; i <= t.count; ++i) {
+      if (t.limits[i] < x0 && x1 < t.limits[i + 1]) {
+        // A NaN proportion accepts nothing.
+        const float p = t.proportions[i];
+        bound = p == p ? p : -std::numeric_limits<float>::infinity();
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
 
 DrawTable makeDrawTable(const IntervalDistribution& distribution) {
   DrawTable t;
@@ -23,7 +61,27 @@ DrawTable makeDrawTable(const IntervalDistribution& distribution) {
   // The guess must stay a small whole number for every u1 in [0, 1).
   const float reach = std::fabs(t.placeScale) + std::fabs(t.placeOffset);
   t.increasing = increasing && std::isfinite(reach) && reach < 1e6f;
+  fillBounds(t, increasing);
   return t;
+}
+
+bool acceptsCandidateByLimits(const DrawTable& t, float u1, float x, float u3) {
+  if (t.increasing) {
+    // The one interval that may hold x: its place guessed from u1 and the
+    // scale's width, then checked against the limits themselves, so rounding
+    // in the guess never changes the outcome.
+    const int guess = static_cast<int>(u1 * t.placeScale + t.placeOffset);
+    int i = std::min(std::max(guess, 0), t.count - 1) + 1;
+    if ((t.limits[i] < x) & (x < t.limits[i + 1]))
+      return u3 < t.proportions[i];
+    while (x <= t.limits[i] && i > 1) --i;
+    while (x >= t.limits[i + 1] && i < t.count) ++i;
+    return (t.limits[i] < x) & (x < t.limits[i + 1]) & (u3 < t.proportions[i]);
+  }
+  for (int i = 1; i <= t.count; ++i) {
+    if (t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i]) return true;
+  }
+  return false;
 }
 
 bool canDraw(const DrawTable& t) {

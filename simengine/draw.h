@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 
 #include "simengine/interval_distribution.h"
 
@@ -24,31 +27,47 @@ struct DrawTable {
   /// u1 * placeScale + placeOffset.
   float placeScale = 0;
   float placeOffset = 0;
+  /// u1 in [b / kBuckets, (b + 1) / kBuckets) gives candidates that all lie
+  /// strictly inside one interval, or all outside every interval: bound[b]
+  /// is then the acceptance limit for u3 (that interval's proportion, or
+  /// -infinity). NaN marks a bucket whose candidates need the limits
+  /// themselves. A candidate is then a table read instead of a search.
+  static constexpr int kBuckets = 1024;
+  std::array<float, kBuckets> bound{};
 };
 
 /// The table of a distribution's first intervalCount intervals (at most 50).
 DrawTable makeDrawTable(const IntervalDistribution& distribution);
 
+/// A candidate's value from its first number: minimum + range * u1, rounded
+/// after each operation.
+inline float candidateValue(float minimum, float range, float u1) {
+  const float spread = range * u1;
+  return minimum + spread;
+}
+inline float candidateValue(const DrawTable& t, float u1) {
+  return candidateValue(t.minimum, t.range, u1);
+}
+
+/// acceptsCandidate from the limits themselves (the buckets that hold a
+/// limit, and tables whose limits do not increase); kept out of line so the
+/// common case stays small.
+bool acceptsCandidateByLimits(const DrawTable& t, float u1, float x, float u3);
+
 /// Whether the candidate x = minimum + range * u1 is accepted with the
 /// acceptance number u3: some interval i has L(i) < x < L(i+1) and
 /// u3 < p(i).
 inline bool acceptsCandidate(const DrawTable& t, float u1, float x, float u3) {
-  if (t.increasing) [[likely]] {
-    // The one interval that may hold x: its place guessed from u1 and the
-    // scale's width, then checked against the limits themselves, so rounding
-    // in the guess never changes the outcome.
-    const int guess = static_cast<int>(u1 * t.placeScale + t.placeOffset);
-    int i = std::min(std::max(guess, 0), t.count - 1) + 1;
-    if ((t.limits[i] < x) & (x < t.limits[i + 1])) [[likely]]
-      return u3 < t.proportions[i];
-    while (x <= t.limits[i] && i > 1) --i;
-    while (x >= t.limits[i + 1] && i < t.count) ++i;
-    return (t.limits[i] < x) & (x < t.limits[i + 1]) & (u3 < t.proportions[i]);
+  // 0 <= u1 < 1 in one test: such floats' bit patterns are the whole
+  // numbers below that of 1 (-0 and NaN are above it).
+  if (std::bit_cast<std::uint32_t>(u1) < 0x3F800000u) [[likely]] {
+    // u1 * kBuckets is exact (a power of two), so the bucket is u1's own.
+    const int bucket = static_cast<int>(u1 * static_cast<float>(DrawTable::kBuckets));
+    const float bound = t.bound[static_cast<std::size_t>(bucket)];
+    if (bound == bound) [[likely]]
+      return u3 < bound;
   }
-  for (int i = 1; i <= t.count; ++i) {
-    if (t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i]) return true;
-  }
-  return false;
+  return acceptsCandidateByLimits(t, u1, x, u3);
 }
 
 /// One observation from the table: candidates spread over [minimum, maximum)
@@ -64,8 +83,7 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
     checkPoint();
     float u1, u3;
     cursor.candidate(u1, u3);
-    const float spread = t.range * u1;
-    const float x = t.minimum + spread;
+    const float x = candidateValue(t, u1);
     if (acceptsCandidate(t, u1, x, u3)) {
       cursor.finish();
       if (t.zeroOneSwitch <= 1) return x >= 0.5f ? 1.0f : 0.0f;
@@ -82,13 +100,17 @@ template <class Uniforms, class CheckPoint>
 inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint,
                              float* out, int count) {
   auto cursor = uniforms.cursor();
+  // Kept in registers: as far as the compiler knows, a value written to
+  // `out` could change the table or the check point's own references.
+  const float minimum = t.minimum;
+  const float range = t.range;
+  auto check = checkPoint;
   int made = 0;
   while (made < count) {
-    checkPoint();
+    check();
     float u1, u3;
     cursor.candidate(u1, u3);
-    const float spread = t.range * u1;
-    const float x = t.minimum + spread;
+    const float x = candidateValue(minimum, range, u1);
     out[made] = x;
     made += acceptsCandidate(t, u1, x, u3) ? 1 : 0;
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -124,6 +125,18 @@ IntervalDistribution binomial(float p) {
   return d;
 }
 
+/// An own scale of 50 intervals of width 0.3 from -2.2, with candidates over
+/// a range that starts and ends inside intervals.
+IntervalDistribution fiftyIntervals() {
+  IntervalDistribution d;
+  d.intervalCount = 50;
+  for (int i = 1; i <= 51; ++i) d.limits[i] = -2.2f + 0.3f * static_cast<float>(i - 1);
+  for (int i = 1; i <= 50; ++i) d.proportions[i] = static_cast<float>((i * 7) % 11) / 40.0f;
+  d.minimum = -2.05f;
+  d.maximum = 12.4f;
+  return d;
+}
+
 auto noCheck = [] {};
 
 TEST(DrawObservation, RejectsACandidateOnALimitAndConsumesThreePlusDiscards) {
@@ -167,7 +180,8 @@ TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
   shifted.maximum = shifted.limits[8];
   IntervalDistribution unordered = exampleTwo();
   std::swap(unordered.limits[3], unordered.limits[4]);
-  for (const IntervalDistribution& d : {exampleTwo(), shifted, binomial(0.3f), unordered}) {
+  for (const IntervalDistribution& d : {exampleTwo(), shifted, binomial(0.3f), unordered,
+                                        fiftyIntervals(), binomial(0.0f), binomial(1.0f)}) {
     const DrawTable t = makeDrawTable(d);
     MersenneUniforms engine(99);
     struct Written {
@@ -191,8 +205,59 @@ TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
   }
 }
 
+/// The acceptance limit for u3 that the limits give a candidate: the
+/// proportion of the first interval that holds x strictly inside, or nothing.
+std::optional<float> limitFor(const IntervalDistribution& d, float x) {
+  for (int i = 1; i <= static_cast<int>(d.intervalCount); ++i) {
+    if (d.limits[i] < x && x < d.limits[i + 1]) return d.proportions[i];
+  }
+  return std::nullopt;
+}
+
+TEST(AcceptsCandidate, EqualsTheSearchOfTheLimitsAtBucketEdgesAndLimits) {
+  // Candidates on the 2^-24 grid around every bucket edge, around every u1
+  // whose candidate comes near a limit, and spread over the rest; u3 just
+  // below and at the limit the interval sets.
+  IntervalDistribution onLimits = exampleTwo();
+  onLimits.minimum = 0;  // x = 8 * u1: the limits 1 .. 8 are hit exactly
+  for (const IntervalDistribution& d :
+       {exampleTwo(), onLimits, fiftyIntervals(), binomial(0.0f), binomial(0.3f), binomial(1.0f)}) {
+    const DrawTable t = makeDrawTable(d);
+    std::vector<std::uint32_t> grid;
+    for (std::uint32_t b = 0; b <= DrawTable::kBuckets; ++b) {
+      const std::uint32_t edge = b << 14;
+      for (std::uint32_t k = edge > 16 ? edge - 16 : 0; k < edge + 16 && k < (1u << 24); ++k)
+        grid.push_back(k);
+    }
+    for (int i = 1; i <= static_cast<int>(d.intervalCount) + 1; ++i) {
+      const double at = (d.limits[i] - d.minimum) / (d.maximum - d.minimum) * 16777216.0;
+      if (at < 0 || at >= 16777216.0) continue;
+      const auto centre = static_cast<std::uint32_t>(at);
+      for (std::uint32_t k = centre > 64 ? centre - 64 : 0; k < centre + 64 && k < (1u << 24); ++k)
+        grid.push_back(k);
+    }
+    for (std::uint32_t k = 0; k < (1u << 24); k += 97) grid.push_back(k);
+    int onALimit = 0;
+    for (std::uint32_t k : grid) {
+      const float u1 = static_cast<float>(k) / 16777216.0f;
+      const float x = candidateValue(t, u1);
+      const std::optional<float> limit = limitFor(d, x);
+      onALimit += limit ? 0 : 1;
+      for (float u3 : {0.0f, 0.5f, 0.999f}) {
+        const bool expected = limit && u3 < *limit;
+        ASSERT_EQ(acceptsCandidate(t, u1, x, u3), expected) << k << " " << u3;
+      }
+      if (limit && *limit > 0) {
+        ASSERT_TRUE(acceptsCandidate(t, u1, x, std::nextafter(*limit, 0.0f))) << k;
+        ASSERT_FALSE(acceptsCandidate(t, u1, x, *limit)) << k;
+      }
+    }
+    EXPECT_GT(onALimit, 0);  // the grid reached limits and outside
+  }
+}
+
 TEST(DrawObservations, InARowEqualTheDrawsOneByOne) {
-  for (const IntervalDistribution& d : {exampleTwo(), binomial(0.3f)}) {
+  for (const IntervalDistribution& d : {exampleTwo(), binomial(0.3f), fiftyIntervals()}) {
     const DrawTable t = makeDrawTable(d);
     MersenneUniforms inRow(5), oneByOne(5);
     std::vector<float> out(1000);

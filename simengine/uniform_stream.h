@@ -65,15 +65,15 @@ class MersenneUniforms {
   class Cursor {
    public:
     explicit Cursor(MersenneUniforms& stream)
-        : stream_(stream), pos_(stream.pos_), end_(stream.end_) {}
+        : stream_(stream), pos_(stream.pos_), last_(stream.end_ - kCandidateMost) {}
     /// One candidate's numbers: u1, then u2 and the whole part of 10 * u2
     /// numbers that are passed over, then u3.
     void candidate(float& u1, float& u3) {
-      if (end_ - pos_ < kCandidateMost) [[unlikely]] {
+      if (pos_ > last_) [[unlikely]] {
         stream_.pos_ = pos_;
         stream_.refill();
         pos_ = 0;
-        end_ = stream_.end_;
+        last_ = stream_.end_ - kCandidateMost;
       }
       u1 = stream_.values_[pos_];
       const int following = stream_.following()[pos_];
@@ -86,7 +86,8 @@ class MersenneUniforms {
    private:
     MersenneUniforms& stream_;
     int pos_;
-    int end_;
+    /// The last place where a whole candidate is still in the block.
+    int last_;
   };
   Cursor cursor() { return Cursor(*this); }
 
