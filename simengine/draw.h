@@ -93,9 +93,8 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
 }
 
 /// `count` observations from the table, the very values that `count` draws
-/// in a row give, taking the same numbers of the stream. Made without a
-/// branch on the outcome of a candidate: each candidate writes its value
-/// and counts only when accepted. `checkPoint` runs before every candidate.
+/// in a row give, taking the same numbers of the stream. `checkPoint` runs
+/// before every candidate.
 template <class Uniforms, class CheckPoint>
 inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint,
                              float* out, int count) {
@@ -105,14 +104,33 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   const float minimum = t.minimum;
   const float range = t.range;
   auto check = checkPoint;
+  // Candidates are taken a batch at a time into a buffer with their outcome
+  // and the accepted ones then moved to `out`: where a candidate is written
+  // no longer waits for the outcome of the one before, which keeps the walk
+  // along the stream from stalling. A batch ends at the last observation
+  // needed, so no candidate is taken beyond it.
+  constexpr int kBatch = 64;
+  float values[kBatch];
+  unsigned char accepted[kBatch];
   int made = 0;
   while (made < count) {
-    check();
-    float u1, u3;
-    cursor.candidate(u1, u3);
-    const float x = candidateValue(minimum, range, u1);
-    out[made] = x;
-    made += acceptsCandidate(t, u1, x, u3) ? 1 : 0;
+    int taken = 0;
+    int accepts = 0;
+    while (taken < kBatch && made + accepts < count) {
+      check();
+      float u1, u3;
+      cursor.candidate(u1, u3);
+      const float x = candidateValue(minimum, range, u1);
+      const bool accept = acceptsCandidate(t, u1, x, u3);
+      values[taken] = x;
+      accepted[taken] = accept;
+      accepts += accept;
+      ++taken;
+    }
+    for (int k = 0; k < taken; ++k) {
+      out[made] = values[k];
+      made += accepted[k];
+    }
   }
   cursor.finish();
   if (t.zeroOneSwitch <= 1) {

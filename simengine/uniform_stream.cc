@@ -95,7 +95,9 @@ SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
   // halves, low half first; a uniform number is the top 24 bits of a half.
   // Its place also tells the candidate beginning one place before where the
   // next candidate begins.
-  const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  // The place two after each lane's number, carried from one step to the next.
+  I32x8 place = I32x8{2, 3, 4, 5, 6, 7, 8, 9} + start;
+#pragma GCC unroll 2
   for (int w = 0; w < MersenneTwister64::kStateSize; w += 4) {
     U64x4 x;
     std::memcpy(&x, state + w, sizeof x);
@@ -108,7 +110,8 @@ SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
     const int at = start + 2 * w;
     std::memcpy(values + at, &u, sizeof u);
     const F32x8 tenfold = u * 10.0f;
-    const I32x8 next = lane + (at + 2) + __builtin_convertvector(tenfold, I32x8);
+    const I32x8 next = place + __builtin_convertvector(tenfold, I32x8);
+    place += 8;
     std::memcpy(following + at - 1, &next, sizeof next);
   }
 }
