@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -65,29 +66,34 @@ class MersenneUniforms {
   class Cursor {
    public:
     explicit Cursor(MersenneUniforms& stream)
-        : stream_(stream), pos_(stream.pos_), last_(stream.end_ - kCandidateMost) {}
+        : stream_(stream),
+          pos_(static_cast<std::size_t>(stream.pos_)),
+          last_(stream.end_ - kCandidateMost) {}
     /// One candidate's numbers: u1, then u2 and the whole part of 10 * u2
     /// numbers that are passed over, then u3.
     void candidate(float& u1, float& u3) {
-      if (pos_ > last_) [[unlikely]] {
-        stream_.pos_ = pos_;
+      if (static_cast<std::ptrdiff_t>(pos_) > last_) [[unlikely]] {
+        stream_.pos_ = static_cast<int>(pos_);
         stream_.refill();
         pos_ = 0;
         last_ = stream_.end_ - kCandidateMost;
       }
       u1 = stream_.values_[pos_];
-      const int following = stream_.following()[pos_];
+      // Read as an unsigned place: a plain load with no sign to extend, as
+      // the walk from candidate to candidate waits on it.
+      const std::size_t following = static_cast<std::uint32_t>(stream_.following()[pos_]);
       u3 = stream_.values_[following - 1];
       pos_ = following;
     }
     /// Hands the place back to the stream.
-    void finish() { stream_.pos_ = pos_; }
+    void finish() { stream_.pos_ = static_cast<int>(pos_); }
 
    private:
     MersenneUniforms& stream_;
-    int pos_;
-    /// The last place where a whole candidate is still in the block.
-    int last_;
+    std::size_t pos_;
+    /// The last place where a whole candidate is still in the block (below
+    /// 0 before the first block).
+    std::ptrdiff_t last_;
   };
   Cursor cursor() { return Cursor(*this); }
 
