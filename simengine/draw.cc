@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace simengine {
 namespace {
 
@@ -82,6 +86,53 @@ bool acceptsCandidateByLimits(const DrawTable& t, float u1, float x, float u3) {
     if (t.limits[i] < x && x < t.limits[i + 1] && u3 < t.proportions[i]) return true;
   }
   return false;
+}
+
+namespace {
+
+int moveAcceptedOneByOne(const float* values, std::uint64_t accepted, int from, int taken,
+                         float* out) {
+  int moved = 0;
+  for (int k = from; k < taken; ++k) {
+    if ((accepted >> k) & 1u) out[moved++] = values[k];
+  }
+  return moved;
+}
+
+#if defined(__x86_64__)
+// Eight values at a time: the set bits pick the lanes, which a permutation
+// packs to the front, and all eight are written (the places past the moved
+// ones are written again later or lie within `room`).
+__attribute__((target("avx2,bmi2"))) int moveAcceptedByEight(const float* values,
+                                                              std::uint64_t accepted, int taken,
+                                                              float* out, int room) {
+  int moved = 0;
+  int k = 0;
+  for (; k + 8 <= taken && moved + 8 <= room; k += 8) {
+    const std::uint64_t bits = (accepted >> k) & 0xFFu;
+    // Lane numbers 0..7 as bytes, those of the set bits gathered to the front.
+    const std::uint64_t lanes = _pext_u64(0x0706050403020100ull, _pdep_u64(bits, 0x0101010101010101ull) * 0xFFu);
+    const __m256i order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(lanes)));
+    const __m256 packed = _mm256_permutevar8x32_ps(_mm256_loadu_ps(values + k), order);
+    _mm256_storeu_ps(out + moved, packed);
+    moved += __builtin_popcountll(bits);
+  }
+  return moved + moveAcceptedOneByOne(values, accepted, k, taken, out + moved);
+}
+#endif
+
+}  // namespace
+
+int moveAccepted(const float* values, std::uint64_t accepted, int taken, float* out, int room) {
+#if defined(__x86_64__)
+  static const bool byEight = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  }();
+  if (byEight) return moveAcceptedByEight(values, accepted, taken, out, room);
+#endif
+  (void)room;
+  return moveAcceptedOneByOne(values, accepted, 0, taken, out);
 }
 
 bool canDraw(const DrawTable& t) {

@@ -92,6 +92,11 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   }
 }
 
+/// Moves values[k] for every bit k set in `accepted` (k < taken), in order,
+/// to out[0], out[1], ... and gives how many it moved; `room` places of
+/// `out` may be written, at least as many as there are bits set.
+int moveAccepted(const float* values, std::uint64_t accepted, int taken, float* out, int room);
+
 /// `count` observations from the table, the very values that `count` draws
 /// in a row give, taking the same numbers of the stream. `checkPoint` runs
 /// before every candidate.
@@ -111,11 +116,11 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   // needed, so no candidate is taken beyond it.
   constexpr int kBatch = 64;
   float values[kBatch];
-  unsigned char accepted[kBatch];
   int made = 0;
   while (made < count) {
     int taken = 0;
     int accepts = 0;
+    std::uint64_t accepted = 0;  // bit k: candidate k of the batch
     while (taken < kBatch && made + accepts < count) {
       check();
       float u1, u3;
@@ -123,14 +128,11 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
       const float x = candidateValue(minimum, range, u1);
       const bool accept = acceptsCandidate(t, u1, x, u3);
       values[taken] = x;
-      accepted[taken] = accept;
+      accepted |= static_cast<std::uint64_t>(accept) << taken;
       accepts += accept;
       ++taken;
     }
-    for (int k = 0; k < taken; ++k) {
-      out[made] = values[k];
-      made += accepted[k];
-    }
+    made += moveAccepted(values, accepted, taken, out + made, count - made);
   }
   cursor.finish();
   if (t.zeroOneSwitch <= 1) {
