@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -47,16 +48,30 @@ char cp437ByteFor(std::uint32_t cp) {
 }  // namespace
 
 void appendUtf8FromCp437(std::string& out, std::string_view cp437) {
-  // Screen texts are nearly all plain ASCII: copy runs of it whole.
+  // Screen texts are nearly all plain ASCII: runs of it are found eight bytes
+  // at a time and copied whole.
+  const char* data = cp437.data();
+  const std::size_t size = cp437.size();
   std::size_t start = 0;
-  for (std::size_t i = 0; i < cp437.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(cp437[i]);
-    if (byte < 0x80) continue;
-    out.append(cp437.data() + start, i - start);
-    appendCodePoint(out, kUpperHalf[byte - 0x80]);
-    start = i + 1;
+  std::size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte >= 0x80) {
+      out.append(data + start, i - start);
+      appendCodePoint(out, kUpperHalf[byte - 0x80]);
+      start = i + 1;
+    }
+    ++i;
   }
-  out.append(cp437.data() + start, cp437.size() - start);
+  out.append(data + start, size - start);
 }
 
 std::string cp437FromUtf8(std::string_view utf8) {

@@ -1,5 +1,6 @@
 #include "console/number_format.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -115,6 +116,35 @@ int writeWhole(std::uint64_t value, char* out) {
   return length;
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^k as 128-bit whole numbers; with m < 2^24, m x 5^k fits for k <= 44.
+constexpr int kMaxWideFivePower = 44;
+constexpr auto kWidePowersOfFive = [] {
+  std::array<Wide, kMaxWideFivePower + 1> powers{};
+  Wide value = 1;
+  for (auto& power : powers) {
+    power = value;
+    value *= 5;
+  }
+  return powers;
+}();
+
+// The digits of a 128-bit whole number: one division splits it into two
+// halves of at most 19 digits each.
+int writeWide(Wide value, char* out) {
+  constexpr std::uint64_t kTen19 = 10000000000000000000ull;
+  const auto high = static_cast<std::uint64_t>(value / kTen19);
+  const auto low = static_cast<std::uint64_t>(value % kTen19);
+  if (high == 0) return writeWhole(low, out);
+  int length = writeWhole(high, out);
+  char lowDigits[20];
+  const int lowLength = writeWhole(low, lowDigits);
+  for (int i = lowLength; i < 19; ++i) out[length++] = '0';
+  std::memcpy(out + length, lowDigits, static_cast<std::size_t>(lowLength));
+  return length + lowLength;
+}
+
 Digits exactDigits(float magnitude) {
   Digits g;
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude) & 0x7fffffffu;
@@ -148,6 +178,10 @@ Digits exactDigits(float magnitude) {
       // Short expansions, such as 37.25 or 0.125, and most values from about
       // 1e-3 upwards with a few significant bits.
       g.n = writeWhole(m * kPowersOfFive[fractionDigits], g.d);
+    } else if (fractionDigits <= kMaxWideFivePower) {
+      // Most other values from about 1e-7 upwards: the progress figures and
+      // the time left of a running set.
+      g.n = writeWide(Wide{m} * kWidePowersOfFive[fractionDigits], g.d);
     } else {
       BigWhole whole(m);
       for (int left = fractionDigits; left > 0; left -= 13)
@@ -213,6 +247,40 @@ int writeExponentForm(const Digits& g, char* out) {
 float finiteMagnitude(float value) {
   const float magnitude = std::fabs(value);
   return std::isinf(magnitude) ? FLT_MAX : magnitude;
+}
+
+// The digits of magnitude x 10^q rounded to a whole number (halves up, on
+// the exact value) with the point q places from the right, found with
+// 64-bit arithmetic where that is exact: the common case of the templates.
+// False where the slower exact route is needed.
+bool roundedToDecimals(float magnitude, int q, Digits& g) {
+  if (q > 6) return false;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude) & 0x7fffffffu;
+  const std::uint32_t biased = bits >> 23;
+  std::uint64_t m = bits & 0x7fffffu;
+  int e = -149;
+  if (biased != 0) {
+    m |= 0x800000u;
+    e = static_cast<int>(biased) - 150;
+  }
+  std::uint64_t scale = 1;
+  for (int i = 0; i < q; ++i) scale *= 10;
+  const std::uint64_t n = m * scale;  // below 2^44
+  std::uint64_t rounded = 0;
+  if (e >= 0) {
+    if (e > 19) return false;
+    rounded = n << e;
+  } else if (-e < 64) {
+    const int k = -e;
+    rounded = n >> k;
+    const std::uint64_t rest = n & ((std::uint64_t{1} << k) - 1);
+    if (rest >= (std::uint64_t{1} << (k - 1))) ++rounded;
+  }
+  // else: n < 2^44 is below half of 2^-e, so the value rounds to 0.
+  g.n = rounded == 0 ? 0 : writeWhole(rounded, g.d);
+  g.point = g.n - q;
+  while (g.n > 0 && g.d[g.n - 1] == '0') --g.n;
+  return true;
 }
 
 Digits sevenDigits(float magnitude) {
@@ -293,8 +361,11 @@ std::string formatTemplate(std::string_view templ, float value) {
 
   const bool negative = value < 0;
   const float magnitude = finiteMagnitude(value);
-  Digits g = exactDigits(magnitude);
-  roundDigits(g, g.point + q);
+  Digits g;
+  if (!roundedToDecimals(magnitude, q, g)) {
+    g = exactDigits(magnitude);
+    roundDigits(g, g.point + q);
+  }
 
   const int wholeDigits = g.n > 0 && g.point > 0 ? g.point : 0;
   int needed = wholeDigits + (negative ? 1 : 0);

@@ -30,7 +30,8 @@ class StreamScreen : public Screen {
   int fd_ = -1;
   bool terminal_ = false;
   std::string* sink_ = nullptr;
-  std::string buffer_;
+  std::string buffer_;   ///< Code page 437, as written.
+  std::string encoded_;  ///< The buffer in UTF-8, being handed on.
   std::chrono::steady_clock::time_point lastFlush_;
 };
 
