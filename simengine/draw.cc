@@ -20,6 +20,7 @@ namespace {
 void fillBounds(DrawTable& t, bool increasing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   t.bound.fill(nan);
+  t.wholeBound.fill(-1);
   if (!increasing || !(t.range > 0) || !std::isfinite(t.range)) return;
   const float kb = static_cast<float>(DrawTable::kBuckets);
   const float low = t.limits[1];
@@ -41,6 +42,18 @@ void fillBounds(DrawTable& t, bool increasing) {
         bound = p == p ? p : -std::numeric_limits<float>::infinity();
         break;
       }
+    }
+  }
+  // w3 / 2^24 < bound exactly when w3 < bound * 2^24 (a power of two, so
+  // exact), that is when w3 is below its ceiling; clamped to the grid.
+  for (int b = 0; b < DrawTable::kBuckets; ++b) {
+    const float bound = t.bound[static_cast<std::size_t>(b)];
+    std::int32_t& whole = t.wholeBound[static_cast<std::size_t>(b)];
+    if (bound != bound) {
+      whole = -1;
+    } else {
+      const double scaled = std::ceil(static_cast<double>(bound) * 16777216.0);
+      whole = static_cast<std::int32_t>(std::clamp(scaled, 0.0, 16777216.0));
     }
   }
 }

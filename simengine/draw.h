@@ -34,7 +34,13 @@ struct DrawTable {
   /// themselves. A candidate is then a table read instead of a search.
   static constexpr int kBuckets = 1024;
   std::array<float, kBuckets> bound{};
+  /// The same limits for u1 and u3 on the grid of 2^-24, as whole numbers w
+  /// (u = w / 2^24, so the bucket is w >> kBucketShift): u3 < bound exactly
+  /// when w3 < wholeBound; -1 where bound is NaN.
+  static constexpr int kBucketShift = 14;
+  std::array<std::int32_t, kBuckets> wholeBound{};
 };
+static_assert(DrawTable::kBuckets << DrawTable::kBucketShift == 1 << 24);
 
 /// The table of a distribution's first intervalCount intervals (at most 50).
 DrawTable makeDrawTable(const IntervalDistribution& distribution);
@@ -81,14 +87,40 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   auto cursor = uniforms.cursor();
   for (;;) {
     checkPoint();
-    float u1, u3;
-    cursor.candidate(u1, u3);
-    const float x = candidateValue(t, u1);
-    if (acceptsCandidate(t, u1, x, u3)) {
+    float x;
+    if (takeCandidate(t, cursor, t.minimum, t.range, x)) {
       cursor.finish();
       if (t.zeroOneSwitch <= 1) return x >= 0.5f ? 1.0f : 0.0f;
       return x;
     }
+  }
+}
+
+/// acceptsCandidate for u1 = whole1 / 2^24 and u3 = whole3 / 2^24 (whole
+/// numbers 0 <= w < 2^24).
+inline bool acceptsCandidate(const DrawTable& t, std::int32_t whole1, std::int32_t whole3,
+                             float u1, float x, float u3) {
+  const std::int32_t bound = t.wholeBound[static_cast<std::uint32_t>(whole1) >> DrawTable::kBucketShift];
+  if (bound >= 0) [[likely]]
+    return whole3 < bound;
+  return acceptsCandidateByLimits(t, u1, x, u3);
+}
+
+/// One candidate from a draw's cursor and whether the table accepts it, with
+/// the grid's whole numbers where the cursor gives them.
+template <class Cursor>
+inline bool takeCandidate(const DrawTable& t, Cursor& cursor, float minimum, float range,
+                          float& x) {
+  float u1, u3;
+  if constexpr (requires(std::int32_t w) { cursor.candidate(u1, u3, w, w); }) {
+    std::int32_t whole1, whole3;
+    cursor.candidate(u1, u3, whole1, whole3);
+    x = candidateValue(minimum, range, u1);
+    return acceptsCandidate(t, whole1, whole3, u1, x, u3);
+  } else {
+    cursor.candidate(u1, u3);
+    x = candidateValue(minimum, range, u1);
+    return acceptsCandidate(t, u1, x, u3);
   }
 }
 
@@ -123,10 +155,8 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
     std::uint64_t accepted = 0;  // bit k: candidate k of the batch
     while (taken < kBatch && made + accepts < count) {
       check();
-      float u1, u3;
-      cursor.candidate(u1, u3);
-      const float x = candidateValue(minimum, range, u1);
-      const bool accept = acceptsCandidate(t, u1, x, u3);
+      float x;
+      const bool accept = takeCandidate(t, cursor, minimum, range, x);
       values[taken] = x;
       accepted |= static_cast<std::uint64_t>(accept) << taken;
       accepts += accept;

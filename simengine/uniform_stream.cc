@@ -90,7 +90,7 @@ typedef float F32x8 __attribute__((vector_size(32)));
 }  // namespace
 
 SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
-                                     std::int32_t* following, int start) {
+                                     std::int32_t* wholes, std::int32_t* following, int start) {
   // Four numbers at a time: tempered, then read as their eight 32-bit
   // halves, low half first; a uniform number is the top 24 bits of a half.
   // Its place also tells the candidate beginning one place before where the
@@ -109,6 +109,7 @@ SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
     const F32x8 u = __builtin_convertvector(fields, F32x8) * (1.0f / 16777216.0f);
     const int at = start + 2 * w;
     std::memcpy(values + at, &u, sizeof u);
+    std::memcpy(wholes + at, &fields, sizeof fields);
     const F32x8 tenfold = u * 10.0f;
     const I32x8 next = place + __builtin_convertvector(tenfold, I32x8);
     place += 8;
@@ -121,9 +122,10 @@ void MersenneUniforms::refill() {
   const int left = end_ - pos_;
   for (int i = 0; i < left; ++i) {
     values_[i] = values_[pos_ + i];
+    wholes_[i] = wholes_[pos_ + i];
     following()[i] = following()[pos_ + i] - pos_;
   }
-  cut(twister_.nextRawBlock(), values_.data(), following(), left);
+  cut(twister_.nextRawBlock(), values_.data(), wholes_.data(), following(), left);
   pos_ = 0;
   end_ = left + kBlock;
   produced_ += kBlock;

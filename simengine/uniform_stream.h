@@ -85,6 +85,22 @@ class MersenneUniforms {
       u3 = stream_.values_[following - 1];
       pos_ = following;
     }
+    /// A candidate's numbers with the whole numbers of u1 and u3 on the grid
+    /// (u = whole / 2^24), which a draw can test without converting.
+    void candidate(float& u1, float& u3, std::int32_t& whole1, std::int32_t& whole3) {
+      if (static_cast<std::ptrdiff_t>(pos_) > last_) [[unlikely]] {
+        stream_.pos_ = static_cast<int>(pos_);
+        stream_.refill();
+        pos_ = 0;
+        last_ = stream_.end_ - kCandidateMost;
+      }
+      u1 = stream_.values_[pos_];
+      whole1 = stream_.wholes_[pos_];
+      const std::size_t following = static_cast<std::uint32_t>(stream_.following()[pos_]);
+      u3 = stream_.values_[following - 1];
+      whole3 = stream_.wholes_[following - 1];
+      pos_ = following;
+    }
     /// Hands the place back to the stream.
     void finish() { stream_.pos_ = static_cast<int>(pos_); }
 
@@ -114,12 +130,15 @@ class MersenneUniforms {
 
  private:
   void refill();
-  static void cut(const std::uint64_t* state, float* values, std::int32_t* following, int start);
+  static void cut(const std::uint64_t* state, float* values, std::int32_t* wholes,
+                  std::int32_t* following, int start);
   /// Place i of the candidates' ends; place -1 exists for the number before
   /// a block that begins the stream.
   std::int32_t* following() { return following_.data() + 1; }
   MersenneTwister64 twister_;
   std::array<float, kBlock + kCandidateMost> values_{};
+  /// The same numbers as whole numbers of 2^-24: values_[i] = wholes_[i] / 2^24.
+  std::array<std::int32_t, kBlock + kCandidateMost> wholes_{};
   /// Place i: where the candidate that follows one beginning at i begins,
   /// i + 3 + the whole part of 10 * (the number at i + 1).
   std::array<std::int32_t, 1 + kBlock + kCandidateMost> following_{};
