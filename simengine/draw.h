@@ -99,11 +99,11 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
 /// acceptsCandidate for u1 = whole1 / 2^24 and u3 = whole3 / 2^24 (whole
 /// numbers 0 <= w < 2^24).
 inline bool acceptsCandidate(const DrawTable& t, std::int32_t whole1, std::int32_t whole3,
-                             float u1, float x, float u3) {
+                             float u1, float x) {
   const std::int32_t bound = t.wholeBound[static_cast<std::uint32_t>(whole1) >> DrawTable::kBucketShift];
   if (bound >= 0) [[likely]]
     return whole3 < bound;
-  return acceptsCandidateByLimits(t, u1, x, u3);
+  return acceptsCandidateByLimits(t, u1, x, static_cast<float>(whole3) * (1.0f / 16777216.0f));
 }
 
 /// One candidate from a draw's cursor and whether the table accepts it, with
@@ -111,13 +111,14 @@ inline bool acceptsCandidate(const DrawTable& t, std::int32_t whole1, std::int32
 template <class Cursor>
 inline bool takeCandidate(const DrawTable& t, Cursor& cursor, float minimum, float range,
                           float& x) {
-  float u1, u3;
-  if constexpr (requires(std::int32_t w) { cursor.candidate(u1, u3, w, w); }) {
+  if constexpr (requires(std::int32_t w) { cursor.candidate(w, w); }) {
     std::int32_t whole1, whole3;
-    cursor.candidate(u1, u3, whole1, whole3);
+    cursor.candidate(whole1, whole3);
+    const float u1 = static_cast<float>(whole1) * (1.0f / 16777216.0f);
     x = candidateValue(minimum, range, u1);
-    return acceptsCandidate(t, whole1, whole3, u1, x, u3);
+    return acceptsCandidate(t, whole1, whole3, u1, x);
   } else {
+    float u1, u3;
     cursor.candidate(u1, u3);
     x = candidateValue(minimum, range, u1);
     return acceptsCandidate(t, u1, x, u3);

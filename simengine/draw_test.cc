@@ -251,14 +251,14 @@ TEST(AcceptsCandidate, EqualsTheSearchOfTheLimitsAtBucketEdgesAndLimits) {
       const auto whole1 = static_cast<std::int32_t>(k);
       for (std::int32_t whole3 : {0, 1 << 23, (1 << 24) - 1}) {
         const float u3 = static_cast<float>(whole3) / 16777216.0f;
-        ASSERT_EQ(acceptsCandidate(t, whole1, whole3, u1, x, u3), limit && u3 < *limit) << k;
+        ASSERT_EQ(acceptsCandidate(t, whole1, whole3, u1, x), limit && u3 < *limit) << k;
       }
       if (limit && *limit > 0 && *limit <= 1) {
         const auto first = static_cast<std::int32_t>(std::ceil(*limit * 16777216.0));
         for (std::int32_t whole3 : {first - 1, first}) {
           if (whole3 >= (1 << 24)) continue;
           const float u3 = static_cast<float>(whole3) / 16777216.0f;
-          ASSERT_EQ(acceptsCandidate(t, whole1, whole3, u1, x, u3), u3 < *limit) << k;
+          ASSERT_EQ(acceptsCandidate(t, whole1, whole3, u1, x), u3 < *limit) << k;
         }
       }
       if (limit && *limit > 0) {

@@ -89,8 +89,8 @@ typedef float F32x8 __attribute__((vector_size(32)));
 
 }  // namespace
 
-SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
-                                     std::int32_t* wholes, std::int32_t* following, int start) {
+SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, std::int32_t* wholes,
+                                     std::int32_t* following, int start) {
   // Four numbers at a time: tempered, then read as their eight 32-bit
   // halves, low half first; a uniform number is the top 24 bits of a half.
   // Its place also tells the candidate beginning one place before where the
@@ -106,11 +106,11 @@ SUITE_HOT void MersenneUniforms::cut(const std::uint64_t* state, float* values,
     x ^= (x << 37) & 0xFFF7EEE000000000ull;
     x ^= x >> 43;
     const I32x8 fields = reinterpret_cast<I32x8>(reinterpret_cast<U32x8>(x) >> 8);
-    const F32x8 u = __builtin_convertvector(fields, F32x8) * (1.0f / 16777216.0f);
     const int at = start + 2 * w;
-    std::memcpy(values + at, &u, sizeof u);
     std::memcpy(wholes + at, &fields, sizeof fields);
-    const F32x8 tenfold = u * 10.0f;
+    // 10 * u in one rounding: 10 / 2^24 is exact, so this is the product
+    // of 10 and u = whole / 2^24 rounded once, as in the draw.
+    const F32x8 tenfold = __builtin_convertvector(fields, F32x8) * (10.0f / 16777216.0f);
     const I32x8 next = place + __builtin_convertvector(tenfold, I32x8);
     place += 8;
     std::memcpy(following + at - 1, &next, sizeof next);
@@ -121,11 +121,10 @@ void MersenneUniforms::refill() {
   // The numbers not yet used go first, so the stream keeps its order.
   const int left = end_ - pos_;
   for (int i = 0; i < left; ++i) {
-    values_[i] = values_[pos_ + i];
     wholes_[i] = wholes_[pos_ + i];
     following()[i] = following()[pos_ + i] - pos_;
   }
-  cut(twister_.nextRawBlock(), values_.data(), wholes_.data(), following(), left);
+  cut(twister_.nextRawBlock(), wholes_.data(), following(), left);
   pos_ = 0;
   end_ = left + kBlock;
   produced_ += kBlock;

@@ -47,10 +47,14 @@ class MersenneTwister64 {
 /// Uniform numbers 0 <= u < 1 on the grid of 2^-24, 24 random bits each,
 /// cut from the 64-bit Mersenne Twister's numbers: from each number the top
 /// 24 bits of its low half, then those of its high half. Seeded once per run; every experiment and
-/// every set continues the stream. Kept in a block with the place where each possible candidate
-/// ends, so a candidate is three reads and the numbers it passes over cost nothing more.
+/// every set continues the stream. Kept in a block, as whole numbers of 2^-24, with the place where
+/// each possible candidate ends, so a candidate is three reads and the numbers it passes over cost
+/// nothing more.
 class MersenneUniforms {
  public:
+  /// The uniform number whole / 2^24 (exact).
+  static float unit(std::int32_t whole) { return static_cast<float>(whole) * (1.0f / 16777216.0f); }
+
   /// The most uniform numbers one draw candidate takes: 3 + up to 9 discards.
   static constexpr int kCandidateMost = 12;
   static constexpr int kBlock = 2 * MersenneTwister64::kStateSize;
@@ -72,32 +76,24 @@ class MersenneUniforms {
     /// One candidate's numbers: u1, then u2 and the whole part of 10 * u2
     /// numbers that are passed over, then u3.
     void candidate(float& u1, float& u3) {
+      std::int32_t whole1, whole3;
+      candidate(whole1, whole3);
+      u1 = unit(whole1);
+      u3 = unit(whole3);
+    }
+    /// The same as whole numbers of the grid (u = whole / 2^24), which a draw
+    /// tests without converting.
+    void candidate(std::int32_t& whole1, std::int32_t& whole3) {
       if (static_cast<std::ptrdiff_t>(pos_) > last_) [[unlikely]] {
         stream_.pos_ = static_cast<int>(pos_);
         stream_.refill();
         pos_ = 0;
         last_ = stream_.end_ - kCandidateMost;
       }
-      u1 = stream_.values_[pos_];
+      whole1 = stream_.wholes_[pos_];
       // Read as an unsigned place: a plain load with no sign to extend, as
       // the walk from candidate to candidate waits on it.
       const std::size_t following = static_cast<std::uint32_t>(stream_.following()[pos_]);
-      u3 = stream_.values_[following - 1];
-      pos_ = following;
-    }
-    /// A candidate's numbers with the whole numbers of u1 and u3 on the grid
-    /// (u = whole / 2^24), which a draw can test without converting.
-    void candidate(float& u1, float& u3, std::int32_t& whole1, std::int32_t& whole3) {
-      if (static_cast<std::ptrdiff_t>(pos_) > last_) [[unlikely]] {
-        stream_.pos_ = static_cast<int>(pos_);
-        stream_.refill();
-        pos_ = 0;
-        last_ = stream_.end_ - kCandidateMost;
-      }
-      u1 = stream_.values_[pos_];
-      whole1 = stream_.wholes_[pos_];
-      const std::size_t following = static_cast<std::uint32_t>(stream_.following()[pos_]);
-      u3 = stream_.values_[following - 1];
       whole3 = stream_.wholes_[following - 1];
       pos_ = following;
     }
@@ -125,19 +121,18 @@ class MersenneUniforms {
   /// The next uniform number, outside a draw (tests and benchmarks).
   float nextAnywhere() {
     if (end_ - pos_ < kCandidateMost) refill();
-    return values_[pos_++];
+    return unit(wholes_[pos_++]);
   }
 
  private:
   void refill();
-  static void cut(const std::uint64_t* state, float* values, std::int32_t* wholes,
-                  std::int32_t* following, int start);
+  static void cut(const std::uint64_t* state, std::int32_t* wholes, std::int32_t* following,
+                  int start);
   /// Place i of the candidates' ends; place -1 exists for the number before
   /// a block that begins the stream.
   std::int32_t* following() { return following_.data() + 1; }
   MersenneTwister64 twister_;
-  std::array<float, kBlock + kCandidateMost> values_{};
-  /// The same numbers as whole numbers of 2^-24: values_[i] = wholes_[i] / 2^24.
+  /// The numbers as whole numbers of the grid: number i is wholes_[i] / 2^24.
   std::array<std::int32_t, kBlock + kCandidateMost> wholes_{};
   /// Place i: where the candidate that follows one beginning at i begins,
   /// i + 3 + the whole part of 10 * (the number at i + 1).
