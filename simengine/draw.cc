@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -103,28 +104,31 @@ bool acceptsCandidateByLimits(const DrawTable& t, float u1, float x, float u3) {
 
 namespace {
 
-int moveAcceptedOneByOne(const float* values, std::uint64_t accepted, int from, int taken,
-                         float* out) {
+int moveAcceptedOneByOne(const float* values, const unsigned char* accepted, int from,
+                         int taken, float* out) {
   int moved = 0;
   for (int k = from; k < taken; ++k) {
-    if ((accepted >> k) & 1u) out[moved++] = values[k];
+    if (accepted[k]) out[moved++] = values[k];
   }
   return moved;
 }
 
 #if defined(__x86_64__)
-// Eight values at a time: the set bits pick the lanes, which a permutation
+// Eight values at a time: the marks pick the lanes, which a permutation
 // packs to the front, and all eight are written (the places past the moved
 // ones are written again later or lie within `room`).
 __attribute__((target("avx2,bmi2"))) int moveAcceptedByEight(const float* values,
-                                                              std::uint64_t accepted, int taken,
-                                                              float* out, int room) {
+                                                              const unsigned char* accepted,
+                                                              int taken, float* out, int room) {
   int moved = 0;
   int k = 0;
   for (; k + 8 <= taken && moved + 8 <= room; k += 8) {
-    const std::uint64_t bits = (accepted >> k) & 0xFFu;
+    std::uint64_t marks;
+    std::memcpy(&marks, accepted + k, sizeof marks);
+    const std::uint64_t bits = _pext_u64(marks, 0x0101010101010101ull);
     // Lane numbers 0..7 as bytes, those of the set bits gathered to the front.
-    const std::uint64_t lanes = _pext_u64(0x0706050403020100ull, _pdep_u64(bits, 0x0101010101010101ull) * 0xFFu);
+    const std::uint64_t lanes =
+        _pext_u64(0x0706050403020100ull, _pdep_u64(bits, 0x0101010101010101ull) * 0xFFu);
     const __m256i order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(lanes)));
     const __m256 packed = _mm256_permutevar8x32_ps(_mm256_loadu_ps(values + k), order);
     _mm256_storeu_ps(out + moved, packed);
@@ -136,7 +140,8 @@ __attribute__((target("avx2,bmi2"))) int moveAcceptedByEight(const float* values
 
 }  // namespace
 
-int moveAccepted(const float* values, std::uint64_t accepted, int taken, float* out, int room) {
+int moveAccepted(const float* values, const unsigned char* accepted, int taken, float* out,
+                 int room) {
 #if defined(__x86_64__)
   static const bool byEight = [] {
     __builtin_cpu_init();

@@ -125,10 +125,11 @@ inline bool takeCandidate(const DrawTable& t, Cursor& cursor, float minimum, flo
   }
 }
 
-/// Moves values[k] for every bit k set in `accepted` (k < taken), in order,
-/// to out[0], out[1], ... and gives how many it moved; `room` places of
-/// `out` may be written, at least as many as there are bits set.
-int moveAccepted(const float* values, std::uint64_t accepted, int taken, float* out, int room);
+/// Moves values[k] for every k < taken with accepted[k] set (1, else 0), in
+/// order, to out[0], out[1], ... and gives how many it moved; `room` places
+/// of `out` may be written, at least as many as are moved.
+int moveAccepted(const float* values, const unsigned char* accepted, int taken, float* out,
+                 int room);
 
 /// `count` observations from the table, the very values that `count` draws
 /// in a row give, taking the same numbers of the stream. `checkPoint` runs
@@ -149,21 +150,22 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   // needed, so no candidate is taken beyond it.
   constexpr int kBatch = 64;
   float values[kBatch];
+  unsigned char accepted[kBatch];
   int made = 0;
   while (made < count) {
+    const int needed = count - made;
     int taken = 0;
     int accepts = 0;
-    std::uint64_t accepted = 0;  // bit k: candidate k of the batch
-    while (taken < kBatch && made + accepts < count) {
+    while (taken < kBatch && accepts < needed) {
       check();
       float x;
       const bool accept = takeCandidate(t, cursor, minimum, range, x);
       values[taken] = x;
-      accepted |= static_cast<std::uint64_t>(accept) << taken;
+      accepted[taken] = accept;
       accepts += accept;
       ++taken;
     }
-    made += moveAccepted(values, accepted, taken, out + made, count - made);
+    made += moveAccepted(values, accepted, taken, out + made, needed);
   }
   cursor.finish();
   if (t.zeroOneSwitch <= 1) {

@@ -290,15 +290,17 @@ TEST(MoveAccepted, MovesTheMarkedValuesInOrderWithinTheRoom) {
   for (int k = 0; k < 64; ++k) values[k] = static_cast<float>(k) + 0.5f;
   for (int round = 0; round < 2000; ++round) {
     const int taken = 1 + round % 64;
-    std::uint64_t accepted = bits() & bits();  // about a quarter of the bits
-    if (taken < 64) accepted &= (std::uint64_t{1} << taken) - 1;
+    const std::uint64_t marks = bits() & bits();  // about a quarter of them set
+    std::vector<unsigned char> accepted(64);
     std::vector<float> expected;
-    for (int k = 0; k < taken; ++k)
-      if ((accepted >> k) & 1u) expected.push_back(values[k]);
+    for (int k = 0; k < taken; ++k) {
+      accepted[k] = (marks >> k) & 1u;
+      if (accepted[k]) expected.push_back(values[k]);
+    }
     // The room is just what is moved, and beyond it a guard that must stay.
     const int room = static_cast<int>(expected.size());
     std::vector<float> out(static_cast<std::size_t>(room) + 8, -1.0f);
-    ASSERT_EQ(moveAccepted(values.data(), accepted, taken, out.data(), room), room);
+    ASSERT_EQ(moveAccepted(values.data(), accepted.data(), taken, out.data(), room), room);
     for (int k = 0; k < room; ++k) ASSERT_EQ(out[k], expected[k]) << round;
     for (std::size_t k = static_cast<std::size_t>(room); k < out.size(); ++k)
       ASSERT_EQ(out[k], -1.0f) << round;

@@ -93,7 +93,7 @@ class MersenneUniforms {
       whole1 = stream_.wholes_[pos_];
       // Read as an unsigned place: a plain load with no sign to extend, as
       // the walk from candidate to candidate waits on it.
-      const std::size_t following = static_cast<std::uint32_t>(stream_.following()[pos_]);
+      const std::size_t following = static_cast<std::uint32_t>(stream_.following_[pos_ + 1]);
       whole3 = stream_.wholes_[following - 1];
       pos_ = following;
     }
