@@ -138,7 +138,61 @@ __attribute__((target("avx2,bmi2"))) int moveAcceptedByEight(const float* values
 }
 #endif
 
+int moveWholesOneByOne(const std::int32_t* wholes, const unsigned char* accepted, int from,
+                       int taken, float minimum, float range, float* out) {
+  int moved = 0;
+  for (int k = from; k < taken; ++k) {
+    if (accepted[k]) out[moved++] = candidateValue(minimum, range, gridUnit(wholes[k]));
+  }
+  return moved;
+}
+
+#if defined(__x86_64__)
+// As moveAcceptedByEight, with the values formed in the lanes by the same
+// steps as candidateValue: u1 = whole / 2^24, then range * u1, then the
+// minimum added, each rounded on its own.
+__attribute__((target("avx2,bmi2"))) int moveWholesByEight(const std::int32_t* wholes,
+                                                            const unsigned char* accepted,
+                                                            int taken, float minimum, float range,
+                                                            float* out, int room) {
+  const __m256 grid = _mm256_set1_ps(1.0f / 16777216.0f);
+  const __m256 ranges = _mm256_set1_ps(range);
+  const __m256 minima = _mm256_set1_ps(minimum);
+  int moved = 0;
+  int k = 0;
+  for (; k + 8 <= taken && moved + 8 <= room; k += 8) {
+    std::uint64_t marks;
+    std::memcpy(&marks, accepted + k, sizeof marks);
+    const std::uint64_t bits = _pext_u64(marks, 0x0101010101010101ull);
+    const std::uint64_t lanes =
+        _pext_u64(0x0706050403020100ull, _pdep_u64(bits, 0x0101010101010101ull) * 0xFFu);
+    const __m256i order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(lanes)));
+    const __m256i packed = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wholes + k)), order);
+    const __m256 u1 = _mm256_mul_ps(_mm256_cvtepi32_ps(packed), grid);
+    const __m256 spread = _mm256_mul_ps(ranges, u1);
+    _mm256_storeu_ps(out + moved, _mm256_add_ps(minima, spread));
+    moved += __builtin_popcountll(bits);
+  }
+  return moved +
+         moveWholesOneByOne(wholes, accepted, k, taken, minimum, range, out + moved);
+}
+#endif
+
 }  // namespace
+
+int moveAccepted(const std::int32_t* wholes, const unsigned char* accepted, int taken,
+                 float minimum, float range, float* out, int room) {
+#if defined(__x86_64__)
+  static const bool byEight = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  }();
+  if (byEight) return moveWholesByEight(wholes, accepted, taken, minimum, range, out, room);
+#endif
+  (void)room;
+  return moveWholesOneByOne(wholes, accepted, 0, taken, minimum, range, out);
+}
 
 int moveAccepted(const float* values, const unsigned char* accepted, int taken, float* out,
                  int room) {

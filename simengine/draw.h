@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "simengine/interval_distribution.h"
 
@@ -96,27 +97,36 @@ inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   }
 }
 
+/// The uniform number whole / 2^24 of the grid (exact).
+inline float gridUnit(std::int32_t whole) {
+  return static_cast<float>(whole) * (1.0f / 16777216.0f);
+}
+
 /// acceptsCandidate for u1 = whole1 / 2^24 and u3 = whole3 / 2^24 (whole
-/// numbers 0 <= w < 2^24).
-inline bool acceptsCandidate(const DrawTable& t, std::int32_t whole1, std::int32_t whole3,
-                             float u1, float x) {
+/// numbers 0 <= w < 2^24); the candidate's value is formed only where the
+/// limits themselves must decide.
+inline bool acceptsCandidate(const DrawTable& t, std::int32_t whole1, std::int32_t whole3) {
   const std::int32_t bound = t.wholeBound[static_cast<std::uint32_t>(whole1) >> DrawTable::kBucketShift];
   if (bound >= 0) [[likely]]
     return whole3 < bound;
-  return acceptsCandidateByLimits(t, u1, x, static_cast<float>(whole3) * (1.0f / 16777216.0f));
+  const float u1 = gridUnit(whole1);
+  return acceptsCandidateByLimits(t, u1, candidateValue(t, u1), gridUnit(whole3));
 }
+
+/// A cursor that gives a candidate's numbers as whole numbers of the grid.
+template <class Cursor>
+concept WholeNumberCursor = requires(Cursor& cursor, std::int32_t& w) { cursor.candidate(w, w); };
 
 /// One candidate from a draw's cursor and whether the table accepts it, with
 /// the grid's whole numbers where the cursor gives them.
 template <class Cursor>
 inline bool takeCandidate(const DrawTable& t, Cursor& cursor, float minimum, float range,
                           float& x) {
-  if constexpr (requires(std::int32_t w) { cursor.candidate(w, w); }) {
+  if constexpr (WholeNumberCursor<Cursor>) {
     std::int32_t whole1, whole3;
     cursor.candidate(whole1, whole3);
-    const float u1 = static_cast<float>(whole1) * (1.0f / 16777216.0f);
-    x = candidateValue(minimum, range, u1);
-    return acceptsCandidate(t, whole1, whole3, u1, x);
+    x = candidateValue(minimum, range, gridUnit(whole1));
+    return acceptsCandidate(t, whole1, whole3);
   } else {
     float u1, u3;
     cursor.candidate(u1, u3);
@@ -130,6 +140,10 @@ inline bool takeCandidate(const DrawTable& t, Cursor& cursor, float minimum, flo
 /// of `out` may be written, at least as many as are moved.
 int moveAccepted(const float* values, const unsigned char* accepted, int taken, float* out,
                  int room);
+/// The same for candidates kept as the whole number of their u1: each is
+/// moved as its value, minimum + range * u1.
+int moveAccepted(const std::int32_t* wholes, const unsigned char* accepted, int taken,
+                 float minimum, float range, float* out, int room);
 
 /// `count` observations from the table, the very values that `count` draws
 /// in a row give, taking the same numbers of the stream. `checkPoint` runs
@@ -148,8 +162,11 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
   // no longer waits for the outcome of the one before, which keeps the walk
   // along the stream from stalling. A batch ends at the last observation
   // needed, so no candidate is taken beyond it.
+  // A cursor with whole numbers keeps a candidate as its u1, and only the
+  // accepted ones are turned into values, eight at a time.
+  constexpr bool kWholes = WholeNumberCursor<decltype(cursor)>;
   constexpr int kBatch = 64;
-  float values[kBatch];
+  std::conditional_t<kWholes, std::int32_t, float> kept[kBatch];
   unsigned char accepted[kBatch];
   int made = 0;
   while (made < count) {
@@ -158,14 +175,25 @@ inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&
     int accepts = 0;
     while (taken < kBatch && accepts < needed) {
       check();
-      float x;
-      const bool accept = takeCandidate(t, cursor, minimum, range, x);
-      values[taken] = x;
+      bool accept;
+      if constexpr (kWholes) {
+        std::int32_t whole1, whole3;
+        cursor.candidate(whole1, whole3);
+        accept = acceptsCandidate(t, whole1, whole3);
+        kept[taken] = whole1;
+      } else {
+        float x;
+        accept = takeCandidate(t, cursor, minimum, range, x);
+        kept[taken] = x;
+      }
       accepted[taken] = accept;
       accepts += accept;
       ++taken;
     }
-    made += moveAccepted(values, accepted, taken, out + made, needed);
+    if constexpr (kWholes)
+      made += moveAccepted(kept, accepted, taken, minimum, range, out + made, needed);
+    else
+      made += moveAccepted(kept, accepted, taken, out + made, needed);
   }
   cursor.finish();
   if (t.zeroOneSwitch <= 1) {

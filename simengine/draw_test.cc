@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -251,14 +252,14 @@ TEST(AcceptsCandidate, EqualsTheSearchOfTheLimitsAtBucketEdgesAndLimits) {
       const auto whole1 = static_cast<std::int32_t>(k);
       for (std::int32_t whole3 : {0, 1 << 23, (1 << 24) - 1}) {
         const float u3 = static_cast<float>(whole3) / 16777216.0f;
-        ASSERT_EQ(acceptsCandidate(t, whole1, whole3, u1, x), limit && u3 < *limit) << k;
+        ASSERT_EQ(acceptsCandidate(t, whole1, whole3), limit && u3 < *limit) << k;
       }
       if (limit && *limit > 0 && *limit <= 1) {
         const auto first = static_cast<std::int32_t>(std::ceil(*limit * 16777216.0));
         for (std::int32_t whole3 : {first - 1, first}) {
           if (whole3 >= (1 << 24)) continue;
           const float u3 = static_cast<float>(whole3) / 16777216.0f;
-          ASSERT_EQ(acceptsCandidate(t, whole1, whole3, u1, x), u3 < *limit) << k;
+          ASSERT_EQ(acceptsCandidate(t, whole1, whole3), u3 < *limit) << k;
         }
       }
       if (limit && *limit > 0) {
@@ -284,7 +285,7 @@ TEST(DrawObservations, InARowEqualTheDrawsOneByOne) {
   }
 }
 
-TEST(MoveAccepted, MovesTheMarkedValuesInOrderWithinTheRoom) {
+TEST(MoveAccepted, MovesTheMarkedCandidatesInOrderWithinTheRoom) {
   std::mt19937_64 bits(11);
   std::vector<float> values(64);
   for (int k = 0; k < 64; ++k) values[k] = static_cast<float>(k) + 0.5f;
@@ -302,6 +303,24 @@ TEST(MoveAccepted, MovesTheMarkedValuesInOrderWithinTheRoom) {
     std::vector<float> out(static_cast<std::size_t>(room) + 8, -1.0f);
     ASSERT_EQ(moveAccepted(values.data(), accepted.data(), taken, out.data(), room), room);
     for (int k = 0; k < room; ++k) ASSERT_EQ(out[k], expected[k]) << round;
+    for (std::size_t k = static_cast<std::size_t>(room); k < out.size(); ++k)
+      ASSERT_EQ(out[k], -1.0f) << round;
+    // Kept as whole numbers of the grid, they are moved as their candidates'
+    // values, each exactly as the draw forms it.
+    std::vector<std::int32_t> wholes(64);
+    for (int k = 0; k < 64; ++k) wholes[k] = static_cast<std::int32_t>(bits() >> 40);
+    const float minimum = -2.05f;
+    const float range = 14.45f;
+    std::fill(out.begin(), out.end(), -1.0f);
+    ASSERT_EQ(moveAccepted(wholes.data(), accepted.data(), taken, minimum, range, out.data(), room),
+              room);
+    int moved = 0;
+    for (int k = 0; k < taken; ++k) {
+      if (!accepted[k]) continue;
+      const float u1 = static_cast<float>(wholes[k]) / 16777216.0f;
+      const float spread = range * u1;
+      ASSERT_EQ(out[moved++], minimum + spread) << round;
+    }
     for (std::size_t k = static_cast<std::size_t>(room); k < out.size(); ++k)
       ASSERT_EQ(out[k], -1.0f) << round;
   }
