@@ -40,6 +40,14 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   int rejectedAt = 0;
   if (work.oneTable)
     drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
+  // The set-wide sums and extremes and the running sums are carried in
+  // locals and stored at the end (the running sums also at every step, for
+  // the tests): in memory, each step would wait on the one before. No check
+  // point shows them.
+  double sumA = result.sumA, sumB = result.sumB, sumSqA = result.sumSqA, sumSqB = result.sumSqB;
+  float maxA = result.maxA, maxB = result.maxB, minA = result.minA, minB = result.minB;
+  RunningSums& sums = work.sums;
+  float runA = sums.sumA[0], runB = sums.sumB[0], runSqA = sums.sumSqA[0], runSqB = sums.sumSqB[0];
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
@@ -54,28 +62,44 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
     float obsB = g.logarithm ? std::log(b) : b;
     if (g.shiftB) obsB = obsB + g.addB;
 
-    result.sumA += obsA;
-    result.sumB += obsB;
-    result.sumSqA += static_cast<double>(obsA * obsA);
-    result.sumSqB += static_cast<double>(obsB * obsB);
-    if (obsA >= result.maxA) result.maxA = obsA;
-    if (obsB >= result.maxB) result.maxB = obsB;
-    if (obsA <= result.minA) result.minA = obsA;
-    if (obsB <= result.minB) result.minB = obsB;
+    sumA += obsA;
+    sumB += obsB;
+    sumSqA += static_cast<double>(obsA * obsA);
+    sumSqB += static_cast<double>(obsB * obsB);
+    if (obsA >= maxA) maxA = obsA;
+    if (obsB >= maxB) maxB = obsB;
+    if (obsA <= minA) minA = obsA;
+    if (obsB <= minB) minB = obsB;
 
     if (!stopped) {
-      work.sums.accumulateStep(s, obsA, obsB);
+      // RunningSums::accumulateStep, from the carried sums.
+      runA = runA + obsA;
+      runB = runB + obsB;
+      runSqA = runSqA + obsA * obsA;
+      runSqB = runSqB + obsB * obsB;
+      sums.sumA[s] = runA;
+      sums.sumB[s] = runB;
+      sums.sumSqA[s] = runSqA;
+      sums.sumSqB[s] = runSqB;
       if (work.schedule.testAt[s]) {
         result.tested[s] = true;
-        if (tTest(work.sums, s, work.critical[s], work.binomialGuard).significant) {
+        if (tTest(sums, s, work.critical[s], work.binomialGuard).significant) {
           rejectedAt = s;
           stopped = true;
         }
       }
     }
   }
+  result.sumA = sumA;
+  result.sumB = sumB;
+  result.sumSqA = sumSqA;
+  result.sumSqB = sumSqB;
+  result.maxA = maxA;
+  result.maxB = maxB;
+  result.minA = minA;
+  result.minB = minB;
   if (rejectedAt > 0) result.rejections[rejectedAt] += 1;
-  work.sums.clear(steps);
+  sums.clear(steps);
 }
 
 /// Runs the set that run.spec describes, from its first experiment to the
