@@ -153,7 +153,8 @@ void BM_EngineExperiments(benchmark::State& state) {
 BENCHMARK(BM_EngineExperiments);
 
 // An experiment's 200 observations of example 2 in one go, as RUVM draws
-// them, with no check point: the draw alone, per uniform number consumed.
+// them: the draw alone, per uniform number consumed, without (/0) and with
+// (/1) the check point at every candidate.
 void BM_Draws(benchmark::State& state) {
   std::string sink;
   console::StreamScreen screen(&sink);
@@ -170,7 +171,9 @@ void BM_Draws(benchmark::State& state) {
   const std::uint64_t before = uniforms.consumed();
   for (auto _ : state) {
     if (state.range(0))
-      simengine::drawObservations(table, uniforms, [&run, &profile] { simengine::checkPoint(run, profile); }, out.data(), 200);
+      simengine::drawObservations(
+          table, uniforms, [&run, &profile] { simengine::checkPoint(run, profile); }, out.data(),
+          200);
     else
       simengine::drawObservations(table, uniforms, [] {}, out.data(), 200);
     benchmark::DoNotOptimize(out.data());
