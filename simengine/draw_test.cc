@@ -138,6 +138,14 @@ IntervalDistribution fiftyIntervals() {
   return d;
 }
 
+/// Example 2 drawn over [0, 8): x = 8 * u1 falls exactly on the limits 1 .. 8
+/// for some u1 of the grid.
+IntervalDistribution candidatesOnLimits() {
+  IntervalDistribution d = exampleTwo();
+  d.minimum = 0;
+  return d;
+}
+
 auto noCheck = [] {};
 
 TEST(DrawObservation, RejectsACandidateOnALimitAndConsumesThreePlusDiscards) {
@@ -181,8 +189,9 @@ TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
   shifted.maximum = shifted.limits[8];
   IntervalDistribution unordered = exampleTwo();
   std::swap(unordered.limits[3], unordered.limits[4]);
-  for (const IntervalDistribution& d : {exampleTwo(), shifted, binomial(0.3f), unordered,
-                                        fiftyIntervals(), binomial(0.0f), binomial(1.0f)}) {
+  for (const IntervalDistribution& d :
+       {exampleTwo(), shifted, binomial(0.3f), unordered, fiftyIntervals(), binomial(0.0f),
+        binomial(1.0f), candidatesOnLimits()}) {
     const DrawTable t = makeDrawTable(d);
     MersenneUniforms engine(99);
     struct Written {
@@ -219,10 +228,8 @@ TEST(AcceptsCandidate, EqualsTheSearchOfTheLimitsAtBucketEdgesAndLimits) {
   // Candidates on the 2^-24 grid around every bucket edge, around every u1
   // whose candidate comes near a limit, and spread over the rest; u3 just
   // below and at the limit the interval sets.
-  IntervalDistribution onLimits = exampleTwo();
-  onLimits.minimum = 0;  // x = 8 * u1: the limits 1 .. 8 are hit exactly
-  for (const IntervalDistribution& d :
-       {exampleTwo(), onLimits, fiftyIntervals(), binomial(0.0f), binomial(0.3f), binomial(1.0f)}) {
+  for (const IntervalDistribution& d : {exampleTwo(), candidatesOnLimits(), fiftyIntervals(),
+                                        binomial(0.0f), binomial(0.3f), binomial(1.0f)}) {
     const DrawTable t = makeDrawTable(d);
     std::vector<std::uint32_t> grid;
     for (std::uint32_t b = 0; b <= DrawTable::kBuckets; ++b) {
@@ -272,15 +279,23 @@ TEST(AcceptsCandidate, EqualsTheSearchOfTheLimitsAtBucketEdgesAndLimits) {
 }
 
 TEST(DrawObservations, InARowEqualTheDrawsOneByOne) {
-  for (const IntervalDistribution& d : {exampleTwo(), binomial(0.3f), fiftyIntervals()}) {
+  for (const IntervalDistribution& d :
+       {exampleTwo(), binomial(0.0f), binomial(0.3f), binomial(1.0f), fiftyIntervals(),
+        candidatesOnLimits()}) {
     const DrawTable t = makeDrawTable(d);
     MersenneUniforms inRow(5), oneByOne(5);
     std::vector<float> out(1000);
+    // One check point per candidate in both.
+    long checksInRow = 0, checksOneByOne = 0;
     for (int round = 0; round < 50; ++round) {
       const int count = 1 + round * 19;
-      drawObservations(t, inRow, noCheck, out.data(), count);
-      for (int k = 0; k < count; ++k) ASSERT_EQ(out[k], drawObservation(t, oneByOne, noCheck)) << k;
+      drawObservations(t, inRow, [&checksInRow] { ++checksInRow; }, out.data(), count);
+      for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(out[k], drawObservation(t, oneByOne, [&checksOneByOne] { ++checksOneByOne; }))
+            << k;
+      }
       ASSERT_EQ(inRow.consumed(), oneByOne.consumed());
+      ASSERT_EQ(checksInRow, checksOneByOne);
     }
   }
 }
