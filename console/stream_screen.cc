@@ -1,6 +1,5 @@
 #include "console/stream_screen.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,26 +10,36 @@ namespace console {
 namespace {
 
 constexpr std::size_t kBufferLimit = 1 << 16;
-
-// A coarse monotonic reading: read from memory, no system call.
-std::chrono::steady_clock::time_point coarseNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return std::chrono::steady_clock::time_point(std::chrono::seconds(ts.tv_sec) +
-                                               std::chrono::nanoseconds(ts.tv_nsec));
-}
+constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-StreamScreen::StreamScreen(int fd, bool terminal)
-    : fd_(fd), terminal_(terminal), lastFlush_(coarseNow()) {
+StreamScreen::StreamScreen(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
   buffer_.reserve(kBufferLimit * 2);
   encoded_.reserve(kBufferLimit * 3);
+  ticker_ = std::thread([this] { tick(); });
 }
 
-StreamScreen::StreamScreen(std::string* sink) : sink_(sink), lastFlush_(coarseNow()) {}
+StreamScreen::StreamScreen(std::string* sink) : sink_(sink) {}
 
-StreamScreen::~StreamScreen() { flush(); }
+StreamScreen::~StreamScreen() {
+  if (ticker_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(tickMutex_);
+      stopping_ = true;
+    }
+    tickStop_.notify_all();
+    ticker_.join();
+  }
+  flush();
+}
+
+void StreamScreen::tick() {
+  std::unique_lock<std::mutex> lock(tickMutex_);
+  while (!tickStop_.wait_for(lock, kFlushInterval, [this] { return stopping_; })) {
+    flushDue_.store(true, std::memory_order_relaxed);
+  }
+}
 
 void StreamScreen::write(std::string_view cp437) {
   buffer_.append(cp437);
@@ -45,15 +54,11 @@ void StreamScreen::clear() {
 }
 
 void StreamScreen::maybeFlush() {
-  if (buffer_.size() >= kBufferLimit) {
-    flush();
-    return;
-  }
-  if (coarseNow() - lastFlush_ >= std::chrono::milliseconds(100)) flush();
+  if (buffer_.size() >= kBufferLimit || flushDue_.load(std::memory_order_relaxed)) flush();
 }
 
 void StreamScreen::flush() {
-  lastFlush_ = coarseNow();
+  flushDue_.store(false, std::memory_order_relaxed);
   if (buffer_.empty()) return;
   // The buffer holds code page 437; the screen is shown UTF-8, converted
   // here in one pass over the whole buffer.

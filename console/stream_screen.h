@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/platform.h"
 
@@ -26,13 +30,20 @@ class StreamScreen : public Screen {
 
  private:
   void maybeFlush();
+  void tick();
 
   int fd_ = -1;
   bool terminal_ = false;
   std::string* sink_ = nullptr;
   std::string buffer_;   ///< Code page 437, as written.
   std::string encoded_;  ///< The buffer in UTF-8, being handed on.
-  std::chrono::steady_clock::time_point lastFlush_;
+  /// Set every 100 ms by the ticker, so that a write tests a flag rather
+  /// than reading the clock.
+  std::atomic<bool> flushDue_{false};
+  std::mutex tickMutex_;
+  std::condition_variable tickStop_;
+  bool stopping_ = false;
+  std::thread ticker_;
 };
 
 }  // namespace console
