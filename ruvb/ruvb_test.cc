@@ -19,19 +19,8 @@ namespace {
 
 using console::testing::Session;
 
-std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string out;
-  for (std::string_view text : texts) {
-    out.append(text);
-    out.push_back('\n');
-  }
-  return out;
-}
-
-// A prompt with the answer echoed behind it.
-std::string ask(std::string_view prompt, std::string_view answer) {
-  return std::string(prompt) + std::string(answer) + "\n";
-}
+using console::testing::ask;
+using console::testing::lines;
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -7,23 +7,12 @@
 #include <string_view>
 
 #include "console/number_format.h"
+#include "console/testing/session.h"
 
 namespace ruvm::testing {
 
-/// Each text as a screen line.
-inline std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string out;
-  for (std::string_view text : texts) {
-    out.append(text);
-    out.push_back('\n');
-  }
-  return out;
-}
-
-/// A prompt with the answer echoed behind it.
-inline std::string ask(std::string_view prompt, std::string_view answer) {
-  return std::string(prompt) + std::string(answer) + "\n";
-}
+using console::testing::ask;
+using console::testing::lines;
 
 /// A label followed by numbers in the standard rendering, as one line.
 inline std::string valueLine(std::string_view label, std::initializer_list<float> values) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,21 @@ class Session {
   std::chrono::system_clock::time_point wallTime_;
   double tick_ = 0;
 };
+
+/// Each text as a line of the captured screen.
+inline std::string lines(std::initializer_list<std::string_view> texts) {
+  std::string out;
+  for (std::string_view text : texts) {
+    out.append(text);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+/// A prompt with the answer echoed behind it, as the captured screen shows it.
+inline std::string ask(std::string_view prompt, std::string_view answer) {
+  return std::string(prompt) + std::string(answer) + "\n";
+}
 
 /// The terminal's sequence for F9, as written in answer scripts.
 inline constexpr std::string_view kF9 = "\x1b[20~";
