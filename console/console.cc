@@ -302,7 +302,12 @@ TextFile Console::openOutput(std::string_view name) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) fail("Permission denied");
   const std::string temp = path + ".new";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The new contents go to a file of our own making: whatever stands under
+  // the temporary name (a file left by an interrupted run, or a link placed
+  // there) is removed, never written through.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) fail(failureText(errno, true, false));
+  const int fd =
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) fail(failureText(errno, true, false));
   return TextFile(this, fd, TextFile::Mode::output, path, temp);
 }

@@ -1,7 +1,10 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -312,6 +315,51 @@ TEST(TextFiles, AnInterruptedReplacementLeavesTheOldFile) {
     file.newLine();
     con.fail("Overflow");
   }), 1);
+  EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n");
+  EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
+}
+
+TEST(TextFiles, AReplacementIsNeverWrittenThroughALinkBesideIt) {
+  Session session;
+  session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  session.writeFile("other.txt", "the user's own file\n");
+  ASSERT_EQ(symlink((session.directory() + "/other.txt").c_str(),
+                    (session.directory() + "/RUVFAC.DAT.new").c_str()),
+            0);
+  EXPECT_EQ(session.run([](Console& con) {
+    TextFile file = con.openOutput("RUVFAC.DAT");
+    file.printNumber(3);
+    file.newLine();
+    file.closeFile();
+  }), 0);
+  EXPECT_EQ(session.file("other.txt"), "the user's own file\n");
+  EXPECT_EQ(session.file("RUVFAC.DAT"), " 3 \r\n");
+  EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
+}
+
+TEST(TextFiles, AFullDiskDuringAReplacementKeepsTheOldFile) {
+  // A file size limit of 0 makes every write of the replacement fail as a
+  // full disk would; it runs in a child so that the limit stays there.
+  Session session;
+  session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, 0};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = session.run([](Console& con) {
+      TextFile file = con.openOutput("RUVFAC.DAT");
+      file.printNumber(3);
+      file.newLine();
+      file.closeFile();
+    });
+    const bool named = session.screen() == "Disk full\n";
+    _exit(status == 1 && named ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n");
   EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
 }

@@ -89,20 +89,22 @@ TEST_P(FileFaults, DiskFillingUpDuringASet) {
   EXPECT_FALSE(std::filesystem::exists(path("RUVFAC.DAT.new")));
 }
 
-// The new index goes to a file beside the old one first; a full disk there
-// leaves the old index whole.
-TEST_P(FileFaults, DiskFullWhileTheIndexIsReplaced) {
+void expectOneUsableIndex(const std::string& file, const std::string& what);
+
+// The new index goes to a file of the program's own making beside the old
+// one: a link placed under that name is removed, never written through.
+TEST_P(FileFaults, ALinkBesideTheIndexIsNotWrittenThrough) {
   dir_.writeFile("RUV.DAT", kEarlierResults);
   dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
-  std::filesystem::create_symlink("/dev/full", path("RUVFAC.DAT.new"));
+  dir_.writeFile("victim.txt", "the user's own file\r\n");
+  std::filesystem::create_symlink(path("victim.txt"), path("RUVFAC.DAT.new"));
   const Outcome outcome = start(GetParam().oneSet);
-  EXPECT_NE(outcome.status, 0);
-  EXPECT_TRUE(contains(outcome.output, "Disk full\n")) << outcome.output;
-  EXPECT_EQ(readFile(path("RUVFAC.DAT")), kEarlierIndex + " 1 \r\n");
-  const std::string results = readFile(path("RUV.DAT"));
-  EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
-  EXPECT_TRUE(contains(results, "#####")) << results;
-  EXPECT_TRUE(contains(results, "*** Result of simulation ***")) << results;  // the report is kept
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(readFile(path("victim.txt")), "the user's own file\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(path("RUVFAC.DAT")));
+  expectOneUsableIndex(readFile(path("RUVFAC.DAT")), "after the set");
+  EXPECT_FALSE(std::filesystem::exists(path("RUVFAC.DAT.new")));
+  EXPECT_TRUE(contains(readFile(path("RUV.DAT")), "*** Result of simulation ***"));
 }
 
 // Permissions bind every user but root, so these run as "nobody".
