@@ -15,6 +15,8 @@
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
 #include "console/terminal.h"
+#include "ruvm/examples.h"
+#include "ruvm/information.h"
 #include "simengine/engine.h"
 #include "simengine/set_loop.h"
 #include "simengine/set_output.h"
@@ -24,20 +26,12 @@ namespace {
 
 using simengine::IntervalDistribution;
 
+// RUVM's example 2 as its front end loads it, with the statistics its
+// information screen works out.
 IntervalDistribution exampleTwo() {
   IntervalDistribution d;
-  d.intervalCount = 10;
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= 11; ++i) d.limits[i] = static_cast<float>(i);
-  const float p[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f, 0, 0, 0};
-  for (int i = 1; i <= 10; ++i) d.proportions[i] = p[i - 1];
-  d.shapeNote = "  Example 2: Bell-shaped distribution.";
-  d.minimum = 1;
-  d.maximum = 8;
-  d.mean = 4.5f;
-  d.sd = 1.449138f;
-  d.logMean = 1.443f;
+  ruvm::fillExample(d, 2);
+  ruvm::computeStatistics(d);
   return d;
 }
 
