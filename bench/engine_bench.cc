@@ -35,17 +35,18 @@ IntervalDistribution exampleTwo() {
   return d;
 }
 
-simengine::SimulationSpec exampleSpec(float experiments) {
-  simengine::SimulationSpec spec;
-  spec.simulationType = "B";
-  spec.shift = 0.5f;
-  spec.maxSampleSize = 100;
-  spec.interimTests = 4;
-  spec.interimStep = 20;
-  spec.criticalPInterim = 0.01f;
-  spec.criticalPFinal = 0.04f;
-  spec.experiments = experiments;
-  return spec;
+// The set the benchmarks run: type B, maximum sample size 100, 4 interim tests.
+simengine::SimulationSpec benchmarkSet(float experiments) {
+  simengine::SimulationSpec set;
+  set.simulationType = "B";
+  set.shift = 0.5f;
+  set.maxSampleSize = 100;
+  set.interimTests = 4;
+  set.interimStep = 20;
+  set.criticalPInterim = 0.01f;
+  set.criticalPFinal = 0.04f;
+  set.experiments = experiments;
+  return set;
 }
 
 // The standard library's 64-bit Mersenne Twister, one number at a time.
@@ -110,20 +111,26 @@ class FixedEntropy : public console::EntropySource {
   std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
 };
 
+// A console whose screen goes to a string, with F9 armed as during a set.
+struct BenchConsole {
+  BenchConsole() { con.armInterruptKey(); }
+  std::string sink;
+  console::StreamScreen screen{&sink};
+  console::StreamKeyboard keyboard{std::string_view()};
+  console::SystemClock clock;
+  FixedEntropy entropy;
+  console::Console con{console::Platform{screen, keyboard, clock, entropy, "."}};
+};
+
 // The engine's experiments as a set runs them (draws, set-wide sums and
 // extremes, running sums, tests, a check point at every step and candidate),
 // without the progress blocks: time per uniform number consumed.
 void BM_EngineExperiments(benchmark::State& state) {
-  std::string sink;
-  console::StreamScreen screen(&sink);
-  console::StreamKeyboard keyboard("");
-  console::SystemClock clock;
-  FixedEntropy entropy;
-  console::Console con(console::Platform{screen, keyboard, clock, entropy, "."});
-  con.armInterruptKey();
+  BenchConsole bench;
+  console::Console& con = bench.con;
   simengine::SimulatorRun run(con);
   run.distribution = exampleTwo();
-  run.spec = exampleSpec(1);
+  run.spec = benchmarkSet(1);
   const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
   simengine::SetWork work;
   simengine::prepareSetWork(run, profile, work);
@@ -150,13 +157,8 @@ BENCHMARK(BM_EngineExperiments);
 // them: the draw alone, per uniform number consumed, without (/0) and with
 // (/1) the check point at every candidate.
 void BM_Draws(benchmark::State& state) {
-  std::string sink;
-  console::StreamScreen screen(&sink);
-  console::StreamKeyboard keyboard("");
-  console::SystemClock clock;
-  FixedEntropy entropy;
-  console::Console con(console::Platform{screen, keyboard, clock, entropy, "."});
-  con.armInterruptKey();
+  BenchConsole bench;
+  console::Console& con = bench.con;
   simengine::SimulatorRun run(con);
   const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
   const simengine::DrawTable table = simengine::makeDrawTable(exampleTwo());
@@ -178,7 +180,7 @@ void BM_Draws(benchmark::State& state) {
 }
 BENCHMARK(BM_Draws)->Arg(0)->Arg(1);
 
-// A whole set end to end: specification, 100,000 experiments of example 2
+// A whole set end to end: its description and estimate, 100,000 experiments of example 2
 // (maximum sample size 100, 4 interim tests) with a progress block after
 // each, the report and the end screen; the screen goes to a file.
 void BM_WholeSet100000(benchmark::State& state) {
@@ -201,7 +203,7 @@ void BM_WholeSet100000(benchmark::State& state) {
                            simengine::SimulatorRun run(con);
                            run.results = con.openAppend("RUV.DAT");
                            run.distribution = exampleTwo();
-                           run.spec = exampleSpec(100000);
+                           run.spec = benchmarkSet(100000);
                            run.spec.maxSampleSize = size;
                            simengine::specifySet(run, simengine::ruvmProfile());
                          });

@@ -63,8 +63,7 @@ void fillBounds(DrawTable& t, bool increasing) {
 
 DrawTable makeDrawTable(const IntervalDistribution& distribution) {
   DrawTable t;
-  const float n = distribution.intervalCount;
-  t.count = n >= 1 ? static_cast<int>(std::min(n, static_cast<float>(DrawTable::kMost))) : 0;
+  t.count = scaleIntervals(distribution);
   for (int i = 1; i <= t.count + 1; ++i) t.limits[i] = distribution.limits[i];
   for (int i = 1; i <= t.count; ++i) t.proportions[i] = distribution.proportions[i];
   t.minimum = distribution.minimum;

@@ -180,9 +180,8 @@ void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
     e.uniforms.reseed(run.console.entropySeed());
     e.uniformsSeeded = true;
   }
-  // An index that is no positive number (a hand-edited file) would make
-  // every estimate infinite: such a machine counts as new.
-  if (!(run.performanceIndex > 0) || !std::isfinite(run.performanceIndex)) run.performanceIndex = 1;
+  // An index that is no positive number would make every estimate infinite.
+  run.performanceIndex = usablePerformanceIndex(run.performanceIndex);
   for (;;) {
     if (!specifyOneSet(run, profile)) return;
     runSet(run, profile);

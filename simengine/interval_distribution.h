@@ -28,4 +28,14 @@ struct IntervalDistribution {
   float zeroOneSwitch = 50;
 };
 
+/// The intervals that make up the scale: intervalCount, whole, at most 50,
+/// and none for a count below 1.
+inline int scaleIntervals(const IntervalDistribution& d) {
+  const float n = d.intervalCount;
+  if (!(n >= 1)) return 0;
+  return static_cast<int>(n < IntervalDistribution::kMaxIntervals
+                              ? n
+                              : static_cast<float>(IntervalDistribution::kMaxIntervals));
+}
+
 }  // namespace simengine

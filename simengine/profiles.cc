@@ -46,7 +46,7 @@ void ruvmSpecificationFile(SimulatorRun& run) {
   lines.file("  ", d.shapeNote);
   lines.file("           *** Tabulation of the ENTERed distribution ***");
   lines.file(" ");
-  const int count = makeDrawTable(d).count;
+  const int count = scaleIntervals(d);
   for (int i = 1; i <= count; ++i) {
     lines.file("  Intv.#", static_cast<float>(i), " *Low/High:", d.limits[i], d.limits[i + 1],
                Zone{}, " *Proportion:", d.proportions[i]);

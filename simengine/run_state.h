@@ -4,7 +4,7 @@
 #include "simengine/binomial_populations.h"
 #include "simengine/engine_state.h"
 #include "simengine/interval_distribution.h"
-#include "simengine/simulation_spec.h"
+#include "simengine/simulation_details.h"
 
 namespace simengine {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "simengine/simulation_spec.h"
+#include "simengine/simulation_details.h"
 
 namespace simengine {
 
