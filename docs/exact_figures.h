@@ -19,7 +19,7 @@ inline double normalDensity(double x) { return std::exp(-0.5 * x * x) / std::sqr
 inline double solve(const std::function<double(double)>& f, double target, double low,
                     double high) {
   const bool rising = f(high) > f(low);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 64; ++i) {
     const double middle = 0.5 * (low + high);
     if ((f(middle) < target) == rising) {
       low = middle;
@@ -168,7 +168,7 @@ inline std::vector<double> obrienFlemingNominalP(int K, double alpha) {
 inline double noncentralTUpperTail(double c, double df, double delta) {
   // Over y = sqrt(V), whose density is y^(df-1) e^(-y^2/2) / (2^(df/2-1) G(df/2)).
   const double top = std::sqrt(df) + 12;
-  const int intervals = 4000;
+  const int intervals = 1600;
   const double h = top / intervals;
   const std::vector<double> w = simpsonWeights(intervals, h);
   const double logNorm = (df / 2 - 1) * std::log(2.0) + std::lgamma(df / 2);
