@@ -208,6 +208,10 @@ TEST(SimulationFigures, ExampleDistributionsTableIsTheProgramsOwn) {
   float sum = 0;
   for (float p : ruvm::example(4).proportions) sum += p;
   EXPECT_NE(documentText("DOKRUV1.DOC").find("add up to " + fixed(sum, 4)), std::string::npos);
+  // On the log scale the largest value drawn from example 2 is below ln 8.
+  EXPECT_NE(documentText("DOKRUV1.DOC")
+                .find("close to ln 8 = " + fixed(std::log(exampleDistribution(2).maximum), 3)),
+            std::string::npos);
 }
 
 TEST(SimulationFigures, StandardizedShiftOfTheDrawnValues) {
