@@ -450,6 +450,19 @@ TEST(StudySizeFigures, SignTestRuleHolds) {
             std::string::npos);
 }
 
+TEST(StudySizeFigures, ProportionsExamplesAgainstTheExactPower) {
+  dimvo::TestParameters twoSided001 = parameters(kLevels[3], 9);
+  const int n52 = static_cast<int>(console::roundHalfEven(dimvoSize(2, twoSided001, 0.3f, 0.5f, -1)));
+  const int n54 =
+      static_cast<int>(console::roundHalfEven(dimvoSize(2, dimvo::standardSet(), 0.05f, 0.3f, -1)));
+  EXPECT_EQ(n52, 182);
+  EXPECT_EQ(n54, 40);
+  const std::string said = "is " + fixed(100 * twoProportionsPower(n52, 0.3, 0.5, 0.01, true), 1) +
+                           " and " + fixed(100 * twoProportionsPower(n54, 0.05, 0.3, 0.05, false), 1) +
+                           " per cent for the 90 per cent asked";
+  EXPECT_NE(documentText("DIMVO.DOC").find(said), std::string::npos) << said;
+}
+
 TEST(StudySizeFigures, DesignLinesPastEightyColumns) {
   const std::string lead = "  DESIGN CHOSEN: ";
   std::vector<std::string> longer;

@@ -213,4 +213,32 @@ inline double signTestPower(int n, double P, double PB) {
   return binomialUpperTail(n, c, PB);
 }
 
+// The exact power of the chi-square test without Yates's correction (the
+// pooled two-sample z-test of two proportions) with n units in each group:
+// one-sided for p2 above p1, or two-sided, at the level P.
+inline double twoProportionsPower(int n, double p1, double p2, double P, bool twoSided) {
+  const double z = normalDeviate(twoSided ? P / 2 : P);
+  auto probabilities = [n](double p) {
+    std::vector<double> f(n + 1);
+    for (int x = 0; x <= n; ++x) {
+      f[x] = std::exp(std::lgamma(n + 1.0) - std::lgamma(x + 1.0) - std::lgamma(n - x + 1.0) +
+                      (x ? x * std::log(p) : 0) + (n - x ? (n - x) * std::log1p(-p) : 0));
+    }
+    return f;
+  };
+  const std::vector<double> a = probabilities(p1);
+  const std::vector<double> b = probabilities(p2);
+  double power = 0;
+  for (int x1 = 0; x1 <= n; ++x1) {
+    for (int x2 = 0; x2 <= n; ++x2) {
+      const double pooled = (x1 + x2) / (2.0 * n);
+      if (pooled <= 0 || pooled >= 1) continue;
+      const double difference = static_cast<double>(x2 - x1) / n;
+      const double statistic = difference / std::sqrt(pooled * (1 - pooled) * 2 / n);
+      if (twoSided ? std::fabs(statistic) > z : statistic > z) power += a[x1] * b[x2];
+    }
+  }
+  return power;
+}
+
 }  // namespace docs_figures
