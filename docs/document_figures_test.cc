@@ -145,6 +145,16 @@ TEST(RepeatedTestingFigures, PocockNominalPValuesAndMaximumSizesAreTheExactOnes)
   EXPECT_EQ(at05.substr(0, 2) + "-" + at05.substr(at05.size() - 2), "11-23");
 }
 
+TEST(RepeatedTestingFigures, HaybittlePetoOverallLevels) {
+  auto level = [](double finalP) {
+    return fixed(ruvdat::groupSequentialPower(evenLooks(5), {0.001, 0.001, 0.001, 0.001, finalP}, 0),
+                 4);
+  };
+  EXPECT_NE(documentText("DOKRUV2.DOC").find("final test at 0.025 or 0.05, one-sided, it is " +
+                                             level(0.025) + " or " + level(0.05) + ")"),
+            std::string::npos);
+}
+
 TEST(RepeatedTestingFigures, OBrienFlemingNominalPValuesAreTheExactOnes) {
   const std::vector<double> p = obrienFlemingNominalP(5, 0.05);
   const std::string said = fixed(p[0], 6) + ", " + fixed(p[1], 4) + ", " + fixed(p[2], 4) + ", " +
