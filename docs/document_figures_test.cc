@@ -473,6 +473,24 @@ TEST(StudySizeFigures, ProportionsExamplesAgainstTheExactPower) {
   EXPECT_NE(documentText("DIMVO.DOC").find(said), std::string::npos) << said;
 }
 
+TEST(StudySizeFigures, CodesTableIsTheProgramsOwn) {
+  const auto rows = tableRows(documentLines("DIMVO.DOC"), "Beta (power)        code");
+  ASSERT_EQ(rows.size(), 7u);
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 3u);
+    dimvo::TestParameters p;
+    dimvo::selectBeta(p, std::stof(row[2]));
+    EXPECT_FLOAT_EQ(p.beta, std::stof(row[0])) << "beta code " << row[2];
+    EXPECT_EQ(row[1], "(" + fixed(100 * (1 - p.beta), 0) + "%)");
+    if (row.size() == 3) continue;
+    ASSERT_EQ(row.size(), 7u);
+    dimvo::selectOneSidedP(p, std::stof(row[4]));
+    EXPECT_FLOAT_EQ(p.P, std::stof(row[3])) << "one-sided code " << row[4];
+    dimvo::selectTwoSidedP(p, std::stof(row[6]));
+    EXPECT_FLOAT_EQ(p.P, std::stof(row[5])) << "two-sided code " << row[6];
+  }
+}
+
 TEST(StudySizeFigures, DesignLinesPastEightyColumns) {
   const std::string lead = "  DESIGN CHOSEN: ";
   std::vector<std::string> longer;
