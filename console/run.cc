@@ -46,9 +46,11 @@ int runOnTerminal(const Dialogue& dialogue) {
 
 namespace {
 
-void print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+/// Writes the whole text; false when the stream cannot take it (a full disk,
+/// a closed pipe).
+bool print(std::FILE* stream, std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
 }
 
 /// Runs the dialogue when the command line asks for it; otherwise prints
@@ -60,13 +62,11 @@ int answer(int argc, const char* const* argv, const ProgramIdentity& program,
   const CommandLine line = parseCommandLine(program, arguments);
   switch (line.action) {
     case CommandLine::Action::help:
-      print(stdout, helpText(program));
-      return 0;
+      return print(stdout, helpText(program)) ? 0 : 1;
     case CommandLine::Action::version:
-      print(stdout, versionText(program));
-      return 0;
+      return print(stdout, versionText(program)) ? 0 : 1;
     case CommandLine::Action::refuse:
-      print(stderr, refusalText(program, line.complaint));
+      (void)print(stderr, refusalText(program, line.complaint));
       return 2;
     case CommandLine::Action::run:
       break;
