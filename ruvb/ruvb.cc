@@ -6,7 +6,7 @@
 namespace ruvb {
 
 void runRuvb(console::Console& con) {
-  simengine::SimulatorRun run(con);
+  BinomialRun run(con);
   simengine::startUp(run);
   welcomeScreen(run);
   introductionScreen(run);
@@ -17,7 +17,7 @@ void runRuvb(console::Console& con) {
     // F9 means nothing before the set starts: a press noticed so far must not
     // halt the set at its first check point.
     con.discardInterruptKey();
-    simengine::specifySet(run, simengine::ruvbProfile());
+    simengine::specifySet(run);
   }
 }
 

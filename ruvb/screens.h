@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/line_writer.h"
-#include "simengine/run_state.h"
+#include "ruvb/binomial_simulator.h"
 
 namespace ruvb {
 
@@ -14,21 +14,21 @@ inline void printLines(console::LineWriter& out, std::initializer_list<std::stri
 }
 
 /// Welcome screen; returns when the user continues.
-void welcomeScreen(simengine::SimulatorRun& run);
+void welcomeScreen(BinomialRun& run);
 /// Introduction screen; returns when the user continues.
-void introductionScreen(simengine::SimulatorRun& run);
+void introductionScreen(BinomialRun& run);
 
 /// The 2 x 2 table and the two proportions with their checks; returns with
 /// run.binomial built from them once they are confirmed with "Y".
-void populationsScreen(simengine::SimulatorRun& run);
+void populationsScreen(BinomialRun& run);
 
 /// The information screen for run.binomial: averages, standard deviations
 /// and shifts of the two populations. No answer is awaited.
-void informationScreen(simengine::SimulatorRun& run);
+void informationScreen(BinomialRun& run);
 
 /// The test details below the information screen (or the Redo of the start
 /// question), filling run.spec; returns when the number of experiments is
 /// given, ends the program on a zero answer.
-void testDetails(simengine::SimulatorRun& run);
+void testDetails(BinomialRun& run);
 
 }  // namespace ruvb

@@ -46,13 +46,12 @@ void moveLocation(simengine::IntervalDistribution& d, float amount) {
 namespace {
 
 using console::Console;
-using simengine::SimulatorRun;
 
 constexpr std::string_view kEnterCode = "  ? ENTER CODE >";
 
 }  // namespace
 
-Step enteredScreen(SimulatorRun& run) {
+Step enteredScreen(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "     *** Distribution SUCCESSFULLY ENTERed ***", " ",
@@ -66,9 +65,9 @@ Step enteredScreen(SimulatorRun& run) {
   }
 }
 
-Step tabulationScreen(SimulatorRun& run) {
+Step tabulationScreen(MeasurementRun& run) {
   Console& con = run.console;
-  const simengine::IntervalDistribution& d = run.distribution;
+  const simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   con.clearScreen();
   printLines(con, {"            *** Tabulations of the ENTERed distribution ***", " "});
@@ -100,9 +99,9 @@ Step tabulationScreen(SimulatorRun& run) {
   }
 }
 
-Step informationScreen(SimulatorRun& run) {
+Step informationScreen(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   computeStatistics(d);
   con.clearScreen();
   printLines(con, {" ", "  *** INFORMATION CONCERNING THE ENTERED DISTRIBUTION ***", " "});
@@ -126,8 +125,8 @@ Step informationScreen(SimulatorRun& run) {
   }
 }
 
-Step locationChange(SimulatorRun& run) {
-  simengine::IntervalDistribution& d = run.distribution;
+Step locationChange(MeasurementRun& run) {
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   for (;;) {
     const float amount =
         run.console.askNumber("  ? ENTER amount to ADD to Location (Must be > zero) >");
@@ -138,7 +137,7 @@ Step locationChange(SimulatorRun& run) {
   }
 }
 
-Step transformationQuestion(SimulatorRun& run) {
+Step transformationQuestion(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### WOULD YOU LIKE LOGARITHMIC TRANSFORMATION OF DATA?", " "});
@@ -146,7 +145,7 @@ Step transformationQuestion(SimulatorRun& run) {
     const float code = con.askNumber("  ? ENTER CODE - 'no': 1 / Log: 2 >");
     if (code == 0) simengine::endScreen(run);
     if (code == 1 || code == 2) {
-      run.spec.transformation = code;
+      run.measurement.transformation = code;
       return Step::details;
     }
   }

@@ -7,7 +7,7 @@ namespace ruvm {
 
 namespace {
 
-Step show(simengine::SimulatorRun& run, Step step) {
+Step show(MeasurementRun& run, Step step) {
   switch (step) {
     case Step::choice:
       return choiceScreen(run);
@@ -34,7 +34,7 @@ Step show(simengine::SimulatorRun& run, Step step) {
 }  // namespace
 
 void runRuvm(console::Console& con) {
-  simengine::SimulatorRun run(con);
+  MeasurementRun run(con);
   simengine::startUp(run);
   welcomeScreen(run);
   introductionScreen(run);
@@ -44,7 +44,7 @@ void runRuvm(console::Console& con) {
     // F9 means nothing before the set starts: a press noticed so far must not
     // halt the set at its first check point.
     con.discardInterruptKey();
-    simengine::specifySet(run, simengine::ruvmProfile());
+    simengine::specifySet(run);
   }
 }
 

@@ -43,7 +43,6 @@ void computeLimits(simengine::IntervalDistribution& d) {
 namespace {
 
 using console::Console;
-using simengine::SimulatorRun;
 
 // The choice screen, from clearScreen.
 void showChoices(Console& con) {
@@ -63,7 +62,7 @@ void showChoices(Console& con) {
        "  ### Codes: User-specified: 1, Examples: 2/3/4/5/6."});
 }
 
-void explanationScreen(SimulatorRun& run) {
+void explanationScreen(MeasurementRun& run) {
   Console& con = run.console;
   constexpr std::string_view kCodesLine = "  ### Codes: To continue: 1, to exit: 0 (zero).";
   con.clearScreen();
@@ -114,9 +113,9 @@ void showDiagram(Console& con) {
 }
 
 // The count, lower limit and width questions, below what stands on the screen.
-void scaleQuestions(SimulatorRun& run) {
+void scaleQuestions(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   for (;;) {
     const float count = con.askNumber("  ? ENTER N. OF INTERVALS (Must be 3 or more) >");
     if (count == 0) simengine::endScreen(run);
@@ -152,9 +151,9 @@ void scaleQuestions(SimulatorRun& run) {
 }
 
 // The summary with the limits worked out; true for "Y", false for "N".
-bool scaleSummary(SimulatorRun& run) {
+bool scaleSummary(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   con.clearScreen();
   printLines(con, {" ", "  *** Data entered were:"});
@@ -175,9 +174,9 @@ bool scaleSummary(SimulatorRun& run) {
 }
 
 // The listing of the scale; true when accepted, false for Redo.
-bool inspection(SimulatorRun& run) {
+bool inspection(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   con.clearScreen();
   printLines(con, {" ", "  ***Scale of intervals successfully entered!", " ",
@@ -208,7 +207,7 @@ bool inspection(SimulatorRun& run) {
 
 }  // namespace
 
-Step choiceScreen(SimulatorRun& run) {
+Step choiceScreen(MeasurementRun& run) {
   Console& con = run.console;
   for (;;) {
     showChoices(con);
@@ -221,7 +220,7 @@ Step choiceScreen(SimulatorRun& run) {
   }
 }
 
-Step ownScale(SimulatorRun& run) {
+Step ownScale(MeasurementRun& run) {
   explanationScreen(run);
   showDiagram(run.console);
   scaleQuestions(run);

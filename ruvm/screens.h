@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "simengine/run_state.h"
+#include "ruvm/measurement_simulator.h"
 
 namespace ruvm {
 
@@ -35,27 +35,27 @@ inline void printValues(console::LineWriter& out, std::string_view label,
 }
 
 /// Welcome screen; returns when the user continues.
-void welcomeScreen(simengine::SimulatorRun& run);
+void welcomeScreen(MeasurementRun& run);
 /// Introduction screen; returns when the user continues.
-void introductionScreen(simengine::SimulatorRun& run);
+void introductionScreen(MeasurementRun& run);
 
 /// Distribution choice screen: own scale or an example (loaded here).
-Step choiceScreen(simengine::SimulatorRun& run);
+Step choiceScreen(MeasurementRun& run);
 /// From the explanation of a scale to its acceptance (proportions) or Redo (choice).
-Step ownScale(simengine::SimulatorRun& run);
+Step ownScale(MeasurementRun& run);
 /// Shape note and proportions until the distribution is accepted.
-Step proportionsEntry(simengine::SimulatorRun& run);
+Step proportionsEntry(MeasurementRun& run);
 /// Loads example 2 to 6 and shows its confirmation line.
-Step loadExample(simengine::SimulatorRun& run, int code);
+Step loadExample(MeasurementRun& run, int code);
 
-Step enteredScreen(simengine::SimulatorRun& run);
-Step tabulationScreen(simengine::SimulatorRun& run);
-Step informationScreen(simengine::SimulatorRun& run);
-Step locationChange(simengine::SimulatorRun& run);
-Step transformationQuestion(simengine::SimulatorRun& run);
+Step enteredScreen(MeasurementRun& run);
+Step tabulationScreen(MeasurementRun& run);
+Step informationScreen(MeasurementRun& run);
+Step locationChange(MeasurementRun& run);
+Step transformationQuestion(MeasurementRun& run);
 
 /// Simulation type, then tests and sample size, filling run.spec; returns
 /// when the number of experiments is given.
-void simulationDetails(simengine::SimulatorRun& run);
+void simulationDetails(MeasurementRun& run);
 
 }  // namespace ruvm

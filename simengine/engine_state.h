@@ -43,7 +43,7 @@ struct SetResult {
 /// What the engine keeps from one set to the next for the whole run.
 struct EngineState {
   float startCode = 0;  ///< 1 one set, 2 automatic sets, 3 redo; 0 before the first answer.
-  float autoCode = 0;   ///< What automatic mode raises: 1 the P values, 2 shift (RUVB: PB), 3 size.
+  float autoCode = 0;   ///< What automatic mode raises: 1 the P values, 2 the simulator's own, 3 size.
   float increment = 0;  ///< Added to that parameter before each automatic set.
   float estimatedHours = 0;
   float estimatedMinutes = 0;
@@ -56,7 +56,6 @@ struct EngineState {
   RandomSource randomSource = RandomSource::entropySeeded;
   MersenneUniforms uniforms;  ///< The run's stream, seeded at its first set.
   bool uniformsSeeded = false;
-  float logShift = 0;  ///< RUVM: the shift group B gets on the log scale.
 };
 
 }  // namespace simengine

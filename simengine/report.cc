@@ -33,8 +33,8 @@ void updatePerformanceIndex(SimulatorRun& run) {
   }
 }
 
-void savePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
-  checkPoint(run, profile);
+void savePerformanceIndex(SimulatorRun& run) {
+  checkPoint(run);
   console::TextFile file = run.console.openOutput("RUVFAC.DAT");
   file.printNumber(run.performanceIndex);
   file.newLine();
@@ -47,18 +47,20 @@ float powerStandardError(float overallPower, float experiments) {
   return shown(std::sqrt(variance) * 100);
 }
 
-void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
+void writeReport(SimulatorRun& run) {
+  Simulator& simulator = run.simulator;
+  const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
   const SimulationSpec& spec = run.spec;
   SetResult& r = run.engine.result;
-  EngineLines lines(run, profile);
+  EngineLines lines(run);
   const bool ran = r.experimentsRun > 0;
 
   lines.file("  XXX End of set at:", con.timeText(),
              Templated{"  Performance Index of set: ###.#", run.performanceIndex});
   lines.file(Templated{"  \xAF\xAF\xAF HOURS used to run set: ###.##", r.minutesUsed / 60});
   lines.file(Templated{"  \xAF\xAF\xAF MINUTES used to run set: ###.##", r.minutesUsed});
-  if (profile.blankAfterMinutes) lines.file(" ");
+  if (rules.blankAfterMinutes) lines.file(" ");
   lines.clearScreen();
   lines.screen("  XXX End of set at: ", con.timeText(),
                Templated{"  Performance Index of set: ###.#", run.performanceIndex});
@@ -117,21 +119,14 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
   const float sdA = deviation(r.sumA, r.sumSqA, averageA);
   const float sdB = deviation(r.sumB, r.sumSqB, averageB);
   lines.screen("      Observed Shift:", observedShift);
-  lines.screen(profile.seeFileText);
+  lines.screen(rules.seeFileText);
   lines.screen("  Normal end of run.");
 
   lines.file("  CONTROL OF METHOD ");
-  if (profile.typeLinesInControl) {
-    lines.file("  # Type of simulation:", spec.simulationType);
-    lines.file(spec.transformation == 2 ? "  # Logarithmic transformation of data."
-                                        : "  # No transformation of data.");
-  }
+  simulator.controlHeadLines(run);
   lines.file("  # Overall average of observations, A is:", averageA);
   lines.file("  # Overall average of observations, B is:", averageB);
-  if (profile.typeLinesInControl) {
-    const float entered = spec.transformation == 2 ? run.engine.logShift : spec.shift;
-    lines.file("  # Entered Shift (after transformation):", entered);
-  }
+  simulator.controlShiftLines(run);
   lines.file("  # Observed Shift:", observedShift);
   lines.file("  # Max. and min. observation, A:", any ? r.maxA : 0.0f, "   ", any ? r.minA : 0.0f);
   lines.file("  # Max. and min. observation, B:", any ? r.maxB : 0.0f, "   ", any ? r.minB : 0.0f);
@@ -139,7 +134,7 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
   lines.file("  # Overall standard deviation, B:", sdB);
   lines.file("  Normal end of run.");
 
-  r.lastShift = profile.currentShift(run);
+  r.lastShift = simulator.currentShift();
   r.lastPInterim = spec.criticalPInterim;
   r.lastPFinal = spec.criticalPFinal;
   r.lastMaxSampleSize = spec.maxSampleSize;

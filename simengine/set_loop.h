@@ -6,7 +6,7 @@
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
 #include "simengine/run_state.h"
-#include "simengine/simulator_profile.h"
+#include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
 
 namespace simengine {
@@ -20,14 +20,11 @@ struct SetWork {
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
   RunningSums sums;
   bool binomialGuard = false;
-  /// Both groups draw from one table: an experiment's observations are then
-  /// drawn in one go, A(1), B(1), A(2), B(2), ...
-  bool oneTable = false;
   std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
 };
 
 /// Fills `work` for the set that run.spec describes.
-void prepareSetWork(const SimulatorRun& run, const SimulatorProfile& profile, SetWork& work);
+void prepareSetWork(const SimulatorRun& run, SetWork& work);
 
 /// One experiment: per step one observation for each group, the set-wide
 /// sums and extremes, and, until a test is significant, the running sums and
@@ -38,7 +35,7 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
-  if (work.oneTable)
+  if (g.oneTable)
     drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
   // The set-wide sums and extremes and the running sums are carried in
   // locals and stored at the end (the running sums also at every step, for
@@ -51,7 +48,7 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
-    if (work.oneTable) {
+    if (g.oneTable) {
       a = work.observations[2 * s - 2];
       b = work.observations[2 * s - 1];
     } else {
@@ -104,9 +101,9 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
 
 /// Runs the set that run.spec describes, from its first experiment to the
 /// time left after the last, with a progress block after every experiment.
-void runSet(SimulatorRun& run, const SimulatorProfile& profile);
+void runSet(SimulatorRun& run);
 
 /// The time-left line; sets minutesUsed from the monotonic clock.
-void showTimeLeft(SimulatorRun& run, const SimulatorProfile& profile);
+void showTimeLeft(SimulatorRun& run);
 
 }  // namespace simengine

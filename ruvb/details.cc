@@ -3,7 +3,7 @@
 
 namespace ruvb {
 
-void testDetails(simengine::SimulatorRun& run) {
+void testDetails(BinomialRun& run) {
   console::Console& con = run.console;
   simengine::SimulationSpec& spec = run.spec;
 
