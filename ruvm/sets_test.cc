@@ -294,6 +294,7 @@ TEST(Report, StepLinesAndStandardError) {
     r.rejections[12] = 23;
     r.tested[22] = true;
     r.rejections[22] = 29;
+    simengine::prepareSetWork(run, run.engine.work);
     simengine::writeReport(run);
   });
   const std::string file = fileText(session, "RUV.DAT");

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "simengine/critical_t.h"
 #include "simengine/set_output.h"
-#include "simengine/t_statistic.h"
 
 namespace simengine {
 namespace {
@@ -70,7 +68,8 @@ void writeReport(SimulatorRun& run) {
   lines.file("                    *** Result of simulation ***");
   lines.file(" ");
 
-  const int steps = makeTestSchedule(spec).steps;
+  const SetWork& work = run.engine.work;
+  const int steps = work.schedule.steps;
   r.overallPower = 0;
   for (int k = 1; k <= steps; ++k) {
     const float power =
@@ -78,11 +77,10 @@ void writeReport(SimulatorRun& run) {
     r.overallPower = r.overallPower + power;
     const float step = static_cast<float>(k);
     if (r.tested[k]) {
-      const float p = step == spec.maxSampleSize ? spec.criticalPFinal : spec.criticalPInterim;
-      const CriticalTSearch c = searchCriticalT(p, static_cast<float>(2 * k - 2));
-      if (c.exists) {
-        lines.file("  Step:", step, "  P:", p, "  T:", c.value, "  *Power (Pct.):", power, "  ",
-                   r.overallPower);
+      const float p = work.schedule.nominalP[k];
+      if (work.criticalExists[k]) {
+        lines.file("  Step:", step, "  P:", p, "  T:", work.critical[k], "  *Power (Pct.):", power,
+                   "  ", r.overallPower);
       } else {
         lines.file("  Step:", step, "  P:", p, "  T: none ", "  *Power (Pct.):", power, "  ",
                    r.overallPower);

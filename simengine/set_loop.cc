@@ -11,10 +11,14 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
   work.binomialGuard = run.simulator.rules().binomialGuard;
+  work.critical.fill(0);
+  work.criticalExists.fill(false);
   for (int s = 1; s <= work.schedule.steps; ++s) {
-    work.critical[s] = work.schedule.testAt[s]
-                           ? criticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2))
-                           : 0.0f;
+    if (!work.schedule.testAt[s]) continue;
+    const CriticalTSearch c =
+        searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2));
+    work.critical[s] = c.value;
+    work.criticalExists[s] = c.exists;
   }
   work.sums.clear(RunningSums::kMaxSteps);
 }
@@ -80,7 +84,7 @@ void runSet(SimulatorRun& run) {
   r.minB = 999999;
   r.experimentsRun = 0;
   r.experimentNumber = 1;
-  SetWork work;
+  SetWork& work = e.work;
   prepareSetWork(run, work);
   // A table without an interval of positive proportion inside its range
   // would never accept a candidate: such a set runs no experiment.

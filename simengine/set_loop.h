@@ -6,22 +6,11 @@
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
 #include "simengine/run_state.h"
+#include "simengine/set_work.h"
 #include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
 
 namespace simengine {
-
-/// What a set prepares once and its experiments then read: the group
-/// tables, the test schedule with the critical value of every test step, and
-/// the running sums of the experiment in progress. Fixed arrays only.
-struct SetWork {
-  GroupRule groups;
-  TestSchedule schedule;
-  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
-  RunningSums sums;
-  bool binomialGuard = false;
-  std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
-};
 
 /// Fills `work` for the set that run.spec describes.
 void prepareSetWork(const SimulatorRun& run, SetWork& work);
@@ -100,7 +89,8 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
 }
 
 /// Runs the set that run.spec describes, from its first experiment to the
-/// time left after the last, with a progress block after every experiment.
+/// time left after the last, with a progress block after every experiment;
+/// its work stays in run.engine.work for the report.
 void runSet(SimulatorRun& run);
 
 /// The time-left line; sets minutesUsed from the monotonic clock.
