@@ -19,8 +19,8 @@
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
 #include "simengine/engine.h"
+#include "simengine/engine_lines.h"
 #include "simengine/set_loop.h"
-#include "simengine/set_output.h"
 #include "simengine/uniform_stream.h"
 
 namespace {

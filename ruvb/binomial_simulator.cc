@@ -1,6 +1,6 @@
 #include "ruvb/binomial_simulator.h"
 
-#include "simengine/set_output.h"
+#include "simengine/engine_lines.h"
 
 namespace ruvb {
 namespace {

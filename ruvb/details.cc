@@ -1,5 +1,6 @@
 #include "console/rounding.h"
 #include "ruvb/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvb {
 

@@ -3,6 +3,7 @@
 
 #include "ruvb/populations.h"
 #include "ruvb/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvb {
 

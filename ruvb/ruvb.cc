@@ -1,6 +1,7 @@
 #include "ruvb/ruvb.h"
 
 #include "ruvb/screens.h"
+#include "simengine/data_files.h"
 #include "simengine/engine.h"
 
 namespace ruvb {

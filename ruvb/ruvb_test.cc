@@ -12,6 +12,7 @@
 #include "console/testing/session.h"
 #include "ruvb/screens.h"
 #include "simengine/critical_t.h"
+#include "simengine/data_files.h"
 #include "simengine/run_state.h"
 
 namespace ruvb {

@@ -5,6 +5,7 @@
 
 #include "console/rounding.h"
 #include "ruvm/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simengine/set_output.h"
+#include "simengine/engine_lines.h"
 
 namespace ruvm {
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ruvm/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 

@@ -1,6 +1,7 @@
 #include "ruvm/ruvm.h"
 
 #include "ruvm/screens.h"
+#include "simengine/data_files.h"
 #include "simengine/engine.h"
 
 namespace ruvm {

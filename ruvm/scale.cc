@@ -6,6 +6,7 @@
 
 #include "ruvm/paging.h"
 #include "ruvm/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 

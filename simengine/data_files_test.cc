@@ -1,3 +1,5 @@
+#include "simengine/data_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

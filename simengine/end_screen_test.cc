@@ -1,8 +1,11 @@
+#include "simengine/end_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/testing/session.h"
+#include "simengine/data_files.h"
 #include "simengine/engine_fixture.h"
 #include "simengine/run_state.h"
 

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "console/rounding.h"
+#include "simengine/data_files.h"
+#include "simengine/end_screen.h"
+#include "simengine/engine_lines.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
-#include "simengine/set_output.h"
 
 namespace simengine {
 namespace {

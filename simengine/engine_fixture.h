@@ -11,7 +11,7 @@
 
 #include "console/testing/session.h"
 #include "simengine/engine.h"
-#include "simengine/set_output.h"
+#include "simengine/engine_lines.h"
 
 namespace simengine::testing {
 

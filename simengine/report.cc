@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "simengine/set_output.h"
+#include "simengine/engine_lines.h"
 
 namespace simengine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "simengine/engine_state.h"
-#include "simengine/simulation_details.h"
+#include "simengine/simulation_spec.h"
 #include "simengine/simulator.h"
 
 namespace simengine {
@@ -21,18 +21,5 @@ struct SimulatorRun {
   SimulationSpec spec;         ///< The parameters of the next set.
   EngineState engine;          ///< The engine's state for the whole run.
 };
-
-/// Prepares the two data files: appends a line holding 1 to "RUVFAC.DAT",
-/// reads its first number as the Performance Index, opens "RUV.DAT" for
-/// appending.
-void startUp(SimulatorRun& run);
-
-/// The Performance Index to work with, given the first number of
-/// "RUVFAC.DAT": a value that is not a finite number above 0 (an item that is
-/// not a number reads as 0) gives 1, so that no time estimate divides by zero.
-float usablePerformanceIndex(float stored);
-
-/// The closing lines on the screen and in "RUV.DAT"; ends the program.
-[[noreturn]] void endScreen(SimulatorRun& run);
 
 }  // namespace simengine

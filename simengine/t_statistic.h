@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "simengine/simulation_details.h"
+#include "simengine/simulation_spec.h"
 
 namespace simengine {
 

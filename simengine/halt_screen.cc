@@ -1,6 +1,9 @@
-#include "simengine/set_output.h"
+#include "simengine/halt_screen.h"
 
 #include <string>
+
+#include "simengine/end_screen.h"
+#include "simengine/engine_lines.h"
 
 namespace simengine {
 

@@ -4,14 +4,10 @@
 #include <string_view>
 
 #include "console/line_writer.h"
+#include "simengine/halt_screen.h"
 #include "simengine/run_state.h"
 
 namespace simengine {
-
-/// The halt screen: the set's status, then "Y" ends the program through the
-/// end screen, "N" returns to the interrupted work, anything else shows the
-/// screen again.
-void haltScreen(SimulatorRun& run);
 
 /// A check point of the engine: a press of F9 since the last one brings up
 /// the halt screen. A flag test when the key was not pressed.
