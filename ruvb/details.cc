@@ -1,3 +1,5 @@
+#include "ruvb/details.h"
+
 #include "console/rounding.h"
 #include "ruvb/screens.h"
 #include "simengine/end_screen.h"

@@ -1,3 +1,5 @@
+#include "ruvb/populations_screen.h"
+
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,9 @@
 #include "ruvb/ruvb.h"
 
+#include "ruvb/details.h"
+#include "ruvb/populations_screen.h"
 #include "ruvb/screens.h"
+#include "ruvb/welcome.h"
 #include "simengine/data_files.h"
 #include "simengine/engine.h"
 

@@ -10,6 +10,7 @@
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
+#include "ruvb/details.h"
 #include "ruvb/screens.h"
 #include "simengine/critical_t.h"
 #include "simengine/data_files.h"

@@ -1,3 +1,5 @@
+#include "ruvb/welcome.h"
+
 #include "ruvb/screens.h"
 #include "simengine/opening_screens.h"
 

@@ -1,6 +1,11 @@
 #include "ruvm/ruvm.h"
 
+#include "ruvm/details.h"
+#include "ruvm/information.h"
+#include "ruvm/proportions.h"
+#include "ruvm/scale.h"
 #include "ruvm/screens.h"
+#include "ruvm/welcome.h"
 #include "simengine/data_files.h"
 #include "simengine/engine.h"
 

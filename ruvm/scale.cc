@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ruvm/examples.h"
 #include "ruvm/paging.h"
 #include "ruvm/screens.h"
 #include "simengine/end_screen.h"

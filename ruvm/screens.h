@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "ruvm/measurement_simulator.h"
 
 namespace ruvm {
 
@@ -33,29 +32,5 @@ inline void printValues(console::LineWriter& out, std::string_view label,
   for (float value : values) out.printNumber(value);
   out.newLine();
 }
-
-/// Welcome screen; returns when the user continues.
-void welcomeScreen(MeasurementRun& run);
-/// Introduction screen; returns when the user continues.
-void introductionScreen(MeasurementRun& run);
-
-/// Distribution choice screen: own scale or an example (loaded here).
-Step choiceScreen(MeasurementRun& run);
-/// From the explanation of a scale to its acceptance (proportions) or Redo (choice).
-Step ownScale(MeasurementRun& run);
-/// Shape note and proportions until the distribution is accepted.
-Step proportionsEntry(MeasurementRun& run);
-/// Loads example 2 to 6 and shows its confirmation line.
-Step loadExample(MeasurementRun& run, int code);
-
-Step enteredScreen(MeasurementRun& run);
-Step tabulationScreen(MeasurementRun& run);
-Step informationScreen(MeasurementRun& run);
-Step locationChange(MeasurementRun& run);
-Step transformationQuestion(MeasurementRun& run);
-
-/// Simulation type, then tests and sample size, filling run.spec; returns
-/// when the number of experiments is given.
-void simulationDetails(MeasurementRun& run);
 
 }  // namespace ruvm

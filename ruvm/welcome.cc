@@ -1,3 +1,5 @@
+#include "ruvm/welcome.h"
+
 #include "ruvm/screens.h"
 #include "simengine/opening_screens.h"
 
