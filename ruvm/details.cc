@@ -5,6 +5,7 @@
 
 #include "console/rounding.h"
 #include "ruvm/screens.h"
+#include "simengine/ask_until_valid.h"
 #include "simengine/end_screen.h"
 
 namespace ruvm {
@@ -111,24 +112,11 @@ bool testsScreen(MeasurementRun& run) {
       break;
     }
   }
-  for (;;) {
-    const float p = con.askNumber("  ? Critical P of FINAL test >");
-    if (p == 0) simengine::endScreen(run);
-    if (isNominalP(p)) {
-      spec.criticalPFinal = p;
-      break;
-    }
-  }
-  for (;;) {
-    const float experiments =
-        con.askNumber("  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >");
-    if (experiments == 0) simengine::endScreen(run);
-    // A negative or fractional number of experiments is asked again.
-    if (isWholeCount(experiments)) {
-      spec.experiments = experiments;
-      return true;
-    }
-  }
+  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Critical P of FINAL test >", isNominalP);
+  // A negative or fractional number of experiments is asked again.
+  spec.experiments = simengine::askUntilValid(
+      run, "  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >", isWholeCount);
+  return true;
 }
 
 }  // namespace

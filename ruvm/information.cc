@@ -6,6 +6,7 @@
 #include "ruvm/paging.h"
 #include "ruvm/scale.h"
 #include "ruvm/screens.h"
+#include "simengine/ask_until_valid.h"
 #include "simengine/end_screen.h"
 
 namespace ruvm {
@@ -142,14 +143,10 @@ Step transformationQuestion(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### WOULD YOU LIKE LOGARITHMIC TRANSFORMATION OF DATA?", " "});
-  for (;;) {
-    const float code = con.askNumber("  ? ENTER CODE - 'no': 1 / Log: 2 >");
-    if (code == 0) simengine::endScreen(run);
-    if (code == 1 || code == 2) {
-      run.measurement.transformation = code;
-      return Step::details;
-    }
-  }
+  run.measurement.transformation =
+      simengine::askUntilValid(run, "  ? ENTER CODE - 'no': 1 / Log: 2 >",
+                               [](float code) { return code == 1 || code == 2; });
+  return Step::details;
 }
 
 }  // namespace ruvm

@@ -7,6 +7,7 @@
 #include "ruvm/examples.h"
 #include "ruvm/paging.h"
 #include "ruvm/screens.h"
+#include "simengine/ask_until_valid.h"
 #include "simengine/end_screen.h"
 
 namespace ruvm {
@@ -118,16 +119,10 @@ void showDiagram(Console& con) {
 void scaleQuestions(MeasurementRun& run) {
   Console& con = run.console;
   simengine::IntervalDistribution& d = run.measurement.distribution;
-  for (;;) {
-    const float count = con.askNumber("  ? ENTER N. OF INTERVALS (Must be 3 or more) >");
-    if (count == 0) simengine::endScreen(run);
-    // A count that is not whole has no last interval: it is asked again like
-    // one out of range.
-    if (isIntervalCount(count)) {
-      d.intervalCount = count;
-      break;
-    }
-  }
+  // A count that is not whole has no last interval: it is asked again like
+  // one out of range.
+  d.intervalCount = simengine::askUntilValid(run, "  ? ENTER N. OF INTERVALS (Must be 3 or more) >",
+                                             isIntervalCount);
   constexpr std::string_view kLowerQuestion =
       "  ### What will be the  *lower limit*  of interval number 1 ?";
   printLines(con, {" ", kLowerQuestion});
