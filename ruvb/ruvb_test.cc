@@ -600,7 +600,7 @@ TEST(RuvbSets, EqualProportionsGiveTheRealisedLevel) {
   ASSERT_EQ(session.run(runRuvb), 0);
   const std::string file = session.file("RUV.DAT");
   const float observed = numberAfter(file, "  *** Overall Power of run (Pct.):");
-  const double exact = 100 * exactLevel(50, 0.3, simengine::criticalT(0.05f, 98));
+  const double exact = 100 * exactLevel(50, 0.3, simengine::searchCriticalT(0.05f, 98).value);
   const double standardError = std::sqrt(exact * (100 - exact) / 4000);
   EXPECT_NEAR(exact, 5, 0.5);
   EXPECT_NEAR(observed, exact, 4 * standardError);

@@ -31,7 +31,6 @@ namespace {
 using console::testing::kF9;
 using console::testing::Session;
 using console::testing::TempDir;
-using simengine::criticalT;
 using simengine::DocumentedUniforms;
 using simengine::IntervalDistribution;
 using simengine::RandomSource;
@@ -301,7 +300,7 @@ TEST(Report, StepLinesAndStandardError) {
   EXPECT_NE(file.find("  Step: 3   ### No test!\n"), std::string::npos);
   EXPECT_NE(file.find("  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 2.3    2.3 \n"),
             std::string::npos);
-  const float final = criticalT(0.05f, 42);
+  const float final = simengine::searchCriticalT(0.05f, 42).value;
   EXPECT_NEAR(final, 1.682, 0.001);
   EXPECT_NE(file.find("  Step: 22   P: .05   T:" + console::formatNumber(final) +
                       "  *Power (Pct.): 2.9    5.2 \n"),

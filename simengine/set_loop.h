@@ -58,7 +58,7 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
     if (obsB <= minB) minB = obsB;
 
     if (!stopped) {
-      // RunningSums::accumulateStep, from the carried sums.
+      // Each running sum extends the one of the step before.
       runA = runA + obsA;
       runB = runB + obsB;
       runSqA = runSqA + obsA * obsA;
