@@ -23,32 +23,32 @@ struct GroupRule {
 
 /// The fixed texts and rules in which simulators differ.
 struct SimulatorRules {
-  std::string_view specifyingText;  ///< "  *** RUVM - Specifying a set of simulations at: "
+  std::string_view specifyingText;  ///< Before the time at the head of the specification.
   /// The estimate's factor besides the Performance Index.
   float estimateFactor = 1;
   /// Every taken start code other than 1 and 3 leads to the automatic options.
   bool otherCodesStartAuto = false;
-  std::string_view autoCodeLine2;  ///< The automatic option of code 2, "  #    ...: 2".
+  std::string_view autoCodeLine2;  ///< The automatic option of code 2 (the own parameter).
   std::string_view autoCodeLine3;  ///< The automatic option of code 3.
   /// The increment must be above 0 (0 ends the program).
   bool positiveIncrementOnly = false;
-  std::string_view startText;       ///< "  XXX Start of run (and set): "
-  std::string_view runningLine;     ///< "  Program RUVM - simulation running..."
-  std::string_view leftText;        ///< "  Simulations left in set:"
-  std::string_view haltTitle;       ///< "  XXX Simulations temporarily halted."
-  std::string_view haltPowerText;   ///< "      Overall Power estimate:"
+  std::string_view startText;       ///< Before the time at the start of a set.
+  std::string_view runningLine;     ///< The progress block's second line.
+  std::string_view leftText;        ///< Before the experiments left, in the progress block.
+  std::string_view haltTitle;       ///< The halt screen's first line.
+  std::string_view haltPowerText;   ///< Before the last set's power on the halt screen.
   bool blankAfterMinutes = false;   ///< The report's blank file line after the minutes.
-  std::string_view seeFileText;     ///< "  ### See file 'RUV.DAT' for details of this simulation."
+  std::string_view seeFileText;     ///< The report's pointer to "RUV.DAT".
   float sampleSizeLimit = 0;        ///< Automatic code 3 ends above this size.
-  std::string_view autoScreenLine;  ///< "  XXX Auto mode: Starting next set of simulations!"
-  std::string_view autoFileLine;    ///< The same line in "RUV.DAT".
+  std::string_view autoScreenLine;  ///< Before an automatic set, on the screen,
+  std::string_view autoFileLine;    ///< and in "RUV.DAT".
   bool binomialGuard = false;       ///< The t-test's guard for 0/1 data.
 };
 
 /// What the engine needs from a simulator: its data, the lines of its own in
-/// the engine's blocks, and the few rules in which it differs. The engine
-/// calls it between the experiments of a set, never within one: the tables
-/// and the rule of the observations are handed over once per set.
+/// the engine's blocks, and the few rules in which it differs. No call is
+/// made per observation: the tables and the rule of the observations are
+/// handed over once per set, and the experiments read them alone.
 class Simulator {
  public:
   virtual ~Simulator() = default;
