@@ -163,9 +163,12 @@ std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, 
     }
     place.push_back(merged.size() - 1);
   }
-  // A look that always rejects ends the sequence.
+  // A look that always rejects ends the sequence: from it on every
+  // sequence has rejected.
+  std::size_t always = merged.size();
   for (std::size_t k = 0; k < merged.size(); ++k) {
     if (merged[k].critical == -kInfinity) {
+      always = k;
       merged.resize(k + 1);
       break;
     }
@@ -178,7 +181,7 @@ std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, 
     if (converged) break;
   }
   std::vector<double> out;
-  for (std::size_t k = 0; k < looks.size(); ++k) out.push_back(place[k] < previous.size() ? previous[place[k]] : 1.0);
+  for (std::size_t k = 0; k < looks.size(); ++k) out.push_back(place[k] < always ? previous[place[k]] : 1.0);
   return out;
 }
 

@@ -65,6 +65,20 @@ TEST(GroupSequentialPower, UnequalLooksAndEdges) {
   EXPECT_THROW(groupSequentialPower({}, {}, 0.0), std::invalid_argument);
 }
 
+TEST(GroupSequentialCumulative, EachLookAddsItsRejections) {
+  const std::vector<double> looks = {15, 30, 45, 60};
+  const std::vector<double> p(4, 0.02);
+  const std::vector<double> c = groupSequentialCumulative(looks, p, 0.4);
+  ASSERT_EQ(c.size(), 4u);
+  // The first look alone is the closed form; each further look adds; the
+  // last is the power over all looks, and the first k looks are a design
+  // of their own.
+  EXPECT_NEAR(c[0], normalCdf(0.4 * std::sqrt(7.5) - upperNormalPoint(0.02)), 1e-8);
+  for (std::size_t k = 1; k < c.size(); ++k) EXPECT_GT(c[k], c[k - 1]);
+  EXPECT_DOUBLE_EQ(c.back(), groupSequentialPower(looks, p, 0.4));
+  EXPECT_NEAR(c[2], groupSequentialPower({15, 30, 45}, {0.02, 0.02, 0.02}, 0.4), 1e-7);
+}
+
 TEST(UpperNormalPoint, InvertsTheDistribution) {
   for (double p : {1e-12, 0.0001, 0.025, 0.3, 0.5, 0.9, 0.999999}) {
     EXPECT_NEAR(normalCdf(-upperNormalPoint(p)), p, p * 1e-10) << p;

@@ -109,7 +109,7 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   out += "set title " + quoted(describe(s, number) + ": cumulative " + what + " at its test steps") + "\n";
   out += "set xlabel " + quoted("Step (observations per group)") + "\n";
   out += "set ylabel " + quoted(level ? "Cumulative level (per cent)" : "Cumulative power (per cent)") + "\n";
-  out += "set key left top\nset yrange [0:*]\nset xrange [0:*]\nset datafile missing '?'\n";
+  out += "set key left top\nset yrange [0:*<105]\nset xrange [0:*]\nset datafile missing '?'\n";
   out += "$steps << EOD\n";
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     out += s.steps[i].step + " " + s.steps[i].cumulativePower + " " +
