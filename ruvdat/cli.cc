@@ -18,7 +18,7 @@
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets [FILE] | steps [--set K] [FILE] | plot [--set K] [--out FILE.svg|FILE.png] [FILE]";
+    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]";
 
 namespace {
 
@@ -37,7 +37,8 @@ constexpr const char* kHelp =
     "                  cumulative power of the set step by step. Without it,\n"
     "                  plot shows the overall power of every set: against the\n"
     "                  raised parameter when the sets are one automatic run.\n"
-    "  --out FILE      the picture's file; its ending, .svg or .png, chooses the kind.\n"
+    "  --out FILE      the picture's file (plot); its ending, .svg or .png,\n"
+    "                  chooses the kind.\n"
     "  --help          this text.\n"
     "  --version       the program's version.\n";
 
@@ -191,12 +192,13 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
     return 1;
   }
-  out.flush();
-  if (auto problem = runPlotter(plotScript(contents.sets, o.set, target))) {
+  std::string chart;
+  if (auto problem = runPlotter(plotScript(contents.sets, o.set, target), chart)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
-  return 0;
+  out << chart;
+  return out ? 0 : 1;
 }
 
 }  // namespace ruvdat

@@ -56,8 +56,10 @@ std::string shortFigure(double value) {
 std::string terminalLines(const PlotTarget& target) {
   switch (target.kind) {
     case PlotTarget::Kind::terminal:
+      // Text that is turned cannot be set on a terminal: the vertical axis
+      // says its unit in its tick labels.
       return "set terminal dumb size " + std::to_string(kChartColumns) + "," + std::to_string(kChartLines) +
-             " nofeed noenhanced\n";
+             " nofeed noenhanced\nset format y '%g %%'\n";
     case PlotTarget::Kind::svg:
       return "set terminal svg size 800,500 dynamic noenhanced font 'sans,12' background '#ffffff'\n"
              "set output " + quoted(target.path) + "\nset grid\n";
@@ -109,20 +111,23 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   out += "set title " + quoted(describe(s, number) + ": cumulative " + what + " at its test steps") + "\n";
   out += "set xlabel " + quoted("Step (observations per group)") + "\n";
   out += "set ylabel " + quoted(level ? "Cumulative level (per cent)" : "Cumulative power (per cent)") + "\n";
-  out += "set key left top\nset yrange [0:*<105]\nset xrange [0:*]\nset datafile missing '?'\n";
+  out += "set key below\nset yrange [0:*<105]\nset xrange [0:*]\nset datafile missing '?'\n";
+  // Room at the right and at the top, so that no mark falls on the border.
+  out += "set offsets 0, graph 0.04, graph 0.05, 0\n";
   out += "$steps << EOD\n";
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     out += s.steps[i].step + " " + s.steps[i].cumulativePower + " " +
            (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + "\n";
   }
   out += "EOD\n";
-  out += "plot $steps using 1:2 with linespoints pointtype 7 title " +
-         quoted("simulated (" + s.overallPower + " %)");
+  // The simulated steps drawn last, so that their marks stay on top.
+  std::string plot = "plot ";
   if (!theory.empty()) {
-    out += ", $steps using 1:3 with linespoints dashtype 2 pointtype 6 title " +
-           quoted("normal theory (" + figure(100 * theory.back()) + " %)");
+    plot += "$steps using 1:3 with linespoints dashtype 2 pointtype 6 title " +
+            quoted("normal theory (" + figure(100 * theory.back()) + " %)") + ", ";
   }
-  out += "\n";
+  out += plot + "$steps using 1:2 with linespoints pointtype 7 title " +
+         quoted("simulated (" + s.overallPower + " %)") + "\n";
   if (target.kind != PlotTarget::Kind::terminal) out += "set output\n";
   return out;
 }
@@ -152,7 +157,7 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
     if (sets.size() <= 20) out += "set xtics 1\n";
   }
   out += "set ylabel " + quoted(ylabel) + "\n";
-  out += "set key left top\nset yrange [0:*<105]\nset datafile missing '?'\n";
+  out += "set key below\nset yrange [0:*<105]\nset datafile missing '?'\n";
   out += "$sets << EOD\n";
   bool anyTheory = false;
   for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -166,13 +171,13 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
            (theory ? figure(*theory) : std::string("?")) + "\n";
   }
   out += "EOD\n";
-  out += "plot $sets using 1:2:3 with yerrorbars pointtype 7 title " +
-         quoted("simulated, +-1.96 standard errors");
+  std::string plot = "plot ";
   if (anyTheory) {
-    out += ", $sets using 1:4 with " + std::string(run ? "linespoints" : "points") +
-           " dashtype 2 pointtype 6 title " + quoted("normal theory");
+    plot += "$sets using 1:4 with " + std::string(run ? "linespoints" : "points") +
+            " dashtype 2 pointtype 6 title " + quoted("normal theory") + ", ";
   }
-  out += "\n";
+  out += plot + "$sets using 1:2:3 with yerrorbars pointtype 7 title " +
+         quoted("simulated, +-1.96 standard errors") + "\n";
   if (target.kind != PlotTarget::Kind::terminal) out += "set output\n";
   return out;
 }
@@ -230,48 +235,88 @@ std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::si
   return utf8;
 }
 
-std::optional<std::string> runPlotter(const std::string& script) {
+std::optional<std::string> runPlotter(const std::string& script, std::string& chart) {
   const auto plotter = findPlotter();
   if (!plotter) {
     return "pictures need gnuplot, which is not installed (Debian: apt install gnuplot-nox); "
            "the sets and steps commands work without it";
   }
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return std::string("cannot start gnuplot: ") + std::strerror(errno);
+  int input[2];
+  int output[2];
+  if (::pipe2(input, O_CLOEXEC) != 0) return std::string("cannot start gnuplot: ") + std::strerror(errno);
+  if (::pipe2(output, O_CLOEXEC) != 0) {
+    ::close(input[0]);
+    ::close(input[1]);
+    return std::string("cannot start gnuplot: ") + std::strerror(errno);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   char name[] = "gnuplot";
   char* argv[] = {name, nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, plotter->c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[0]);
+  ::close(input[0]);
+  ::close(output[1]);
   if (spawned != 0) {
-    ::close(pipeEnds[1]);
+    ::close(input[1]);
+    ::close(output[0]);
     return "cannot start gnuplot (" + *plotter + "): " + std::strerror(spawned);
   }
   // A tool that stops reading must not take this program with it.
   struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old);
+  // The tool prints only at the plot command, the last one: the commands
+  // can all be written before its output is read.
   std::size_t written = 0;
   while (written < script.size()) {
-    const ssize_t n = ::write(pipeEnds[1], script.data() + written, script.size() - written);
+    const ssize_t n = ::write(input[1], script.data() + written, script.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
-  ::close(pipeEnds[1]);
+  ::close(input[1]);
   ::sigaction(SIGPIPE, &old, nullptr);
+  std::string printed;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = ::read(output[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    printed.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(output[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return std::string("lost gnuplot: ") + std::strerror(errno);
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && written == script.size()) return std::nullopt;
-  return "gnuplot did not draw the picture (see its message above)";
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && written == script.size())) {
+    return "gnuplot did not draw the picture (see its message above)";
+  }
+  // The chart's lines without page feeds and trailing blanks, and without
+  // the blank lines above and below it.
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : printed + "\n") {
+    if (c == '\f' || c == '\r') continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  std::size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  std::size_t last = lines.size();
+  while (last > first && lines[last - 1].empty()) --last;
+  chart.clear();
+  for (std::size_t i = first; i < last; ++i) chart += lines[i] + "\n";
+  return std::nullopt;
 }
 
 }  // namespace ruvdat

@@ -34,9 +34,10 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets);
 std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::size_t> set,
                        const PlotTarget& target);
 
-/// Runs the plotting tool (gnuplot, found on the PATH) on the commands, its
-/// chart going to standard output. Nothing when it ran, else the line that
-/// tells the user why there is no picture.
-std::optional<std::string> runPlotter(const std::string& script);
+/// Runs the plotting tool (gnuplot, found on the PATH) on the commands;
+/// `chart` gets what it prints (the terminal chart), without page feeds,
+/// trailing blanks or blank lines around it. Nothing when it ran, else the
+/// line that tells the user why there is no picture.
+std::optional<std::string> runPlotter(const std::string& script, std::string& chart);
 
 }  // namespace ruvdat
