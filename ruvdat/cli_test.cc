@@ -13,7 +13,7 @@
 #include "ruvdat/plot.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvdat/tables.h"
-#include "ruvdat/test_files.h"
+#include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
 namespace {

@@ -60,7 +60,10 @@ std::vector<double> rejectionProbability(const std::vector<Look>& looks, double 
     const double newTop = std::min(critical, mean + kTailWidth * rootInformation);
     std::size_t intervals = 0;
     if (!last && newTop > lower) {
-      intervals = static_cast<std::size_t>(std::ceil((newTop - lower) / spacing));
+      // (The span is bounded by its width in exact arithmetic, also where a
+      // huge mean leaves the two ends rounded.)
+      const double span = std::min(newTop - lower, 2 * kTailWidth * rootInformation);
+      intervals = static_cast<std::size_t>(std::ceil(span / spacing));
       intervals = std::max<std::size_t>(2, intervals + intervals % 2);
     }
     std::vector<double> density(last || newTop <= lower ? 0 : intervals + 1, 0.0);
@@ -173,8 +176,19 @@ std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, 
       break;
     }
   }
+  // The work of a grid: points per look times the kernel's reach, both in
+  // proportion to the grid's fineness. Refinement stops before a grid
+  // would take more than some seconds.
+  double smallest = merged[0].information;
+  for (std::size_t k = 1; k < merged.size(); ++k) {
+    smallest = std::min(smallest, merged[k].information - merged[k - 1].information);
+  }
+  const double spread = std::sqrt(merged.back().information / smallest);
+  auto work = [&](int perUnit) {
+    return static_cast<double>(merged.size()) * 2 * kTailWidth * spread * perUnit * 2 * kKernelReach * perUnit;
+  };
   std::vector<double> previous = rejectionProbability(merged, standardizedShift, 4);
-  for (int perUnit = 8; perUnit <= 256; perUnit *= 2) {
+  for (int perUnit = 8; perUnit <= 256 && work(perUnit) < 1e10; perUnit *= 2) {
     std::vector<double> current = rejectionProbability(merged, standardizedShift, perUnit);
     const bool converged = std::abs(current.back() - previous.back()) < 1e-7;
     previous = std::move(current);

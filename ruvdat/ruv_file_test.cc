@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/testing/session.h"
-#include "ruvdat/test_files.h"
+#include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ruvdat/normal_theory.h"
-#include "ruvdat/test_files.h"
+#include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
 namespace {

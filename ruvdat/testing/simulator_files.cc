@@ -1,4 +1,4 @@
-#include "ruvdat/test_files.h"
+#include "ruvdat/testing/simulator_files.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
