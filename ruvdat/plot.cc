@@ -238,8 +238,7 @@ std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::si
 std::optional<std::string> runPlotter(const std::string& script, std::string& chart) {
   const auto plotter = findPlotter();
   if (!plotter) {
-    return "pictures need gnuplot, which is not installed (Debian: apt install gnuplot-nox); "
-           "the sets and steps commands work without it";
+    return "plot needs gnuplot, which is not installed (apt install gnuplot-nox)";
   }
   int input[2];
   int output[2];
