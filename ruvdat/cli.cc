@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -74,6 +75,8 @@ bool endsWith(const std::string& text, const char* ending) {
 
 // The whole file, or the line that says why it cannot be had.
 std::optional<std::string> load(const std::string& path, std::string& contents) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "cannot read " + path + ": it is a directory";
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read " + path + ": " + std::strerror(errno);
   std::ostringstream text;

@@ -104,7 +104,7 @@ TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
   TempDir dir;
   const auto o = runRuvdat({"sets", "."}, dir.path());
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(count(o.err, "\n"), 1u) << o.err;
+  EXPECT_EQ(o.err, "ruvdat: cannot read .: it is a directory\n");
 }
 
 TEST(RuvdatCommandLine, CsvOfTheDefaultOrANamedFile) {

@@ -232,6 +232,9 @@ class Reader {
     r.minimum = previous.minimum;
     r.maximum = previous.maximum;
     r.hasRange = previous.hasRange;
+    // The engine seeds its numbers once per run: a set's own seed line,
+    // where it has one, stands instead.
+    r.seed = previous.seed;
     if (note.code == 3 && isNumber(previous.maxSampleSize) && isNumber(note.increment)) {
       r.maxSampleSize = rendered(static_cast<float>(valueOf(previous.maxSampleSize)) +
                                  static_cast<float>(valueOf(note.increment)));
