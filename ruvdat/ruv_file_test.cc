@@ -184,7 +184,9 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
     const RuvContents r = readRuvContents(bytes);
     ASSERT_EQ(r.sets.size(), testing::kSharedSets) << c.line;
     EXPECT_EQ(r.sets[0].seed, c.seed) << c.line;
-    EXPECT_EQ(r.sets[1].seed, "") << c.line;
+    // The automatic sets of the run keep its seed; another run has none.
+    EXPECT_EQ(r.sets[3].seed, c.seed) << c.line;
+    EXPECT_EQ(r.sets[4].seed, "") << c.line;
   }
 }
 
