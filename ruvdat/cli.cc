@@ -195,8 +195,20 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
     return 1;
   }
+  // A file that cannot be written is said in one line here rather than by
+  // the plotting tool; an old file is left as it was until the tool draws.
+  std::error_code error;
+  const bool existed = o.out && std::filesystem::exists(*o.out, error);
+  if (o.out) {
+    std::ofstream probe(*o.out, std::ios::binary | std::ios::app);
+    if (!probe) {
+      err << "ruvdat: cannot write " << *o.out << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
   std::string chart;
   if (auto problem = runPlotter(plotScript(contents.sets, o.set, target), chart)) {
+    if (o.out && !existed) std::filesystem::remove(*o.out, error);
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }

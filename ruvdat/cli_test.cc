@@ -193,6 +193,9 @@ TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_NE(all.out.find("14 sets in file order"), std::string::npos) << all.out;
   EXPECT_TRUE(std::regex_search(all.out, std::regex("\n *Set *\n"))) << all.out;
+  const auto nowhere = runRuvdat({"plot", "--out", "no/such/place.svg"}, dir.path());
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.err, "ruvdat: cannot write no/such/place.svg: No such file or directory\n");
   const auto png = runRuvdat({"plot", "--set", "1", "--out", "one.PNG"}, dir.path());
   ASSERT_EQ(png.status, 0) << png.err;
   EXPECT_TRUE(dir.file("one.PNG").starts_with("\x89PNG\r\n"));
