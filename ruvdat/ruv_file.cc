@@ -177,7 +177,7 @@ class Reader {
     if (startsWith(line, "XXX End of set at:")) {
       cutReport();
       report_.emplace();
-      spec_.reset();
+      block_.reset();
       return;
     }
     if (report_ && reportLine(line)) return;
@@ -192,10 +192,10 @@ class Reader {
     if (startsWith(line, "XXX Code is:")) return autoCode(behind(line, "XXX Code is:"));
     if (line == kProgramDone) {
       for (Pending& p : pending_) p.programEndedSince = true;
-      spec_.reset();
+      block_.reset();
       return;
     }
-    if (spec_) specLine(line);
+    if (block_) blockLine(line);
   }
 
   void header(Program program, std::string_view) {
@@ -214,7 +214,7 @@ class Reader {
       p.record.distribution = "Binomial, with observations '1' or '0' - 'factor present / absent.";
     }
     pending_.push_back(std::move(p));
-    spec_ = pending_.size() - 1;
+    block_ = pending_.size() - 1;
     expectNote_ = false;
   }
 
@@ -261,11 +261,11 @@ class Reader {
       p.record.started = std::string(time);
       break;
     }
-    spec_.reset();
+    block_.reset();
   }
 
-  void specLine(std::string_view line) {
-    SetRecord& r = pending_[*spec_].record;
+  void blockLine(std::string_view line) {
+    SetRecord& r = pending_[*block_].record;
     if (expectNote_) {
       expectNote_ = false;
       r.distribution = std::string(line);
@@ -330,7 +330,7 @@ class Reader {
     r.intervals.push_back({valueOf((*lh)[0]), valueOf((*lh)[1]), valueOf(*p)});
   }
 
-  // A line of the specification with the word "Seed" and a whole number
+  // A line of a set's block with the word "Seed" and a whole number
   // behind it: the last item of the line that is all digits.
   static std::optional<std::string> seedIn(std::string_view line) {
     const auto word = line.find("Seed");
@@ -502,7 +502,7 @@ class Reader {
   std::vector<Pending> pending_;
   std::vector<std::pair<std::size_t, SetRecord>> done_;
   std::vector<std::string> warnings_;
-  std::optional<std::size_t> spec_;  // the pending set whose block is being read
+  std::optional<std::size_t> block_;  // the pending set whose block is being read
   bool expectNote_ = false;
   std::optional<Report> report_;
   std::size_t headers_ = 0;
