@@ -175,7 +175,7 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
     const char* seed;
   } cases[] = {
       {"  Seed of the random numbers: 9007199254740993 ", "9007199254740993"},
-      {"  Seed (Random123 key) =  42", "42"},
+      {"  Seed (stream 7) =  42", "42"},
       {"  Seed: 1.5", ""},
       {"  No seed here: 12", ""},
   };
