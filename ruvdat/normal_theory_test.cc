@@ -17,8 +17,10 @@ std::vector<double> equalLooks(int count, double last) {
 
 // The levels to 4 decimals of a per cent as an established package gives
 // them. The power with a shift: 0.5 / 1.4776 standard deviations, 100 per
-// group, tested at 20, 40, ..., 100; a simulation of two million z-test
-// sequences gives 74.006 +- 0.031 per cent.
+// group, tested at 20, 40, ..., 100: 73.9831 per cent under normal theory,
+// as the same package gives it with its normal approximation (its figure
+// with t-distributions instead is 73.7828); a simulation of two million
+// z-test sequences gives 74.006 +- 0.031 per cent.
 TEST(GroupSequentialPower, MatchesPublishedFigures) {
   struct Case {
     int looks;
