@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <termios.h>
@@ -22,41 +23,123 @@ constexpr char kCtrlH = 0x08;
 constexpr char kEndMark = 0x00;
 
 int savedFd = -1;
-termios savedMode{};
+termios savedMode{};  // the terminal's mode before the program, the shell's
+termios keyMode{};    // the program's own: a key at a time, unechoed
 volatile sig_atomic_t modeSaved = 0;
+int screenFd = -1;
+int screenCopy = -1;  // the screen's terminal, kept open under a second number
+volatile sig_atomic_t screenMidLine = 0;
 
-void restoreFromSignal(int signal) {
-  if (modeSaved) tcsetattr(savedFd, TCSANOW, &savedMode);
+// Only the foreground may change the terminal's mode; a program that tries
+// from the background is stopped until it is brought back.
+bool inForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+
+void giveModeBack() {
+  if (modeSaved && inForeground(savedFd)) tcsetattr(savedFd, TCSANOW, &savedMode);
+}
+
+void takeKeyMode() {
+  if (modeSaved && inForeground(savedFd)) tcsetattr(savedFd, TCSANOW, &keyMode);
+}
+
+// Ends the line the screen stands in, so that what the shell shows next
+// starts on a line of its own.
+void endScreenLine(int fd) {
+  if (fd < 0 || !screenMidLine) return;
+  screenMidLine = 0;
+  [[maybe_unused]] const ssize_t n = ::write(fd, "\r\n", 2);
+}
+
+void endFromSignal(int signal) {
+  giveModeBack();
+  // The program's other threads may go on writing until it has ended:
+  // from now on their screen is /dev/null, so that the line end written
+  // here is the last the terminal gets.
+  int fd = screenFd;
+  if (screenFd >= 0 && screenCopy >= 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0 && ::dup2(null, screenFd) >= 0) fd = screenCopy;
+    if (null >= 0) ::close(null);
+  }
+  endScreenLine(fd);
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
 
+// Ctrl-Z: the shell gets its terminal back as it left it, then the program
+// stops. When it is continued (or the stop is not carried out, as for a
+// program no shell controls) it takes its own mode again.
+void stopFromSignal(int) {
+  const int error = errno;
+  giveModeBack();
+  endScreenLine(screenFd);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  struct sigaction own {};
+  sigaction(SIGTSTP, &action, &own);
+  ::raise(SIGTSTP);
+  sigaction(SIGTSTP, &own, nullptr);
+  takeKeyMode();
+  errno = error;
+}
+
+void continueFromSignal(int) {
+  const int error = errno;
+  takeKeyMode();
+  errno = error;
+}
+
+void catchSignal(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void catchEndSignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+    catchSignal(signal, endFromSignal, 0);
+  }
+}
+
 }  // namespace
 
-void restoreTerminal() {
-  if (modeSaved) tcsetattr(savedFd, TCSANOW, &savedMode);
-}
+void restoreTerminal() { giveModeBack(); }
 
 void enterKeyMode(int fd) {
   termios mode{};
   if (tcgetattr(fd, &mode) != 0) return;
   savedFd = fd;
   savedMode = mode;
-  modeSaved = 1;
-  std::atexit(restoreTerminal);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
-    struct sigaction action {};
-    action.sa_handler = restoreFromSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-  // Keys arrive one at a time and unechoed; Ctrl-C still interrupts.
+  // Keys arrive one at a time and unechoed; Ctrl-C still interrupts and
+  // Ctrl-Z still stops.
   mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
   mode.c_iflag |= ICRNL;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  tcsetattr(fd, TCSANOW, &mode);
+  keyMode = mode;
+  modeSaved = 1;
+  std::atexit(restoreTerminal);
+  catchEndSignals();
+  // SA_NODEFER: the stop the handler raises takes effect at once, not only
+  // after the handler has put itself back.
+  catchSignal(SIGTSTP, stopFromSignal, SA_RESTART | SA_NODEFER);
+  catchSignal(SIGCONT, continueFromSignal, SA_RESTART);
+  tcsetattr(fd, TCSANOW, &keyMode);
 }
+
+void endOnFreshLine(int fd) {
+  screenFd = fd;
+  screenCopy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  catchEndSignals();
+}
+
+void noteScreenLine(bool ended) { screenMidLine = ended ? 0 : 1; }
 
 TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
   std::thread([this] { readKeys(); }).detach();

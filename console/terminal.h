@@ -41,9 +41,18 @@ class TerminalKeyboard : public Keyboard {
 /// Puts the terminal on `fd` into key-at-a-time mode and arranges that its
 /// old mode comes back at exit and on the signals that end a program
 /// (which are then re-raised, so that the program ends as killed by them).
+/// Ctrl-Z (SIGTSTP) gives the terminal its old mode back before the program
+/// stops; continued in the foreground, the program takes its key mode again.
 void enterKeyMode(int fd);
 /// Gives the terminal its old mode back now.
 void restoreTerminal();
+/// Makes a signal that ends the program first end the line that the screen
+/// on terminal `fd` stands in, so that the shell's prompt comes on a fresh
+/// line.
+void endOnFreshLine(int fd);
+/// Tells whether the last character handed to the screen's terminal ended
+/// a line.
+void noteScreenLine(bool ended);
 
 /// The system's clock.
 class SystemClock : public Clock {
