@@ -197,6 +197,10 @@ void Console::clearScreen() {
 std::string Console::readAnswer(std::string_view prompt) {
   printText(prompt);
   screen_.flush();
+  if (computing_) {
+    keyboard_.dropTypeAhead();
+    computing_ = false;
+  }
   std::optional<std::string> line = keyboard_.readLine(screen_);
   if (!line) fail("Input past end of file");
   resetColumn();
@@ -250,7 +254,6 @@ double Console::monotonicSeconds() { return clock_.monotonicSeconds(); }
 
 std::uint64_t Console::entropySeed() { return entropy_.seed(); }
 
-void Console::armInterruptKey() { keyboard_.arm(); }
 
 void Console::waitForInterruptKey() {
   screen_.flush();

@@ -261,6 +261,14 @@ bool TerminalKeyboard::waitForF9() {
   return true;
 }
 
+void TerminalKeyboard::dropTypeAhead() {
+  // Keys the terminal holds and the reader has not taken yet go too.
+  tcflush(fd_, TCIFLUSH);
+  std::lock_guard<std::mutex> lock(mutex_);
+  keys_.clear();
+  if (end_) keys_.push_back(kEndMark);
+}
+
 std::chrono::system_clock::time_point SystemClock::wallTime() {
   return std::chrono::system_clock::now();
 }

@@ -24,6 +24,7 @@ class TerminalKeyboard : public Keyboard {
   std::optional<std::string> readLine(Screen& echo) override;
   void arm() override;
   bool waitForF9() override;
+  void dropTypeAhead() override;
 
  private:
   void readKeys();

@@ -86,6 +86,22 @@ TEST(Terminal, LineEditingAndF9WhileComputing) {
   EXPECT_NE(program.output().find("  Read: 13 "), std::string::npos) << program.output();
 }
 
+// Keys typed while the program computes were typed before the question
+// that follows: they answer nothing, also with F9 among them.
+TEST(Terminal, TypeAheadNeverAnswersTheQuestionAfterAComputation) {
+  PtyProgram program;
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
+  program.send("1\r");
+  ASSERT_TRUE(program.waitFor("  Computing - press F9")) << program.output();
+  program.send("xyz\r" "\x1b[20~" "uvw\r");
+  ASSERT_TRUE(program.waitFor("  ? TEXT >")) << program.output();
+  program.send("abc\r");
+  ASSERT_TRUE(program.waitFor("  Text:")) << program.output();
+  EXPECT_EQ(program.wait(), 0);
+  const std::string shown = program.output().substr(program.output().find("  ? TEXT >"));
+  EXPECT_EQ(shown.find("  Text:"), shown.find("  Text:abc")) << shown;
+}
+
 TEST(Terminal, ModeIsRestoredAfterCtrlC) {
   PtyProgram program;
   ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
