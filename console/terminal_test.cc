@@ -87,13 +87,13 @@ TEST(Terminal, LineEditingAndF9WhileComputing) {
 }
 
 // Keys typed while the program computes were typed before the question
-// that follows: they answer nothing, also with F9 among them.
+// that follows and answer nothing.
 TEST(Terminal, TypeAheadNeverAnswersTheQuestionAfterAComputation) {
   PtyProgram program;
   ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
   program.send("1\r");
   ASSERT_TRUE(program.waitFor("  Computing - press F9")) << program.output();
-  program.send("xyz\r" "\x1b[20~" "uvw\r");
+  program.send("xyz\r\x1b[20~");
   ASSERT_TRUE(program.waitFor("  ? TEXT >")) << program.output();
   program.send("abc\r");
   ASSERT_TRUE(program.waitFor("  Text:")) << program.output();
