@@ -254,7 +254,6 @@ double Console::monotonicSeconds() { return clock_.monotonicSeconds(); }
 
 std::uint64_t Console::entropySeed() { return entropy_.seed(); }
 
-
 void Console::waitForInterruptKey() {
   screen_.flush();
   if (!keyboard_.waitForF9()) fail("Input past end of file");
