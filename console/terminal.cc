@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -28,7 +29,10 @@ termios keyMode{};    // the program's own: a key at a time, unechoed
 volatile sig_atomic_t modeSaved = 0;
 int screenFd = -1;
 int screenCopy = -1;  // the screen's terminal, kept open under a second number
-volatile sig_atomic_t screenMidLine = 0;
+// Written by the thread that writes the screen, read by a signal handler in
+// any thread: a lock-free atomic.
+std::atomic<bool> screenMidLine{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Only the foreground may change the terminal's mode; a program that tries
 // from the background is stopped until it is brought back.
@@ -45,8 +49,7 @@ void takeKeyMode() {
 // Ends the line the screen stands in, so that what the shell shows next
 // starts on a line of its own.
 void endScreenLine(int fd) {
-  if (fd < 0 || !screenMidLine) return;
-  screenMidLine = 0;
+  if (fd < 0 || !screenMidLine.exchange(false)) return;
   [[maybe_unused]] const ssize_t n = ::write(fd, "\r\n", 2);
 }
 
@@ -139,7 +142,7 @@ void endOnFreshLine(int fd) {
   catchEndSignals();
 }
 
-void noteScreenLine(bool ended) { screenMidLine = ended ? 0 : 1; }
+void noteScreenLine(bool ended) { screenMidLine.store(!ended); }
 
 TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
   std::thread([this] { readKeys(); }).detach();
