@@ -102,6 +102,25 @@ TEST(Terminal, TypeAheadNeverAnswersTheQuestionAfterAComputation) {
   EXPECT_EQ(shown.find("  Text:"), shown.find("  Text:abc")) << shown;
 }
 
+// Ctrl-Z where no shell with job control runs the program: the stop is not
+// carried out, and the program keeps its own mode.
+TEST(Terminal, CtrlZWithoutAShellKeepsTheKeyMode) {
+  PtyProgram program;
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
+  program.send("\x1a");
+  // The prompt's line is ended when the stop begins; then the key mode
+  // comes back.
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >\r")) << program.output();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (program.mode().c_lflag & ICANON) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+  }
+  program.send("5\r");
+  ASSERT_TRUE(program.waitFor("  Read: 5 ")) << program.output();
+  EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(program.output().find("55"), std::string::npos) << program.output();
+}
+
 TEST(Terminal, ModeIsRestoredAfterCtrlC) {
   PtyProgram program;
   ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
