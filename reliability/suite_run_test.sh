@@ -16,7 +16,8 @@ mkdir -p "$work/check out" "$work/user dir" "$work/tools"
 cp "$script" "$work/check out/suite"
 cat > "$work/tools/cmake" <<'TOOL'
 #!/bin/sh
-# cmake --build DIR ... --target NAME leaves DIR/NAME/NAME, which prints where it runs.
+# cmake --build DIR ... --target NAME leaves DIR/NAME/NAME, which prints
+# where it runs and what it was given.
 [ "$1" = --build ] || exit 0
 dir=$2
 while [ $# -gt 1 ]; do
@@ -24,11 +25,13 @@ while [ $# -gt 1 ]; do
   shift
 done
 mkdir -p "$dir/$target"
-printf '#!/bin/sh\npwd\n' > "$dir/$target/$target"
+printf '#!/bin/sh\npwd\necho "$@"\n' > "$dir/$target/$target"
 chmod +x "$dir/$target/$target"
 TOOL
 chmod +x "$work/tools/cmake"
-where=$(cd "$work/user dir" && PATH="$work/tools:$PATH" "$work/check out/suite" run ruvb)
-[ "$where" = "$work/user dir" ] || { echo "ran in '$where', not in '$work/user dir'"; exit 1; }
+shown=$(cd "$work/user dir" && PATH="$work/tools:$PATH" "$work/check out/suite" run ruvb --seed 7)
+expected="$work/user dir
+--seed 7"
+[ "$shown" = "$expected" ] || { echo "ran as '$shown', not as '$expected'"; exit 1; }
 [ -x "$work/check out/build/release/ruvb/ruvb" ] || { echo "not built in the checkout"; exit 1; }
 echo "ran in the user's directory"
