@@ -195,12 +195,13 @@ void Console::clearScreen() {
 }
 
 std::string Console::readAnswer(std::string_view prompt) {
-  printText(prompt);
-  screen_.flush();
+  // Before the question can be seen: a key typed once it is shown answers it.
   if (computing_) {
     keyboard_.dropTypeAhead();
     computing_ = false;
   }
+  printText(prompt);
+  screen_.flush();
   std::optional<std::string> line = keyboard_.readLine(screen_);
   if (!line) fail("Input past end of file");
   resetColumn();

@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <termios.h>
@@ -22,6 +23,9 @@ constexpr char kBackspace = 0x7F;
 constexpr char kCtrlH = 0x08;
 // Stands in the key queue for the end of the terminal's input.
 constexpr char kEndMark = 0x00;
+// How often the reader looks whether the program is in the foreground.
+constexpr int kForegroundCheckMs = 100;
+constexpr int kModeRetryMs = 10;
 
 int savedFd = -1;
 termios savedMode{};  // the terminal's mode before the program, the shell's
@@ -33,17 +37,33 @@ int screenCopy = -1;  // the screen's terminal, kept open under a second number
 // any thread: a lock-free atomic.
 std::atomic<bool> screenMidLine{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// From enterKeyMode to the end of the program the key mode is wanted
+// whenever the program is in the foreground; keyModeSet tells whether the
+// terminal is in it now.
+std::atomic<bool> keyModeWanted{false};
+std::atomic<bool> keyModeSet{false};
+std::atomic<bool> stopping{false};  // between Ctrl-Z and the continuation
 
 // Only the foreground may change the terminal's mode; a program that tries
-// from the background is stopped until it is brought back.
-bool inForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+// from the background is stopped until it is brought back. A terminal that
+// is not the program's controlling terminal (or one hung up) knows no
+// foreground: the program counts as in it.
+bool inForeground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();
+}
 
 void giveModeBack() {
-  if (modeSaved && inForeground(savedFd)) tcsetattr(savedFd, TCSANOW, &savedMode);
+  if (modeSaved && inForeground(savedFd) && tcsetattr(savedFd, TCSANOW, &savedMode) == 0) {
+    keyModeSet.store(false);
+  }
 }
 
 void takeKeyMode() {
-  if (modeSaved && inForeground(savedFd)) tcsetattr(savedFd, TCSANOW, &keyMode);
+  if (modeSaved && keyModeWanted.load() && inForeground(savedFd) &&
+      tcsetattr(savedFd, TCSANOW, &keyMode) == 0) {
+    keyModeSet.store(true);
+  }
 }
 
 // Ends the line the screen stands in, so that what the shell shows next
@@ -54,6 +74,7 @@ void endScreenLine(int fd) {
 }
 
 void endFromSignal(int signal) {
+  keyModeWanted.store(false);
   giveModeBack();
   // The program's other threads may go on writing until it has ended:
   // from now on their screen is /dev/null, so that the line end written
@@ -74,6 +95,7 @@ void endFromSignal(int signal) {
 // program no shell controls) it takes its own mode again.
 void stopFromSignal(int) {
   const int error = errno;
+  stopping.store(true);
   giveModeBack();
   endScreenLine(screenFd);
   struct sigaction action {};
@@ -84,6 +106,7 @@ void stopFromSignal(int) {
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
   takeKeyMode();
+  stopping.store(false);
   errno = error;
 }
 
@@ -112,7 +135,10 @@ void catchEndSignals() {
 
 }  // namespace
 
-void restoreTerminal() { giveModeBack(); }
+void restoreTerminal() {
+  keyModeWanted.store(false);
+  giveModeBack();
+}
 
 void enterKeyMode(int fd) {
   termios mode{};
@@ -127,13 +153,14 @@ void enterKeyMode(int fd) {
   mode.c_cc[VTIME] = 0;
   keyMode = mode;
   modeSaved = 1;
+  keyModeWanted.store(true);
   std::atexit(restoreTerminal);
   catchEndSignals();
   // SA_NODEFER: the stop the handler raises takes effect at once, not only
   // after the handler has put itself back.
   catchSignal(SIGTSTP, stopFromSignal, SA_RESTART | SA_NODEFER);
   catchSignal(SIGCONT, continueFromSignal, SA_RESTART);
-  tcsetattr(fd, TCSANOW, &keyMode);
+  takeKeyMode();
 }
 
 void endOnFreshLine(int fd) {
@@ -156,8 +183,43 @@ void TerminalKeyboard::readKeys() {
   std::string sequence;
   char chunk[256];
   for (;;) {
+    // A program brought back to the foreground without being continued
+    // (fg after bg) takes its mode here.
+    if (keyModeWanted.load() && !keyModeSet.load() && !stopping.load()) takeKeyMode();
+    // The reader never waits inside read: a program continued in the
+    // background (bg) would at once be stopped again by the read it waits
+    // in, and in the shell's mode a read waits for a whole line. It reads
+    // when keys are there, the program in the foreground and the terminal in
+    // its key mode; in the background the keys are the shell's, and only a
+    // program that waits for an answer reads, which stops it until it is
+    // brought back (fg), as it stops any program that reads its terminal
+    // from the background.
+    pollfd ready{fd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, kForegroundCheckMs);
+    if (polled < 0 && errno == EINTR) continue;
+    const bool gone = polled < 0 || (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (!gone) {
+      if (!inForeground(fd_)) {
+        if (!waitedFor()) {
+          // Keys meant for the shell stay where they are.
+          if (polled > 0) ::poll(nullptr, 0, kForegroundCheckMs);
+          continue;
+        }
+      } else if (polled == 0) {
+        continue;
+      } else if (keyModeWanted.load() && !keyModeSet.load()) {
+        // The mode first; the keys may meanwhile have gone to the shell.
+        ::poll(nullptr, 0, kModeRetryMs);
+        continue;
+      }
+    }
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EIO && !gone && !inForeground(fd_)) {
+      // A background read that is refused rather than stopped.
+      ::poll(nullptr, 0, kForegroundCheckMs);
+      continue;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (n <= 0) {
       keys_.push_back(kEndMark);
@@ -187,9 +249,16 @@ void TerminalKeyboard::readKeys() {
   }
 }
 
+bool TerminalKeyboard::waitedFor() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_ > 0;
+}
+
 std::optional<char> TerminalKeyboard::nextByte() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++waiting_;
   changed_.wait(lock, [this] { return !keys_.empty(); });
+  --waiting_;
   const char c = keys_.front();
   if (c == kEndMark && end_ && keys_.size() == 1) return std::nullopt;
   keys_.pop_front();
@@ -255,7 +324,9 @@ void TerminalKeyboard::arm() { armed_.store(true); }
 bool TerminalKeyboard::waitForF9() {
   std::unique_lock<std::mutex> lock(mutex_);
   const unsigned long seen = f9Count_;
+  ++waiting_;
   changed_.wait(lock, [&] { return f9Count_ != seen || end_; });
+  --waiting_;
   if (f9Count_ == seen) return false;
   pressed.store(false, std::memory_order_release);
   // Keys typed during the wait are not acted upon.

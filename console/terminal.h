@@ -28,6 +28,8 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   void readKeys();
+  /// Whether the program waits for a key (an answer, F9 at a pause).
+  bool waitedFor();
   std::optional<char> nextByte();
 
   int fd_;
@@ -35,6 +37,7 @@ class TerminalKeyboard : public Keyboard {
   std::condition_variable changed_;
   std::deque<char> keys_;
   bool end_ = false;
+  int waiting_ = 0;  ///< Waits for keys under way.
   std::atomic<bool> armed_{false};
   unsigned long f9Count_ = 0;
 };

@@ -11,12 +11,27 @@
 
 namespace {
 
-// The probe program running on a pseudo-terminal.
+// The probe program running on a pseudo-terminal: its controlling terminal,
+// or (`controlling` false) a terminal of a session that has none.
 class PtyProgram {
  public:
-  PtyProgram() {
+  explicit PtyProgram(bool controlling = true) {
     winsize size{24, 80, 0, 0};
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (controlling) {
+      pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    } else {
+      int slave = -1;
+      if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+      pid_ = fork();
+      if (pid_ == 0) {
+        setsid();
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(slave, fd);
+        close(slave);
+        close(master_);
+      } else {
+        close(slave);
+      }
+    }
     if (pid_ == 0) {
       setenv("LANG", "C.UTF-8", 1);
       const std::string path = std::string(SUITE_BINARY_DIR) + "/console/terminal_probe";
@@ -119,6 +134,23 @@ TEST(Terminal, CtrlZWithoutAShellKeepsTheKeyMode) {
   ASSERT_TRUE(program.waitFor("  Read: 5 ")) << program.output();
   EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
   EXPECT_EQ(program.output().find("55"), std::string::npos) << program.output();
+}
+
+// A terminal that is not the program's controlling one has no foreground
+// to wait for: keys and F9 are read as on any terminal, and its mode comes
+// back at the end.
+TEST(Terminal, ATerminalThatDoesNotControlTheProgram) {
+  PtyProgram program(/*controlling=*/false);
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
+  EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
+  program.send("5\r");
+  ASSERT_TRUE(program.waitFor("  Computing - press F9")) << program.output();
+  program.send("\x1b[20~");
+  ASSERT_TRUE(program.waitFor("  ? TEXT >")) << program.output();
+  program.send("abc\r");
+  ASSERT_TRUE(program.waitFor("  Text:abc")) << program.output();
+  EXPECT_EQ(program.wait(), 0);
+  EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 TEST(Terminal, ModeIsRestoredAfterCtrlC) {

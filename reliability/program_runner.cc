@@ -64,18 +64,39 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
+  bool foreground = true;
+  bool stopped = false;
   for (;;) {
     int raw = 0;
-    if (waitpid(job, &raw, WUNTRACED) < 0) _exit(124);
-    if (!WIFSTOPPED(raw)) _exit(statusOf(raw));
-    tcsetpgrp(STDIN_FILENO, getpgrp());
-    const std::string shown = std::string(kJobStopped) + "\r\n";
-    if (write(STDOUT_FILENO, shown.data(), shown.size()) < 0) _exit(124);
+    const pid_t got = waitpid(job, &raw, WUNTRACED | (foreground ? 0 : WNOHANG));
+    if (got < 0) _exit(124);
+    if (got == job && !WIFSTOPPED(raw)) _exit(statusOf(raw));
+    if (got == job) {
+      stopped = true;
+      foreground = false;
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      const std::string shown = std::string(kJobStopped) + "\r\n";
+      if (write(STDOUT_FILENO, shown.data(), shown.size()) < 0) _exit(124);
+    }
+    if (foreground) continue;
+    // The job is stopped or in the background: the shell reads a line.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    std::string line;
     for (char c = 0; c != '\n';) {
       if (read(STDIN_FILENO, &c, 1) != 1) _exit(124);
+      line.push_back(c);
+    }
+    if (line.starts_with("bg")) {
+      if (stopped) kill(-job, SIGCONT);
+      stopped = false;
+      continue;
     }
     tcsetpgrp(STDIN_FILENO, job);
-    kill(-job, SIGCONT);
+    foreground = true;
+    // A job running in the background is brought back without a signal.
+    if (stopped) kill(-job, SIGCONT);
+    stopped = false;
   }
 }
 

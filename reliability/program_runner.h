@@ -68,10 +68,11 @@ inline constexpr std::string_view kJobStopped = "[stopped]";
 class TerminalProgram : public PipedProgram {
  public:
   /// With `asJob` the program runs as the foreground job of a small shell
-  /// with job control: when the program stops (Ctrl-Z) the shell takes the
-  /// terminal, shows kJobStopped, and on the next line typed brings the
-  /// program back to the foreground and continues it, as `fg` does. The
-  /// exit status is the program's.
+  /// with job control: when the program stops (Ctrl-Z, or a read from the
+  /// background) the shell takes the terminal and shows kJobStopped. Then a
+  /// line "bg" continues it in the background; any other line brings it
+  /// back to the foreground, continuing it if it is stopped, as `fg` does.
+  /// The exit status is the program's.
   TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false);
   /// Whether the terminal is in its ordinary line mode (canonical, echoing),
   /// as it was before the program started.

@@ -211,6 +211,63 @@ INSTANTIATE_TEST_SUITE_P(Simulators, JobControl,
                                   momentName(std::get<1>(param.param));
                          });
 
+// Ctrl-Z during a set, then `bg`: the set goes on in the background and the
+// terminal stays in the shell's mode; `fg`, which continues nothing, gives
+// the program its own mode again, and F9 halts the set at once.
+class BackgroundJob : public ::testing::TestWithParam<Simulator> {};
+
+TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
+  const Simulator& simulator = GetParam();
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  TempDir dir;
+  TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+  program.send(typed(simulator.longSet));
+  ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+  program.send("\x1a");
+  ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  const std::size_t continued = program.output().size();
+  program.send("bg\r");
+  std::size_t at = continued;
+  for (int shown = 0; shown < 300; ++shown) {
+    ASSERT_TRUE(program.waitFor(kRunning, at)) << shown << program.output().substr(continued);
+    at = program.output().find(kRunning, at) + 1;
+  }
+  EXPECT_EQ(program.output().find(kJobStopped, continued), std::string::npos);
+  EXPECT_TRUE(program.lineMode());
+  program.send("fg\r");
+  ASSERT_TRUE(program.waitForKeyMode());
+  program.send(kF9);
+  EXPECT_TRUE(program.waitFor(kHaltPrompt, at)) << program.output().substr(at);
+  program.send("\x03");
+  EXPECT_EQ(program.wait(), 128 + SIGINT);
+  EXPECT_TRUE(program.lineMode());
+}
+
+// A program sent to the background at a prompt waits for its answer: it
+// stops, as any program that reads its terminal from the background, and
+// takes the answer once brought back.
+TEST_P(BackgroundJob, AQuestionStopsItUntilFg) {
+  const Simulator& simulator = GetParam();
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  TempDir dir;
+  TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+  program.send("\x1a");
+  ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  const std::size_t continued = program.output().size();
+  program.send("bg\r");
+  ASSERT_TRUE(program.waitFor(kJobStopped, continued)) << program.output().substr(continued);
+  EXPECT_TRUE(program.lineMode());
+  program.send("fg\r");
+  ASSERT_TRUE(program.waitForKeyMode());
+  program.send(typed(simulator.exitAtWelcome));
+  EXPECT_EQ(program.wait(), 0) << program.output().substr(continued);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulators, BackgroundJob, ::testing::ValuesIn(simulators()),
+                         simulatorName);
+
 // A kill that cannot be caught, during a set: every line completed before
 // is in the results file, the start line of the set among them.
 TEST(Kill, DuringASetLeavesEveryCompletedLine) {
