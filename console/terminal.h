@@ -15,7 +15,9 @@ namespace console {
 /// delivers each key at once; a reader thread notices F9 as it is pressed,
 /// also while the program computes, and queues the other keys for the line
 /// editor of readLine (backspace, Ctrl-U, Ctrl-D at an empty line ends the
-/// input). The terminal's mode is restored on every way out.
+/// input). The terminal's mode is restored on every way out. In the
+/// background the reader leaves the keys to the shell and reads only when
+/// the program waits for one, which stops the program until `fg`.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd);
@@ -46,7 +48,9 @@ class TerminalKeyboard : public Keyboard {
 /// old mode comes back at exit and on the signals that end a program
 /// (which are then re-raised, so that the program ends as killed by them).
 /// Ctrl-Z (SIGTSTP) gives the terminal its old mode back before the program
-/// stops; continued in the foreground, the program takes its key mode again.
+/// stops; the key mode is taken again whenever the program is back in the
+/// foreground (continued by `fg`, or brought back after `bg`). From the
+/// background the program leaves the terminal's mode alone.
 void enterKeyMode(int fd);
 /// Gives the terminal its old mode back now.
 void restoreTerminal();
