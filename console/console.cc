@@ -195,6 +195,11 @@ void Console::clearScreen() {
 }
 
 std::string Console::readAnswer(std::string_view prompt) {
+  // Before the question can be seen: a key typed once it is shown answers it.
+  if (computing_) {
+    keyboard_.dropTypeAhead();
+    computing_ = false;
+  }
   printText(prompt);
   screen_.flush();
   std::optional<std::string> line = keyboard_.readLine(screen_);
@@ -249,8 +254,6 @@ std::string Console::timeText() {
 double Console::monotonicSeconds() { return clock_.monotonicSeconds(); }
 
 std::uint64_t Console::entropySeed() { return entropy_.seed(); }
-
-void Console::armInterruptKey() { keyboard_.arm(); }
 
 void Console::waitForInterruptKey() {
   screen_.flush();

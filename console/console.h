@@ -78,7 +78,9 @@ class Console : public LineWriter {
 
   /// Writes the prompt and reads one number; refused answers get
   /// "Redo from start" (after "Overflow" for a too large value) and the
-  /// prompt again.
+  /// prompt again. The first question after the interrupt key was armed
+  /// follows a computation (a set, a listing that paused): keys typed before
+  /// it appeared are dropped, so that they answer nothing (askText too).
   float askNumber(std::string_view prompt);
   /// Writes the prompt and reads one text (code page 437).
   std::string askText(std::string_view prompt);
@@ -93,7 +95,10 @@ class Console : public LineWriter {
   std::uint64_t entropySeed();
 
   /// From now on F9 is noticed. Arming again is harmless.
-  void armInterruptKey();
+  void armInterruptKey() {
+    keyboard_.arm();
+    computing_ = true;
+  }
   /// Check point: true once per noticed press of F9. A flag test.
   bool interruptKeyPressed() {
     if (!keyboard_.pressed.load(std::memory_order_relaxed)) return false;
@@ -142,6 +147,7 @@ class Console : public LineWriter {
   std::string directory_;
   RandomSeries random_;
   std::time_t localSecond_ = -1;
+  bool computing_ = false;  ///< Armed since the last question.
   std::tm local_{};
 };
 

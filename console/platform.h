@@ -48,6 +48,11 @@ class Keyboard {
   /// answers stays where it stands.
   virtual void discardNoticed() { pressed.store(false, std::memory_order_release); }
 
+  /// Drops the keys typed so far and not yet read, so that they answer no
+  /// question asked from now on. Answers from a script are answers, not
+  /// typing: they are kept.
+  virtual void dropTypeAhead() {}
+
   /// Set by the keyboard when an armed F9 is pressed, cleared by the check
   /// point that consumes it.
   std::atomic<bool> pressed{false};

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "console/code_page.h"
+#include "console/terminal.h"
 
 namespace console {
 namespace {
@@ -80,6 +81,9 @@ void StreamScreen::flush() {
     *sink_ += encoded_;
     return;
   }
+  // A signal ending the program while the text is handed on (which may cut
+  // it short) finishes its line; a line end counts only once it is out.
+  if (terminal_) noteScreenLine(false);
   std::size_t done = 0;
   while (done < encoded_.size()) {
     const ssize_t n = ::write(fd_, encoded_.data() + done, encoded_.size() - done);
@@ -87,6 +91,7 @@ void StreamScreen::flush() {
     if (n <= 0) break;  // The screen is gone; nothing the user could still see is lost.
     done += static_cast<std::size_t>(n);
   }
+  if (terminal_) noteScreenLine(done == encoded_.size() && encoded_.back() == '\n');
 }
 
 }  // namespace console

@@ -48,6 +48,58 @@ constexpr uid_t kNobody = 65534;
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
+// In the child, the session leader of the pseudo-terminal: a shell that runs
+// the program as its foreground job. Never returns.
+[[noreturn]] void runAsJob(const std::string& path, const std::string& directory) {
+  alarm(180);
+  // The shell hands the terminal over while it is not in the foreground.
+  signal(SIGTTOU, SIG_IGN);
+  const pid_t job = fork();
+  if (job < 0) _exit(124);
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    startProgram(path, directory, {});
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  bool foreground = true;
+  bool stopped = false;
+  for (;;) {
+    int raw = 0;
+    const pid_t got = waitpid(job, &raw, WUNTRACED | (foreground ? 0 : WNOHANG));
+    if (got < 0) _exit(124);
+    if (got == job && !WIFSTOPPED(raw)) _exit(statusOf(raw));
+    if (got == job) {
+      stopped = true;
+      foreground = false;
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      const std::string shown = std::string(kJobStopped) + "\r\n";
+      if (write(STDOUT_FILENO, shown.data(), shown.size()) < 0) _exit(124);
+    }
+    if (foreground) continue;
+    // The job is stopped or in the background: the shell reads a line.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    std::string line;
+    for (char c = 0; c != '\n';) {
+      if (read(STDIN_FILENO, &c, 1) != 1) _exit(124);
+      line.push_back(c);
+    }
+    if (line.starts_with("bg")) {
+      if (stopped) kill(-job, SIGCONT);
+      stopped = false;
+      continue;
+    }
+    tcsetpgrp(STDIN_FILENO, job);
+    foreground = true;
+    // A job running in the background is brought back without a signal.
+    if (stopped) kill(-job, SIGCONT);
+    stopped = false;
+  }
+}
+
 }  // namespace
 
 std::string readFile(const std::string& path) {
@@ -146,15 +198,15 @@ void PipedProgram::send(std::string_view answers) {
   }
 }
 
-bool PipedProgram::waitFor(std::string_view text) {
+bool PipedProgram::waitFor(std::string_view text, std::size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (output_.find(text) == std::string::npos) {
+  while (output_.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     pollfd p{output_fd_, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     char chunk[65536];
     const ssize_t n = read(output_fd_, chunk, sizeof chunk);
-    if (n <= 0) return output_.find(text) != std::string::npos;
+    if (n <= 0) return output_.find(text, from) != std::string::npos;
     output_.append(chunk, static_cast<std::size_t>(n));
   }
   return true;
@@ -178,13 +230,17 @@ int PipedProgram::wait() {
   return statusOf(raw);
 }
 
-TerminalProgram::TerminalProgram(std::string_view program, const std::string& directory) {
+TerminalProgram::TerminalProgram(std::string_view program, const std::string& directory,
+                                 bool asJob) {
   const std::string path = console::testing::executablePath(program);
   winsize size{24, 80, 0, 0};
   int master = -1;
   pid_ = forkpty(&master, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) startProgram(path, directory, {});
+  if (pid_ == 0) {
+    if (asJob) runAsJob(path, directory);
+    startProgram(path, directory, {});
+  }
   input_ = master;
   output_fd_ = master;
 }
@@ -193,6 +249,21 @@ bool TerminalProgram::lineMode() const {
   termios mode{};
   tcgetattr(output_fd_, &mode);
   return (mode.c_lflag & (ICANON | ECHO)) == static_cast<tcflag_t>(ICANON | ECHO);
+}
+
+bool TerminalProgram::waitForKeyMode() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lineMode()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    // Keep reading, so that a program writing meanwhile is not blocked.
+    pollfd p{output_fd_, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char chunk[65536];
+    const ssize_t n = read(output_fd_, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    output_.append(chunk, static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace reliability

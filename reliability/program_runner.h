@@ -43,8 +43,9 @@ class PipedProgram {
   PipedProgram& operator=(const PipedProgram&) = delete;
 
   void send(std::string_view answers);
-  /// Reads until `text` has been shown (true) or ten seconds have passed.
-  bool waitFor(std::string_view text);
+  /// Reads until `text` has been shown (true) or ten seconds have passed;
+  /// `from` is where in the output it may begin.
+  bool waitFor(std::string_view text, std::size_t from = 0);
   void kill(int signal);
   /// Waits for the end; the status as in Outcome.
   int wait();
@@ -59,13 +60,26 @@ class PipedProgram {
   std::string output_;
 };
 
+/// What the shell of a TerminalProgram started as a job shows when the
+/// program has stopped.
+inline constexpr std::string_view kJobStopped = "[stopped]";
+
 /// A program on a pseudo-terminal of 80 columns, as a user would run it.
 class TerminalProgram : public PipedProgram {
  public:
-  TerminalProgram(std::string_view program, const std::string& directory);
+  /// With `asJob` the program runs as the foreground job of a small shell
+  /// with job control: when the program stops (Ctrl-Z, or a read from the
+  /// background) the shell takes the terminal and shows kJobStopped. Then a
+  /// line "bg" continues it in the background; any other line brings it
+  /// back to the foreground, continuing it if it is stopped, as `fg` does.
+  /// The exit status is the program's.
+  TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false);
   /// Whether the terminal is in its ordinary line mode (canonical, echoing),
   /// as it was before the program started.
   bool lineMode() const;
+  /// Waits until the terminal has left its line mode (true) or ten seconds
+  /// have passed.
+  bool waitForKeyMode();
 };
 
 /// The contents of a file ("" when missing).

@@ -1,6 +1,10 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-  std::fputs("usage: ruvdat sets|steps|plot [options] [FILE]\n", stderr);
-  return 2;
+#include "ruvdat/cli.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return ruvdat::runRuvdat(args, std::cout, std::cerr);
 }

@@ -36,7 +36,8 @@ struct Look {
 // standard deviation of the smallest increment. With one spacing the
 // Gaussian kernel between two looks depends only on the distance of the grid
 // indices, so each look's kernel is computed once.
-double rejectionProbability(const std::vector<Look>& looks, double theta, int perUnit) {
+std::vector<double> rejectionProbability(const std::vector<Look>& looks, double theta, int perUnit) {
+  std::vector<double> cumulative;
   double smallest = looks[0].information;
   for (std::size_t k = 1; k < looks.size(); ++k) {
     smallest = std::min(smallest, looks[k].information - looks[k - 1].information);
@@ -59,7 +60,10 @@ double rejectionProbability(const std::vector<Look>& looks, double theta, int pe
     const double newTop = std::min(critical, mean + kTailWidth * rootInformation);
     std::size_t intervals = 0;
     if (!last && newTop > lower) {
-      intervals = static_cast<std::size_t>(std::ceil((newTop - lower) / spacing));
+      // (The span is bounded by its width in exact arithmetic, also where a
+      // huge mean leaves the two ends rounded.)
+      const double span = std::min(newTop - lower, 2 * kTailWidth * rootInformation);
+      intervals = static_cast<std::size_t>(std::ceil(span / spacing));
       intervals = std::max<std::size_t>(2, intervals + intervals % 2);
     }
     std::vector<double> density(last || newTop <= lower ? 0 : intervals + 1, 0.0);
@@ -102,6 +106,7 @@ double rejectionProbability(const std::vector<Look>& looks, double theta, int pe
         }
       }
     }
+    cumulative.push_back(std::clamp(rejected, 0.0, 1.0));
     if (density.empty()) break;  // no mass continues (or this was the last look)
     weighted.resize(density.size());
     for (std::size_t i = 0; i < density.size(); ++i) {
@@ -110,7 +115,8 @@ double rejectionProbability(const std::vector<Look>& looks, double theta, int pe
     }
     top = newTop;
   }
-  return std::clamp(rejected, 0.0, 1.0);
+  cumulative.resize(looks.size(), cumulative.back());
+  return cumulative;
 }
 
 }  // namespace
@@ -136,13 +142,14 @@ double upperNormalPoint(double p) {
   return p < 0.5 ? -x : x;
 }
 
-double groupSequentialPower(const std::vector<double>& looks, const std::vector<double>& nominalP,
-                            double standardizedShift) {
+std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, const std::vector<double>& nominalP,
+                                              double standardizedShift) {
   if (looks.empty() || looks.size() != nominalP.size()) {
     throw std::invalid_argument("one nominal P is needed for each look");
   }
   if (!std::isfinite(standardizedShift)) throw std::invalid_argument("the shift is not a number");
   std::vector<Look> merged;
+  std::vector<std::size_t> place;  // the merged look of each look
   for (std::size_t k = 0; k < looks.size(); ++k) {
     if (!(looks[k] > 0.0) || !std::isfinite(looks[k]) || std::isnan(nominalP[k])) {
       throw std::invalid_argument("a look needs a positive sample size and a nominal P");
@@ -154,21 +161,47 @@ double groupSequentialPower(const std::vector<double>& looks, const std::vector<
         throw std::invalid_argument("the sample sizes of the looks must increase");
       }
       merged.back().critical = std::min(merged.back().critical, critical);
-      continue;
+    } else {
+      merged.push_back({information, critical});
     }
-    merged.push_back({information, critical});
+    place.push_back(merged.size() - 1);
   }
-  // A look that always rejects ends the sequence.
+  // A look that always rejects ends the sequence: from it on every
+  // sequence has rejected.
+  std::size_t always = merged.size();
   for (std::size_t k = 0; k < merged.size(); ++k) {
-    if (merged[k].critical == -kInfinity) return 1.0;
+    if (merged[k].critical == -kInfinity) {
+      always = k;
+      merged.resize(k + 1);
+      break;
+    }
   }
-  double previous = rejectionProbability(merged, standardizedShift, 4);
-  for (int perUnit = 8; perUnit <= 256; perUnit *= 2) {
-    const double current = rejectionProbability(merged, standardizedShift, perUnit);
-    if (std::abs(current - previous) < 1e-7) return current;
-    previous = current;
+  // The work of a grid: points per look times the kernel's reach, both in
+  // proportion to the grid's fineness. Refinement stops before a grid
+  // would take more than some seconds.
+  double smallest = merged[0].information;
+  for (std::size_t k = 1; k < merged.size(); ++k) {
+    smallest = std::min(smallest, merged[k].information - merged[k - 1].information);
   }
-  return previous;
+  const double spread = std::sqrt(merged.back().information / smallest);
+  auto work = [&](int perUnit) {
+    return static_cast<double>(merged.size()) * 2 * kTailWidth * spread * perUnit * 2 * kKernelReach * perUnit;
+  };
+  std::vector<double> previous = rejectionProbability(merged, standardizedShift, 4);
+  for (int perUnit = 8; perUnit <= 256 && work(perUnit) < 1e10; perUnit *= 2) {
+    std::vector<double> current = rejectionProbability(merged, standardizedShift, perUnit);
+    const bool converged = std::abs(current.back() - previous.back()) < 1e-7;
+    previous = std::move(current);
+    if (converged) break;
+  }
+  std::vector<double> out;
+  for (std::size_t k = 0; k < looks.size(); ++k) out.push_back(place[k] < always ? previous[place[k]] : 1.0);
+  return out;
+}
+
+double groupSequentialPower(const std::vector<double>& looks, const std::vector<double>& nominalP,
+                            double standardizedShift) {
+  return groupSequentialCumulative(looks, nominalP, standardizedShift).back();
 }
 
 }  // namespace ruvdat

@@ -19,6 +19,11 @@ namespace ruvdat {
 double groupSequentialPower(const std::vector<double>& looks, const std::vector<double>& nominalP,
                             double standardizedShift);
 
+/// As groupSequentialPower, for each look the probability that it or a look
+/// before it rejects.
+std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, const std::vector<double>& nominalP,
+                                              double standardizedShift);
+
 /// The standard normal distribution function.
 double normalCdf(double z);
 

@@ -17,8 +17,10 @@ std::vector<double> equalLooks(int count, double last) {
 
 // The levels to 4 decimals of a per cent as an established package gives
 // them. The power with a shift: 0.5 / 1.4776 standard deviations, 100 per
-// group, tested at 20, 40, ..., 100; a simulation of two million z-test
-// sequences gives 74.006 +- 0.031 per cent.
+// group, tested at 20, 40, ..., 100: 73.9831 per cent under normal theory,
+// as the same package gives it with its normal approximation (its figure
+// with t-distributions instead is 73.7828); a simulation of two million
+// z-test sequences gives 74.006 +- 0.031 per cent.
 TEST(GroupSequentialPower, MatchesPublishedFigures) {
   struct Case {
     int looks;
@@ -63,6 +65,20 @@ TEST(GroupSequentialPower, UnequalLooksAndEdges) {
   EXPECT_THROW(groupSequentialPower({30, 20}, {0.02, 0.02}, 0.0), std::invalid_argument);
   EXPECT_THROW(groupSequentialPower({30}, {0.02, 0.02}, 0.0), std::invalid_argument);
   EXPECT_THROW(groupSequentialPower({}, {}, 0.0), std::invalid_argument);
+}
+
+TEST(GroupSequentialCumulative, EachLookAddsItsRejections) {
+  const std::vector<double> looks = {15, 30, 45, 60};
+  const std::vector<double> p(4, 0.02);
+  const std::vector<double> c = groupSequentialCumulative(looks, p, 0.4);
+  ASSERT_EQ(c.size(), 4u);
+  // The first look alone is the closed form; each further look adds; the
+  // last is the power over all looks, and the first k looks are a design
+  // of their own.
+  EXPECT_NEAR(c[0], normalCdf(0.4 * std::sqrt(7.5) - upperNormalPoint(0.02)), 1e-8);
+  for (std::size_t k = 1; k < c.size(); ++k) EXPECT_GT(c[k], c[k - 1]);
+  EXPECT_DOUBLE_EQ(c.back(), groupSequentialPower(looks, p, 0.4));
+  EXPECT_NEAR(c[2], groupSequentialPower({15, 30, 45}, {0.02, 0.02, 0.02}, 0.4), 1e-7);
 }
 
 TEST(UpperNormalPoint, InvertsTheDistribution) {
