@@ -8,7 +8,6 @@
 
 #include "console/line_writer.h"
 #include "console/platform.h"
-#include "console/random_series.h"
 
 namespace console {
 
@@ -66,8 +65,8 @@ class TextFile : public LineWriter {
 };
 
 /// The console of one program run: the screen with its cursor column, the
-/// keyboard with the interrupt key F9, the clock, the text files and the
-/// random series.
+/// keyboard with the interrupt key F9, the clock, the entropy source and the
+/// text files.
 class Console : public LineWriter {
  public:
   explicit Console(const Platform& platform);
@@ -115,10 +114,6 @@ class Console : public LineWriter {
   TextFile openInput(std::string_view name);
   TextFile openOutput(std::string_view name);
 
-  float uniformRandom() { return random_.uniformRandom(); }
-  void reseedRandom(double seed) { random_.reseedRandom(seed); }
-  RandomSeries& randomSeries() { return random_; }
-
   /// Makes the screen show everything written so far.
   void flush() { screen_.flush(); }
 
@@ -140,7 +135,6 @@ class Console : public LineWriter {
   Clock& clock_;
   EntropySource& entropy_;
   std::string directory_;
-  RandomSeries random_;
   std::time_t localSecond_ = -1;
   std::tm local_{};
 };

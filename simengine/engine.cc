@@ -99,6 +99,9 @@ void continueOrEnd(SimulatorRun& run, const SimulatorProfile& profile) {
   // that: further automatic sets would only repeat it without end.
   if (e.result.experimentsRun == 0) endScreen(run);
   if (!raiseForNextSet(run, profile)) endScreen(run);
+  // Each set of the run has a seed of its own, derived from the one before,
+  // so that any of them can be replayed alone.
+  e.setSeed = followingSeed(e.setSeed);
   SetResult& r = e.result;
   r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
   r.overallPower = 0;
@@ -176,9 +179,9 @@ bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
 void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
   EngineState& e = run.engine;
   run.console.discardInterruptKey();
-  if (!e.uniformsSeeded) {
-    e.uniforms.reseed(run.console.entropySeed());
-    e.uniformsSeeded = true;
+  if (!e.seedChosen) {
+    e.setSeed = run.console.entropySeed();
+    e.seedChosen = true;
   }
   // An index that is no positive number would make every estimate infinite.
   run.performanceIndex = usablePerformanceIndex(run.performanceIndex);

@@ -62,7 +62,6 @@ struct EngineCase {
   BinomialPopulations binomial;
   SimulationSpec spec;
   float performanceIndex = 1;
-  RandomSource source = RandomSource::entropySeeded;
   bool ruvb = false;
   bool armKey = false;  ///< As after a listing pause of the front end.
 };
@@ -90,7 +89,6 @@ inline int runEngine(console::testing::Session& session, const EngineCase& c) {
     run.distribution = c.distribution;
     run.binomial = c.binomial;
     run.spec = c.spec;
-    run.engine.randomSource = c.source;
     if (c.armKey) con.armInterruptKey();
     specifySet(run, c.ruvb ? ruvbProfile() : ruvmProfile());
     con.printLine("<redo>");

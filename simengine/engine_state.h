@@ -4,19 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "simengine/uniform_stream.h"
 
 namespace simengine {
-
-/// Which pseudo-random series a run's sets draw from.
-enum class RandomSource {
-  /// A 64-bit generator seeded once per run from the system's entropy
-  /// source; every experiment continues its stream.
-  entropySeeded,
-  /// The console's documented 24-bit series, reseeded from the clock at the
-  /// start of every experiment (replays the documented draw).
-  documentedSeries,
-};
 
 /// The outcome of a set, reused by every set of a run. Tables are indexed by
 /// step, 1 to 500; place 0 is unused.
@@ -53,9 +42,10 @@ struct EngineState {
   std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;
-  RandomSource randomSource = RandomSource::entropySeeded;
-  MersenneUniforms uniforms;  ///< The run's stream, seeded at its first set.
-  bool uniformsSeeded = false;
+  /// The seed of the current set: experiment k of the set draws from the
+  /// stream keyed by it and k.
+  std::uint64_t setSeed = 0;
+  bool seedChosen = false;  ///< The run's first set has its seed.
   float logShift = 0;  ///< RUVM: the shift group B gets on the log scale.
 };
 

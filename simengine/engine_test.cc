@@ -22,7 +22,7 @@
 #include "simengine/engine_fixture.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
-#include "simengine/uniform_stream.h"
+#include "simengine/keyed_stream.h"
 
 namespace simengine {
 namespace {
@@ -37,9 +37,9 @@ using testing::linesStartingWith;
 using testing::runEngine;
 using testing::typeASet;
 
-// A type-B set of example 2 on the documented series: 3 experiments of at
-// most 10 steps, 2 interim tests, shift 1.5, the monotonic clock advancing
-// 0.75 s a reading.
+// A type-B set of example 2 on the session's fixed seed: 3 experiments of
+// at most 10 steps, 2 interim tests, shift 1.5, the monotonic clock
+// advancing 0.75 s a reading.
 const std::string kWholeSetScreen =
     "\f"
     R"( 
@@ -86,16 +86,14 @@ const std::string kWholeSetScreen =
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
  
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
-)"
-    "\f"
-    R"(  XXX End of set at: 14:25:36  Performance Index of set:   1.3
+  XXX End of set at: 14:25:36  Performance Index of set:   1.3
                     *** Result of simulation ***
   Number of simulations in set: 3 
   *** Overall Power of run (Pct.): 66.66666 
       St. error of Power: 27.21655 
       Number of interim tests:  2 
       Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.363875 
+      Observed Shift: 1.772453 
   ### See file 'RUV.DAT' for details of this simulation.
   Normal end of run.
             *** PROGRAM DONE, OR STOPPED BY USER ***
@@ -149,25 +147,25 @@ const std::string kWholeSetFile =
   Step: 3   P: .05   T: 2.131997   *Power (Pct.): 0    0 
   Step: 4   ### No test!
   Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    66.66666 
+  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 0    0 
   Step: 7   ### No test!
   Step: 8   ### No test!
   Step: 9   ### No test!
-  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 0    66.66666 
+  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 66.66666    66.66666 
   *** Overall Power of run (Pct.): 66.66666 
       St. error of Power: 27.21655 
   *** Critical P's (interim and final): .05              .05 
   CONTROL OF METHOD 
   # Type of simulation:B
   # No transformation of data.
-  # Overall average of observations, A is: 4.572851 
-  # Overall average of observations, B is: 5.936727 
+  # Overall average of observations, A is: 4.025632 
+  # Overall average of observations, B is: 5.798085 
   # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.363875 
-  # Max. and min. observation, A: 7.996433     1.840297 
-  # Max. and min. observation, B: 8.731145     2.625167 
-  # Overall standard deviation, A: 1.432409 
-  # Overall standard deviation, B: 1.340297 
+  # Observed Shift: 1.772453 
+  # Max. and min. observation, A: 7.133997     1.356339 
+  # Max. and min. observation, B: 8.318135     2.743594 
+  # Overall standard deviation, A: 1.562619 
+  # Overall standard deviation, B: 1.552803 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";
@@ -176,7 +174,6 @@ TEST(WholeSet, ScreenAndResultsFileByteForByte) {
   Session session("1\n");
   session.tickSeconds(0.75);
   EngineCase c = typeASet(10, 2, 3);
-  c.source = RandomSource::documentedSeries;
   c.spec.simulationType = "B";
   c.spec.shift = 1.5f;
   EXPECT_EQ(runEngine(session, c), 0);
@@ -462,11 +459,11 @@ std::string setHaltedAt(long checkPoint, const std::string& answers) {
   return screenText + "\n=====\n" + dir.file("RUV.DAT");
 }
 
-TEST(Halt, InTheMiddleOfADrawResumesWithNoEffectOnTheResults) {
+TEST(Halt, InTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
   const std::string plain = setHaltedAt(0, "1\n");
-  // About 400 check points (steps and candidates) per experiment: the
-  // 2000th after arming falls inside a draw of a later experiment.
-  const std::string halted = setHaltedAt(2000, "1\nN\n");
+  // About 40 check points (steps and lines) per experiment: the 100th after
+  // arming falls inside a later experiment.
+  const std::string halted = setHaltedAt(100, "1\nN\n");
   const std::string file = halted.substr(halted.find("\n=====\n"));
   EXPECT_EQ(file, plain.substr(plain.find("\n=====\n")));
   const std::size_t at = halted.find("  XXX Simulations temporarily halted.\n");
@@ -495,26 +492,21 @@ TEST(SoundStatistics, TypeAWithOnlyTheFinalTestHoldsItsLevel) {
 
 /// The distinct experiments among `count` of example 2 with maximum sample
 /// size 50, each known by its observations' sum and its last observation.
-int distinctExperiments(RandomSource source, int count) {
+int distinctExperiments(int count) {
   int distinct = 0;
   Session session;
   session.run([&](console::Console& con) {
     SimulatorRun run(con);
     run.distribution = testing::exampleTwo();
     run.spec = typeASet(50, 3, static_cast<float>(count)).spec;
-    run.engine.uniforms.reseed(con.entropySeed());
     SetWork work;
     prepareSetWork(run, ruvmProfile(), work);
-    std::set<std::pair<double, float>> seen;
-    DocumentedUniforms documented(con);
-    for (int e = 0; e < count; ++e) {
+    std::set<std::pair<double, double>> seen;
+    KeyedStream stream;
+    for (int e = 1; e <= count; ++e) {
       const double before = run.engine.result.sumA + run.engine.result.sumB;
-      if (source == RandomSource::documentedSeries) {
-        documented.startExperiment(con);
-        runExperiment(work, run.engine.result, documented, [] {});
-      } else {
-        runExperiment(work, run.engine.result, run.engine.uniforms, [] {});
-      }
+      stream.start(con.entropySeed(), static_cast<std::uint64_t>(e));
+      runExperiment(work, run.engine.result, stream, [] {});
       const double sum = run.engine.result.sumA + run.engine.result.sumB - before;
       seen.insert({sum, work.sums.sumA[1]});
     }
@@ -524,10 +516,7 @@ int distinctExperiments(RandomSource source, int count) {
 }
 
 TEST(SoundStatistics, NoTwoExperimentsOfASetAreAlike) {
-  EXPECT_EQ(distinctExperiments(RandomSource::entropySeeded, 3000), 3000);
-  // The documented series reseeded from the clock within one second starts
-  // every experiment from one of at most 256 states.
-  EXPECT_LE(distinctExperiments(RandomSource::documentedSeries, 3000), 256);
+  EXPECT_EQ(distinctExperiments(3000), 3000);
 }
 
 TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {

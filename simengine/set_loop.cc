@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "simengine/set_output.h"
-#include "simengine/uniform_stream.h"
 
 namespace simengine {
 
@@ -37,9 +36,7 @@ void showTimeLeft(SimulatorRun& run, const SimulatorProfile& profile) {
 
 namespace {
 
-template <class Uniforms>
-void runExperiments(SimulatorRun& run, const SimulatorProfile& profile, SetWork& work,
-                    Uniforms& uniforms) {
+void runExperiments(SimulatorRun& run, const SimulatorProfile& profile, SetWork& work) {
   EngineState& e = run.engine;
   SetResult& r = e.result;
   EngineLines lines(run, profile);
@@ -49,12 +46,13 @@ void runExperiments(SimulatorRun& run, const SimulatorProfile& profile, SetWork&
     if (con->interruptKeyPressed()) [[unlikely]]
       haltScreen(run, profile);
   };
+  KeyedStream stream;
   // A whole-number counter: a float one would stop counting at 2^24.
   for (std::int64_t number = 1; static_cast<double>(number) <= static_cast<double>(experiments);
        ++number) {
     r.experimentNumber = static_cast<float>(number);
-    uniforms.startExperiment(run.console);
-    runExperiment(work, r, uniforms, check);
+    stream.start(e.setSeed, static_cast<std::uint64_t>(number));
+    runExperiment(work, r, stream, check);
     r.experimentsRun = number;
     r.experimentsLeft = experiments - r.experimentNumber;
     r.percentDone = r.experimentNumber / (r.experimentNumber + r.experimentsLeft) * 100;
@@ -86,12 +84,7 @@ void runSet(SimulatorRun& run, const SimulatorProfile& profile) {
   // A table without an interval of positive proportion inside its range
   // would never accept a candidate: such a set runs no experiment.
   if (canDraw(work.groups.tableA) && canDraw(work.groups.tableB)) {
-    if (e.randomSource == RandomSource::documentedSeries) {
-      DocumentedUniforms documented(run.console);
-      runExperiments(run, profile, work, documented);
-    } else {
-      runExperiments(run, profile, work, e.uniforms);
-    }
+    runExperiments(run, profile, work);
   }
   showTimeLeft(run, profile);
 }

@@ -29,17 +29,17 @@ struct SetWork {
 /// Fills `work` for the set that run.spec describes.
 void prepareSetWork(const SimulatorRun& run, const SimulatorProfile& profile, SetWork& work);
 
-/// One experiment: per step one observation for each group, the set-wide
-/// sums and extremes, and, until a test is significant, the running sums and
-/// the scheduled tests. `checkPoint` runs at every step and every candidate.
-template <class Uniforms, class CheckPoint>
-void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPoint&& checkPoint) {
+/// One experiment on its stream: per step one observation for each group,
+/// the set-wide sums and extremes, and, until a test is significant, the
+/// running sums and the scheduled tests. `checkPoint` runs at every step.
+template <class CheckPoint>
+void runExperiment(SetWork& work, SetResult& result, KeyedStream& stream, CheckPoint&& checkPoint) {
   const GroupRule& g = work.groups;
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
   if (work.oneTable)
-    drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
+    drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
   // The set-wide sums and extremes and the running sums are carried in
   // locals and stored at the end (the running sums also at every step, for
   // the tests): in memory, each step would wait on the one before. No check
@@ -47,7 +47,8 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   double sumA = result.sumA, sumB = result.sumB, sumSqA = result.sumSqA, sumSqB = result.sumSqB;
   float maxA = result.maxA, maxB = result.maxB, minA = result.minA, minB = result.minB;
   RunningSums& sums = work.sums;
-  float runA = sums.sumA[0], runB = sums.sumB[0], runSqA = sums.sumSqA[0], runSqB = sums.sumSqB[0];
+  double runA = sums.sumA[0], runB = sums.sumB[0], runSqA = sums.sumSqA[0],
+         runSqB = sums.sumSqB[0];
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
@@ -55,17 +56,19 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
       a = work.observations[2 * s - 2];
       b = work.observations[2 * s - 1];
     } else {
-      a = drawObservation(g.tableA, uniforms, checkPoint);
-      b = drawObservation(g.tableB, uniforms, checkPoint);
+      a = drawObservation(g.tableA, stream);
+      b = drawObservation(g.tableB, stream);
     }
     const float obsA = g.logarithm ? std::log(a) : a;
     float obsB = g.logarithm ? std::log(b) : b;
     if (g.shiftB) obsB = obsB + g.addB;
 
+    const double a2 = static_cast<double>(obsA) * obsA;
+    const double b2 = static_cast<double>(obsB) * obsB;
     sumA += obsA;
     sumB += obsB;
-    sumSqA += static_cast<double>(obsA * obsA);
-    sumSqB += static_cast<double>(obsB * obsB);
+    sumSqA += a2;
+    sumSqB += b2;
     if (obsA >= maxA) maxA = obsA;
     if (obsB >= maxB) maxB = obsB;
     if (obsA <= minA) minA = obsA;
@@ -75,8 +78,8 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
       // RunningSums::accumulateStep, from the carried sums.
       runA = runA + obsA;
       runB = runB + obsB;
-      runSqA = runSqA + obsA * obsA;
-      runSqB = runSqB + obsB * obsB;
+      runSqA = runSqA + a2;
+      runSqB = runSqB + b2;
       sums.sumA[s] = runA;
       sums.sumB[s] = runB;
       sums.sumSqA[s] = runSqA;

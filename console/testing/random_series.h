@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-namespace console {
+namespace console::testing {
 
 /// The suite's documented pseudo-random series: a 24-bit linear congruential
-/// state, 327680 when a program starts.
+/// state, 327680 when a program starts. The simulators draw from keyed
+/// streams; this series, with the candidate draw it was made for, is the
+/// oracle that the tests replay the documented draw with.
 class RandomSeries {
  public:
   static constexpr std::uint32_t kInitialState = 0x050000;
@@ -26,4 +28,4 @@ class RandomSeries {
   std::uint32_t state_ = kInitialState;
 };
 
-}  // namespace console
+}  // namespace console::testing

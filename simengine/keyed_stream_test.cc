@@ -1,0 +1,63 @@
+#include "simengine/keyed_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace simengine {
+namespace {
+
+std::vector<std::uint32_t> firstWords(std::uint64_t seed, std::uint64_t experiment, int count) {
+  KeyedStream stream;
+  stream.start(seed, experiment);
+  std::vector<std::uint32_t> words;
+  for (int i = 0; i < count; ++i) words.push_back(stream.next32());
+  return words;
+}
+
+TEST(KeyedStream, IsThreefryFourBySixtyFourOfTwentyRounds) {
+  // The generator's published answer for key 0 and counter 0, each 64-bit
+  // number as its low half, then its high half.
+  const std::vector<std::uint32_t> known = {0xe6c85537, 0x09218ebd, 0x66d86105, 0x55941f52,
+                                            0x282434dc, 0x4bd25e16, 0x6bd2e40b, 0xee29ec84};
+  EXPECT_EQ(firstWords(0, 0, 8), known);
+  KeyedStream stream;
+  stream.start(0, 0);
+  EXPECT_EQ(stream.next64(), 0x09218ebde6c85537u);
+}
+
+TEST(KeyedStream, EveryExperimentHasAStreamOfItsOwnThatRestartsTheSame) {
+  const int count = 3 * KeyedStream::kWords + 5;  // across refills
+  const std::vector<std::uint32_t> first = firstWords(123456789, 1, count);
+  EXPECT_EQ(firstWords(123456789, 1, count), first);
+  // Its stream after others ran in between: the same.
+  KeyedStream stream;
+  stream.start(123456789, 2);
+  for (int i = 0; i < 1000; ++i) stream.next32();
+  stream.start(123456789, 1);
+  for (int i = 0; i < count; ++i) ASSERT_EQ(stream.next32(), first[i]) << i;
+  // Neighbouring experiments and seeds share no number near the start.
+  std::set<std::uint32_t> seen(first.begin(), first.end());
+  for (const auto& [seed, experiment] : {std::pair<std::uint64_t, std::uint64_t>{123456789, 2},
+                                         {123456789, 1ull << 32},
+                                         {123456788, 1},
+                                         {123456789 + (1ull << 32), 1}}) {
+    for (std::uint32_t w : firstWords(seed, experiment, 64)) EXPECT_FALSE(seen.contains(w));
+  }
+}
+
+TEST(FollowingSeed, DerivesANewSeedFromTheOneBefore) {
+  std::set<std::uint64_t> seeds;
+  std::uint64_t seed = 123456789;
+  for (int set = 0; set < 1000; ++set) {
+    seeds.insert(seed);
+    seed = followingSeed(seed);
+  }
+  EXPECT_EQ(seeds.size(), 1000u);
+  EXPECT_EQ(followingSeed(123456789), followingSeed(123456789));
+}
+
+}  // namespace
+}  // namespace simengine
