@@ -515,6 +515,80 @@ int distinctExperiments(int count) {
   return distinct;
 }
 
+/// The share of `count` experiments of the set that became significant at
+/// some test, each on its own stream of the seed.
+double significantShare(const IntervalDistribution& d, const SimulationSpec& spec, int count) {
+  double share = 0;
+  Session session;
+  session.run([&](console::Console& con) {
+    SimulatorRun run(con);
+    run.distribution = d;
+    run.spec = spec;
+    SetWork work;
+    prepareSetWork(run, ruvmProfile(), work);
+    KeyedStream stream;
+    for (int e = 1; e <= count; ++e) {
+      stream.start(20261224, static_cast<std::uint64_t>(e));
+      runExperiment(work, run.engine.result, stream, [] {});
+    }
+    std::int64_t significant = 0;
+    for (std::int64_t n : run.engine.result.rejections) significant += n;
+    share = static_cast<double>(significant) / count;
+  });
+  return share;
+}
+
+/// Example 2, 100 per group, four interim tests and the final one, every
+/// test at a nominal one-sided P of 0.025.
+SimulationSpec fiveEqualLooks(const char* type, float shift) {
+  SimulationSpec spec = typeASet(100, 4, 1).spec;
+  spec.simulationType = type;
+  spec.shift = shift;
+  spec.criticalPInterim = 0.025f;
+  spec.criticalPFinal = 0.025f;
+  return spec;
+}
+
+TEST(SoundStatistics, FiveEqualLooksKeepTheirLevelAndPower) {
+  // 200,000 experiments each; the bounds are 4.5 standard errors of the
+  // estimate on either side of the figure (0.26 and 0.44 points).
+  const int count = 200'000;
+  struct Case {
+    const char* name;
+    SimulationSpec spec;
+    double expected;  ///< Share of significant experiments.
+  };
+  const Case cases[] = {
+      // Five looks at 0.025 each: the exact figure of normal theory.
+      {"level, no shift", fiveEqualLooks("A", 0), 0.07086},
+      {"power, shift 0.5", fiveEqualLooks("B", 0.5f), 0.7378},
+  };
+  for (const Case& c : cases) {
+    const double share = significantShare(testing::exampleTwo(), c.spec, count);
+    const double error = std::sqrt(c.expected * (1 - c.expected) / count);
+    EXPECT_NEAR(share, c.expected, 4.5 * error) << c.name;
+  }
+}
+
+TEST(SoundStatistics, AScaleFarFromZeroKeepsItsPower) {
+  // Example 2 moved by 10,000, type B, shift 1, 50 per group, 4 interim
+  // tests: single-precision sums would lose the spread in the squares.
+  SimulationSpec spec = typeASet(50, 4, 1).spec;
+  spec.simulationType = "B";
+  spec.shift = 1;
+  IntervalDistribution moved = testing::exampleTwo();
+  for (int i = 1; i <= 11; ++i) moved.limits[i] += 10000;
+  moved.minimum += 10000;
+  moved.maximum += 10000;
+  const int count = 4000;
+  const double near = significantShare(testing::exampleTwo(), spec, count);
+  const double far = significantShare(moved, spec, count);
+  EXPECT_GT(near, 0.95);
+  // Two independent estimates of about 0.97: 4.5 standard errors of their
+  // difference.
+  EXPECT_NEAR(far, near, 4.5 * std::sqrt(2 * 0.97 * 0.03 / count));
+}
+
 TEST(SoundStatistics, NoTwoExperimentsOfASetAreAlike) {
   EXPECT_EQ(distinctExperiments(3000), 3000);
 }

@@ -4,18 +4,36 @@
 
 
 namespace simengine {
+namespace {
+
+// The blocks of four 64-bit numbers for counters first .. first + kBlocks - 1,
+// kept number by number (out[i][b]: number i of block b), which lets the
+// compiler run the blocks side by side in vector registers.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void makeBlocks(
+    std::uint64_t seed, std::uint64_t experiment, std::uint64_t first,
+    std::uint64_t (*out)[KeyedStream::kBlocks]) {
+  r123::Threefry4x64 generator;
+  const r123::Threefry4x64::key_type key = {{seed, experiment, 0, 0}};
+  for (int b = 0; b < KeyedStream::kBlocks; ++b) {
+    const r123::Threefry4x64::ctr_type counter = {{first + static_cast<std::uint64_t>(b), 0, 0, 0}};
+    const r123::Threefry4x64::ctr_type block = generator(counter, key);
+    for (int i = 0; i < 4; ++i) out[i][b] = block.v[i];
+  }
+}
+
+}  // namespace
 
 void KeyedStream::refill() {
-  r123::Threefry4x64 generator;
-  const r123::Threefry4x64::key_type key = {{key_[0], key_[1], 0, 0}};
-  for (int b = 0; b < kBlocks; ++b) {
-    const r123::Threefry4x64::ctr_type counter = {{counter_ + static_cast<std::uint64_t>(b), 0, 0, 0}};
-    const r123::Threefry4x64::ctr_type block = generator(counter, key);
-    // Each 64-bit number as two 32-bit ones, its low half first.
-    for (int i = 0; i < 4; ++i) {
-      words_[static_cast<std::size_t>(8 * b + 2 * i)] = static_cast<std::uint32_t>(block.v[i]);
-      words_[static_cast<std::size_t>(8 * b + 2 * i + 1)] =
-          static_cast<std::uint32_t>(block.v[i] >> 32);
+  std::uint64_t blocks[4][kBlocks];
+  makeBlocks(key_[0], key_[1], counter_, blocks);
+  // Read as 32-bit numbers, each 64-bit number's low half first.
+  static_assert(sizeof blocks == sizeof words_);
+  for (int i = 0; i < 4; ++i) {
+    for (int b = 0; b < kBlocks; ++b) {
+      const std::uint64_t x = blocks[i][b];
+      words_[static_cast<std::size_t>(2 * (i * kBlocks + b))] = static_cast<std::uint32_t>(x);
+      words_[static_cast<std::size_t>(2 * (i * kBlocks + b) + 1)] =
+          static_cast<std::uint32_t>(x >> 32);
     }
   }
   counter_ += kBlocks;

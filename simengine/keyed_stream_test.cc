@@ -18,14 +18,21 @@ std::vector<std::uint32_t> firstWords(std::uint64_t seed, std::uint64_t experime
 }
 
 TEST(KeyedStream, IsThreefryFourBySixtyFourOfTwentyRounds) {
-  // The generator's published answer for key 0 and counter 0, each 64-bit
-  // number as its low half, then its high half.
-  const std::vector<std::uint32_t> known = {0xe6c85537, 0x09218ebd, 0x66d86105, 0x55941f52,
-                                            0x282434dc, 0x4bd25e16, 0x6bd2e40b, 0xee29ec84};
-  EXPECT_EQ(firstWords(0, 0, 8), known);
+  // The generator's published answer for key 0 and counter 0. The stream
+  // reads a refill's blocks number by number: the first numbers of all its
+  // blocks, then the second ones, and so on, each 64-bit number as its low
+  // half, then its high half.
+  const std::uint64_t known[] = {0x09218ebde6c85537, 0x55941f5266d86105, 0x4bd25e16282434dc,
+                                 0xee29ec846bd2e40b};
+  const std::vector<std::uint32_t> words = firstWords(0, 0, KeyedStream::kWords);
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t at = static_cast<std::size_t>(2 * KeyedStream::kBlocks * i);
+    EXPECT_EQ(words[at], static_cast<std::uint32_t>(known[i])) << i;
+    EXPECT_EQ(words[at + 1], static_cast<std::uint32_t>(known[i] >> 32)) << i;
+  }
   KeyedStream stream;
   stream.start(0, 0);
-  EXPECT_EQ(stream.next64(), 0x09218ebde6c85537u);
+  EXPECT_EQ(stream.next64(), known[0]);
 }
 
 TEST(KeyedStream, EveryExperimentHasAStreamOfItsOwnThatRestartsTheSame) {
