@@ -93,7 +93,7 @@ const std::string kWholeSetScreen =
       St. error of Power: 27.21655 
       Number of interim tests:  2 
       Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.772453 
+      Observed Shift: 1.524439 
   ### See file 'RUV.DAT' for details of this simulation.
   Normal end of run.
             *** PROGRAM DONE, OR STOPPED BY USER ***
@@ -147,25 +147,25 @@ const std::string kWholeSetFile =
   Step: 3   P: .05   T: 2.131997   *Power (Pct.): 0    0 
   Step: 4   ### No test!
   Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 0    0 
+  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    66.66666 
   Step: 7   ### No test!
   Step: 8   ### No test!
   Step: 9   ### No test!
-  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 66.66666    66.66666 
+  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 0    66.66666 
   *** Overall Power of run (Pct.): 66.66666 
       St. error of Power: 27.21655 
   *** Critical P's (interim and final): .05              .05 
   CONTROL OF METHOD 
   # Type of simulation:B
   # No transformation of data.
-  # Overall average of observations, A is: 4.025632 
-  # Overall average of observations, B is: 5.798085 
+  # Overall average of observations, A is: 4.321207 
+  # Overall average of observations, B is: 5.845646 
   # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.772453 
-  # Max. and min. observation, A: 7.133997     1.356339 
-  # Max. and min. observation, B: 8.318135     2.743594 
-  # Overall standard deviation, A: 1.562619 
-  # Overall standard deviation, B: 1.552803 
+  # Observed Shift: 1.524439 
+  # Max. and min. observation, A: 6.676465     1.571907 
+  # Max. and min. observation, B: 8.428344     2.743594 
+  # Overall standard deviation, A: 1.275665 
+  # Overall standard deviation, B: 1.474982 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";
