@@ -5,8 +5,8 @@
 
 namespace ruvb {
 
-void runRuvb(console::Console& con) {
-  simengine::SimulatorRun run(con);
+void runRuvbWith(console::Console& con, const console::SimulatorOptions& options) {
+  simengine::SimulatorRun run(con, options);
   simengine::startUp(run);
   welcomeScreen(run);
   introductionScreen(run);
@@ -20,5 +20,7 @@ void runRuvb(console::Console& con) {
     simengine::specifySet(run, simengine::ruvbProfile());
   }
 }
+
+void runRuvb(console::Console& con) { runRuvbWith(con, {}); }
 
 }  // namespace ruvb

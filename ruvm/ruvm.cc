@@ -33,8 +33,8 @@ Step show(simengine::SimulatorRun& run, Step step) {
 
 }  // namespace
 
-void runRuvm(console::Console& con) {
-  simengine::SimulatorRun run(con);
+void runRuvmWith(console::Console& con, const console::SimulatorOptions& options) {
+  simengine::SimulatorRun run(con, options);
   simengine::startUp(run);
   welcomeScreen(run);
   introductionScreen(run);
@@ -47,5 +47,7 @@ void runRuvm(console::Console& con) {
     simengine::specifySet(run, simengine::ruvmProfile());
   }
 }
+
+void runRuvm(console::Console& con) { runRuvmWith(con, {}); }
 
 }  // namespace ruvm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/command_line.h"
 #include "console/console.h"
 #include "simengine/binomial_populations.h"
 #include "simengine/engine_state.h"
@@ -9,10 +10,13 @@
 namespace simengine {
 
 /// What one run of a simulator keeps from start-up to the end screen: the
-/// console, the machine's Performance Index and the open results file.
+/// console, the options of the command line, the machine's Performance Index
+/// and the open results file.
 struct SimulatorRun {
-  explicit SimulatorRun(console::Console& con) : console(con) {}
+  explicit SimulatorRun(console::Console& con, const console::SimulatorOptions& opts = {})
+      : console(con), options(opts) {}
   console::Console& console;
+  console::SimulatorOptions options;  ///< --seed and --threads.
   float performanceIndex = 1;  ///< Read from "RUVFAC.DAT" at start-up.
   console::TextFile results;   ///< "RUV.DAT", open for appending for the whole run.
   IntervalDistribution distribution;  ///< RUVM: the entered distribution.
