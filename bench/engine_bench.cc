@@ -48,13 +48,13 @@ simengine::SimulationSpec benchmarkSet(float experiments) {
   return set;
 }
 
-// The experiments' stream: per 32-bit random number.
+// The experiments' stream: per 64-bit random number.
 void BM_KeyedStream(benchmark::State& state) {
   simengine::KeyedStream stream;
   stream.start(12345, 1);
   for (auto _ : state) {
-    std::uint32_t x = 0;
-    for (int i = 0; i < 1024; ++i) x ^= stream.next32();
+    std::uint64_t x = 0;
+    for (int i = 0; i < 1024; ++i) x ^= stream.next64();
     benchmark::DoNotOptimize(x);
   }
   state.SetItemsProcessed(state.iterations() * 1024);

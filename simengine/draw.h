@@ -90,7 +90,12 @@ inline int drawSegment(const DrawTable& t, Stream& stream) {
   while ((static_cast<std::uint64_t>(product) & kLow56) < t.rejectBelow) [[unlikely]]
     product = static_cast<WideProduct>(stream.next64() & kLow56) * t.total;
   const auto y = static_cast<std::uint64_t>(product >> 56);
-  return y < t.cut[column] ? t.own[column] : t.alias[column];
+  // Chosen without a branch: which of the two a column gives is as good as
+  // random, and a mispredicted branch would cost more than the draw.
+  const int own = t.own[column];
+  const int alias = t.alias[column];
+  const int useAlias = y >= t.cut[column];
+  return own + ((alias - own) & -useAlias);
 }
 
 /// The grid point of one observation within its segment.

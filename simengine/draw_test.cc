@@ -119,19 +119,17 @@ TEST(DrawTable, NoDrawWithoutAPointOfWeight) {
     EXPECT_FALSE(canDraw(makeDrawTable(d)));
 }
 
-/// 32-bit numbers from a list, for draws with chosen numbers.
+/// 64-bit numbers from a list, for draws with chosen numbers; 32 bits are
+/// the low half of the next number, as in the keyed stream.
 class ListedStream {
  public:
-  explicit ListedStream(std::vector<std::uint32_t> words) : words_(std::move(words)) {}
-  std::uint32_t next32() { return words_.at(pos_++); }
-  std::uint64_t next64() {
-    const std::uint64_t low = next32();
-    return low | static_cast<std::uint64_t>(next32()) << 32;
-  }
+  explicit ListedStream(std::vector<std::uint64_t> numbers) : numbers_(std::move(numbers)) {}
+  std::uint64_t next64() { return numbers_.at(pos_++); }
+  std::uint32_t next32() { return static_cast<std::uint32_t>(next64()); }
   std::size_t used() const { return pos_; }
 
  private:
-  std::vector<std::uint32_t> words_;
+  std::vector<std::uint64_t> numbers_;
   std::size_t pos_ = 0;
 };
 
@@ -146,9 +144,9 @@ TEST(DrawObservation, RejectsTheNumbersThatWouldFavourSomeOutcomes) {
   ASSERT_GT(t.cut[0], 0u);
   const DrawTable::Segment& s = t.segments[t.own[0]];
   ASSERT_GT(s.rejectBelow, 0u);
-  ListedStream stream({0, 0, 1, 0, 0, 0xFFFFFFFFu});
+  ListedStream stream({0, 1, 0, 0xFFFFFFFFu});
   const float x = drawObservation(t, stream);
-  EXPECT_EQ(stream.used(), 6u);
+  EXPECT_EQ(stream.used(), 4u);
   EXPECT_EQ(x, gridValue(t.minimum, t.range, s.first + s.size - 1));
 }
 

@@ -89,11 +89,11 @@ const std::string kWholeSetScreen =
   XXX End of set at: 14:25:36  Performance Index of set:   1.3
                     *** Result of simulation ***
   Number of simulations in set: 3 
-  *** Overall Power of run (Pct.): 66.66666 
-      St. error of Power: 27.21655 
+  *** Overall Power of run (Pct.): 100 
+      St. error of Power: 0 
       Number of interim tests:  2 
       Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.524439 
+      Observed Shift: 1.948997 
   ### See file 'RUV.DAT' for details of this simulation.
   Normal end of run.
             *** PROGRAM DONE, OR STOPPED BY USER ***
@@ -144,28 +144,28 @@ const std::string kWholeSetFile =
  
   Step: 1   ### No test!
   Step: 2   ### No test!
-  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 0    0 
+  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 33.33333    33.33333 
   Step: 4   ### No test!
   Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    66.66666 
+  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    100 
   Step: 7   ### No test!
   Step: 8   ### No test!
   Step: 9   ### No test!
-  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 0    66.66666 
-  *** Overall Power of run (Pct.): 66.66666 
-      St. error of Power: 27.21655 
+  Step: 10   ### No test!
+  *** Overall Power of run (Pct.): 100 
+      St. error of Power: 0 
   *** Critical P's (interim and final): .05              .05 
   CONTROL OF METHOD 
   # Type of simulation:B
   # No transformation of data.
-  # Overall average of observations, A is: 4.321207 
-  # Overall average of observations, B is: 5.845646 
+  # Overall average of observations, A is: 4.237191 
+  # Overall average of observations, B is: 6.186188 
   # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.524439 
-  # Max. and min. observation, A: 6.676465     1.571907 
-  # Max. and min. observation, B: 8.428344     2.743594 
-  # Overall standard deviation, A: 1.275665 
-  # Overall standard deviation, B: 1.474982 
+  # Observed Shift: 1.948997 
+  # Max. and min. observation, A: 6.586502     1.65566 
+  # Max. and min. observation, B: 9.386878     3.641346 
+  # Overall standard deviation, A: 1.306003 
+  # Overall standard deviation, B: 1.3661 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";

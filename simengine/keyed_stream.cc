@@ -24,18 +24,7 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void makeBlo
 }  // namespace
 
 void KeyedStream::refill() {
-  std::uint64_t blocks[4][kBlocks];
-  makeBlocks(key_[0], key_[1], counter_, blocks);
-  // Read as 32-bit numbers, each 64-bit number's low half first.
-  static_assert(sizeof blocks == sizeof words_);
-  for (int i = 0; i < 4; ++i) {
-    for (int b = 0; b < kBlocks; ++b) {
-      const std::uint64_t x = blocks[i][b];
-      words_[static_cast<std::size_t>(2 * (i * kBlocks + b))] = static_cast<std::uint32_t>(x);
-      words_[static_cast<std::size_t>(2 * (i * kBlocks + b) + 1)] =
-          static_cast<std::uint32_t>(x >> 32);
-    }
-  }
+  makeBlocks(key_[0], key_[1], counter_, numbers_);
   counter_ += kBlocks;
   pos_ = 0;
 }

@@ -9,49 +9,45 @@
 namespace simengine {
 namespace {
 
-std::vector<std::uint32_t> firstWords(std::uint64_t seed, std::uint64_t experiment, int count) {
+std::vector<std::uint64_t> firstNumbers(std::uint64_t seed, std::uint64_t experiment, int count) {
   KeyedStream stream;
   stream.start(seed, experiment);
-  std::vector<std::uint32_t> words;
-  for (int i = 0; i < count; ++i) words.push_back(stream.next32());
-  return words;
+  std::vector<std::uint64_t> numbers;
+  for (int i = 0; i < count; ++i) numbers.push_back(stream.next64());
+  return numbers;
 }
 
 TEST(KeyedStream, IsThreefryFourBySixtyFourOfTwentyRounds) {
   // The generator's published answer for key 0 and counter 0. The stream
   // reads a refill's blocks number by number: the first numbers of all its
-  // blocks, then the second ones, and so on, each 64-bit number as its low
-  // half, then its high half.
+  // blocks, then the second ones, and so on.
   const std::uint64_t known[] = {0x09218ebde6c85537, 0x55941f5266d86105, 0x4bd25e16282434dc,
                                  0xee29ec846bd2e40b};
-  const std::vector<std::uint32_t> words = firstWords(0, 0, KeyedStream::kWords);
-  for (int i = 0; i < 4; ++i) {
-    const std::size_t at = static_cast<std::size_t>(2 * KeyedStream::kBlocks * i);
-    EXPECT_EQ(words[at], static_cast<std::uint32_t>(known[i])) << i;
-    EXPECT_EQ(words[at + 1], static_cast<std::uint32_t>(known[i] >> 32)) << i;
-  }
+  const std::vector<std::uint64_t> numbers = firstNumbers(0, 0, KeyedStream::kNumbers);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(numbers[static_cast<std::size_t>(KeyedStream::kBlocks * i)], known[i]) << i;
   KeyedStream stream;
   stream.start(0, 0);
-  EXPECT_EQ(stream.next64(), known[0]);
+  EXPECT_EQ(stream.next32(), static_cast<std::uint32_t>(known[0]));
 }
 
 TEST(KeyedStream, EveryExperimentHasAStreamOfItsOwnThatRestartsTheSame) {
-  const int count = 3 * KeyedStream::kWords + 5;  // across refills
-  const std::vector<std::uint32_t> first = firstWords(123456789, 1, count);
-  EXPECT_EQ(firstWords(123456789, 1, count), first);
+  const int count = 3 * KeyedStream::kNumbers + 5;  // across refills
+  const std::vector<std::uint64_t> first = firstNumbers(123456789, 1, count);
+  EXPECT_EQ(firstNumbers(123456789, 1, count), first);
   // Its stream after others ran in between: the same.
   KeyedStream stream;
   stream.start(123456789, 2);
-  for (int i = 0; i < 1000; ++i) stream.next32();
+  for (int i = 0; i < 1000; ++i) stream.next64();
   stream.start(123456789, 1);
-  for (int i = 0; i < count; ++i) ASSERT_EQ(stream.next32(), first[i]) << i;
+  for (int i = 0; i < count; ++i) ASSERT_EQ(stream.next64(), first[i]) << i;
   // Neighbouring experiments and seeds share no number near the start.
-  std::set<std::uint32_t> seen(first.begin(), first.end());
+  std::set<std::uint64_t> seen(first.begin(), first.end());
   for (const auto& [seed, experiment] : {std::pair<std::uint64_t, std::uint64_t>{123456789, 2},
                                          {123456789, 1ull << 32},
                                          {123456788, 1},
                                          {123456789 + (1ull << 32), 1}}) {
-    for (std::uint32_t w : firstWords(seed, experiment, 64)) EXPECT_FALSE(seen.contains(w));
+    for (std::uint64_t x : firstNumbers(seed, experiment, 64)) EXPECT_FALSE(seen.contains(x));
   }
 }
 
