@@ -180,7 +180,9 @@ void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
   EngineState& e = run.engine;
   run.console.discardInterruptKey();
   if (!e.seedChosen) {
-    e.setSeed = run.console.entropySeed();
+    // The first set's seed: given on the command line, else from the
+    // system's entropy source.
+    e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
     e.seedChosen = true;
   }
   // An index that is no positive number would make every estimate infinite.
