@@ -16,9 +16,10 @@
 #include "console/terminal.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
+#include "ruvm/measurement_simulator.h"
 #include "simengine/engine.h"
+#include "simengine/engine_lines.h"
 #include "simengine/set_loop.h"
-#include "simengine/set_output.h"
 #include "simengine/keyed_stream.h"
 
 namespace {
@@ -34,11 +35,16 @@ IntervalDistribution exampleTwo() {
   return d;
 }
 
-// The set the benchmarks run: type B, maximum sample size 100, 4 interim tests.
+// RUVM's data for the benchmarks' sets: example 2, type B, shift 0.5.
+void fillMeasurement(ruvm::MeasurementSimulator& measurement) {
+  measurement.distribution = exampleTwo();
+  measurement.simulationType = std::string("B");
+  measurement.shift = 0.5f;
+}
+
+// The set the benchmarks run: maximum sample size 100, 4 interim tests.
 simengine::SimulationSpec benchmarkSet(float experiments) {
   simengine::SimulationSpec set;
-  set.simulationType = "B";
-  set.shift = 0.5f;
   set.maxSampleSize = 100;
   set.interimTests = 4;
   set.interimStep = 20;
@@ -120,18 +126,17 @@ struct BenchConsole {
 void BM_EngineExperiments(benchmark::State& state) {
   BenchConsole bench;
   console::Console& con = bench.con;
-  simengine::SimulatorRun run(con);
-  run.distribution = exampleTwo();
+  ruvm::MeasurementRun run(con);
+  fillMeasurement(run.measurement);
   run.spec = benchmarkSet(1);
-  const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
   simengine::SetWork work;
-  simengine::prepareSetWork(run, profile, work);
+  simengine::prepareSetWork(run, work);
   simengine::KeyedStream stream;
   // The check point as the set's loop makes it.
   console::Console* checked = &con;
-  auto check = [checked, &run, &profile] {
+  auto check = [checked, &run] {
     if (checked->interruptKeyPressed()) [[unlikely]]
-      simengine::haltScreen(run, profile);
+      simengine::haltScreen(run);
   };
   std::uint64_t number = 0;
   for (auto _ : state) {
@@ -163,12 +168,13 @@ void BM_WholeSet100000(benchmark::State& state) {
     const int intervals = static_cast<int>(state.range(1));
     console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
                          [size, intervals](console::Console& con) {
-                           simengine::SimulatorRun run(con);
+                           ruvm::MeasurementRun run(con);
                            run.results = con.openAppend("RUV.DAT");
-                           run.distribution = intervals > 0 ? flatScale(intervals) : exampleTwo();
+                           fillMeasurement(run.measurement);
+                           if (intervals > 0) run.measurement.distribution = flatScale(intervals);
                            run.spec = benchmarkSet(100000);
                            run.spec.maxSampleSize = size;
-                           simengine::specifySet(run, simengine::ruvmProfile());
+                           simengine::specifySet(run);
                          });
     screen.flush();
     state.counters["screen_MB"] = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
