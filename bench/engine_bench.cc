@@ -139,9 +139,11 @@ void BM_EngineExperiments(benchmark::State& state) {
       simengine::haltScreen(run);
   };
   std::uint64_t number = 0;
+  simengine::ExperimentOutcome outcome;
   for (auto _ : state) {
     stream.start(12345, ++number);
-    simengine::runExperiment(work, run.engine.result, stream, check);
+    simengine::runExperiment(work, stream, outcome, check);
+    benchmark::DoNotOptimize(outcome);
   }
   state.SetItemsProcessed(state.iterations());
 }

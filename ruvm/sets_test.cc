@@ -538,10 +538,10 @@ int distinctExperiments(int count) {
     std::set<double> seen;
     simengine::KeyedStream stream;
     for (int e = 1; e <= count; ++e) {
-      const double before = run.engine.result.sumA + run.engine.result.sumB;
       stream.start(con.entropySeed(), static_cast<std::uint64_t>(e));
-      simengine::runExperiment(work, run.engine.result, stream, [] {});
-      seen.insert(run.engine.result.sumA + run.engine.result.sumB - before);
+      simengine::ExperimentOutcome outcome;
+      simengine::runExperiment(work, stream, outcome, [] {});
+      seen.insert(outcome.sumA + outcome.sumB);
     }
     distinct = static_cast<int>(seen.size());
   });
@@ -566,12 +566,13 @@ double significantShare(const IntervalDistribution& d, const RuvmCase& c, int co
     SetWork work;
     simengine::prepareSetWork(run, work);
     simengine::KeyedStream stream;
+    std::int64_t significant = 0;
     for (int e = 1; e <= count; ++e) {
       stream.start(20261224, static_cast<std::uint64_t>(e));
-      simengine::runExperiment(work, run.engine.result, stream, [] {});
+      simengine::ExperimentOutcome outcome;
+      simengine::runExperiment(work, stream, outcome, [] {});
+      significant += outcome.rejectedAt > 0;
     }
-    std::int64_t significant = 0;
-    for (std::int64_t n : run.engine.result.rejections) significant += n;
     share = static_cast<double>(significant) / count;
   });
   return share;
@@ -629,9 +630,10 @@ TEST(SoundStatistics, AScaleFarFromZeroKeepsItsPower) {
 }
 
 TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {
-  // The monotonic clock advances 0.04 s a reading; each set reads it once at
-  // its start and once per experiment and once after the last.
-  const RuvmCase c = typeASet(50, 3, 400);
+  // The monotonic clock advances 0.04 s a reading; a set on one thread reads
+  // it once at its start and once per experiment and once after the last.
+  RuvmCase c = typeASet(50, 3, 400);
+  c.options.threads = 1;
   Session first("1\n");
   first.tickSeconds(0.04);
   runEngine(first, c);

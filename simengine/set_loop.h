@@ -16,25 +16,24 @@ namespace simengine {
 void prepareSetWork(const SimulatorRun& run, SetWork& work);
 
 /// One experiment on its stream: per step one observation for each group,
-/// the set-wide sums and extremes, and, until a test is significant, the
-/// running sums and the scheduled tests. `checkPoint` runs at every step.
+/// the sums and extremes of all of them, and, until a test is significant,
+/// the running sums and the scheduled tests. `checkPoint` runs at every step.
 template <class CheckPoint>
-void runExperiment(SetWork& work, SetResult& result, KeyedStream& stream, CheckPoint&& checkPoint) {
+void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
+                   CheckPoint&& checkPoint) {
   const GroupRule& g = work.groups;
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
-  if (g.oneTable)
-    drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
-  // The set-wide sums and extremes and the running sums are carried in
-  // locals and stored at the end (the running sums also at every step, for
-  // the tests): in memory, each step would wait on the one before. No check
-  // point shows them.
-  double sumA = result.sumA, sumB = result.sumB, sumSqA = result.sumSqA, sumSqB = result.sumSqB;
-  float maxA = result.maxA, maxB = result.maxB, minA = result.minA, minB = result.minB;
+  int lastTested = 0;
+  if (g.oneTable) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
+  // The sums and extremes and the running sums are carried in locals and
+  // stored at the end (the running sums also at every step, for the tests):
+  // in memory, each step would wait on the one before.
+  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
+  float maxA = -999999, maxB = -999999, minA = 999999, minB = 999999;
   RunningSums& sums = work.sums;
-  double runA = sums.sumA[0], runB = sums.sumB[0], runSqA = sums.sumSqA[0],
-         runSqB = sums.sumSqB[0];
+  double runA = 0, runB = 0, runSqA = 0, runSqB = 0;
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
@@ -71,7 +70,7 @@ void runExperiment(SetWork& work, SetResult& result, KeyedStream& stream, CheckP
       sums.sumSqA[s] = runSqA;
       sums.sumSqB[s] = runSqB;
       if (work.schedule.testAt[s]) {
-        result.tested[s] = true;
+        lastTested = s;
         if (tTest(sums, s, work.critical[s], work.binomialGuard).significant) {
           rejectedAt = s;
           stopped = true;
@@ -79,17 +78,24 @@ void runExperiment(SetWork& work, SetResult& result, KeyedStream& stream, CheckP
       }
     }
   }
-  result.sumA = sumA;
-  result.sumB = sumB;
-  result.sumSqA = sumSqA;
-  result.sumSqB = sumSqB;
-  result.maxA = maxA;
-  result.maxB = maxB;
-  result.minA = minA;
-  result.minB = minB;
-  if (rejectedAt > 0) result.rejections[rejectedAt] += 1;
+  out.sumA = sumA;
+  out.sumB = sumB;
+  out.sumSqA = sumSqA;
+  out.sumSqB = sumSqB;
+  out.maxA = maxA;
+  out.maxB = maxB;
+  out.minA = minA;
+  out.minB = minB;
+  out.rejectedAt = rejectedAt;
+  out.lastTested = lastTested;
   sums.clear(steps);
 }
+
+/// Adds an experiment's outcome to the set's result; the experiments' outcomes
+/// come in experiment order. `testedThrough` is the last step marked tested
+/// so far (0 at the start of the set).
+void addOutcome(SetResult& result, const TestSchedule& schedule, const ExperimentOutcome& outcome,
+                int& testedThrough);
 
 /// Runs the set that run.spec describes, from its first experiment to the
 /// time left after the last, with a progress block after every experiment;
