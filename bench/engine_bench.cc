@@ -168,9 +168,11 @@ void BM_WholeSet100000(benchmark::State& state) {
     FixedEntropy entropy;
     const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
     const int intervals = static_cast<int>(state.range(1));
+    console::SimulatorOptions options;
+    options.threads = static_cast<int>(state.range(2));
     console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                         [size, intervals](console::Console& con) {
-                           ruvm::MeasurementRun run(con);
+                         [size, intervals, options](console::Console& con) {
+                           ruvm::MeasurementRun run(con, options);
                            run.results = con.openAppend("RUV.DAT");
                            fillMeasurement(run.measurement);
                            if (intervals > 0) run.measurement.distribution = flatScale(intervals);
@@ -187,15 +189,15 @@ void BM_WholeSet100000(benchmark::State& state) {
   std::remove((dir + "/RUVFAC.DAT").c_str());
   ::rmdir(directory);
 }
-// Arguments: the maximum sample size (0: the set's 100), and the intervals
-// of a flat own scale (0: example 2).
+// Arguments: the maximum sample size (0: the set's 100), the intervals of a
+// flat own scale (0: example 2), the threads (0: every core).
 BENCHMARK(BM_WholeSet100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 3})
-    ->Args({0, 30})
-    ->Args({0, 50});
+    ->UseRealTime()
+    ->ArgsProduct({{0}, {0, 3, 30}, {1, 0}})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->ArgsProduct({{0}, {0}, {2, 4, 8, 12}});
 
 }  // namespace

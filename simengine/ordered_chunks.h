@@ -17,7 +17,7 @@ namespace simengine {
 /// or the number of threads.
 class OrderedChunks {
  public:
-  static constexpr int kSlots = 64;
+  static constexpr int kSlots = 32;
 
   /// `produce(work, chunk, slot, worker)` does chunk `chunk` into slot
   /// `slot`, calling work.keepGoing() before each of its items and

@@ -174,13 +174,14 @@ class ClockReading {
 };
 
 /// Experiments a worker runs in one go, with their progress blocks.
-constexpr int kChunk = 64;
+constexpr int kChunk = 256;
 
 /// The chunk's outcomes and the text of its progress blocks.
 struct ChunkSlot {
   std::array<ExperimentOutcome, kChunk> outcomes{};
   int count = 0;
   TextLines blocks;
+  std::size_t firstBlockEnd = 0;  ///< Where the first experiment's block ends.
 };
 
 /// The experiments on worker threads, kChunk at a time; the calling thread
@@ -220,6 +221,7 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       const TimeLeft t = timeLeft(minutesUsed, progress.percentDone);
       writeLine(slot.blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
       writeLine(slot.blocks, " ");
+      if (slot.count == 0) slot.firstBlockEnd = slot.blocks.text.size();
       ++slot.count;
       self.itemDone(slotIndex);
     }
@@ -258,12 +260,17 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       addOutcome(r, work.schedule, slot.outcomes[static_cast<std::size_t>(k)], testedThrough);
     setProgress(r, awaited * kChunk + slot.count, experiments);
     r.experimentNumber = static_cast<float>(awaited * kChunk + slot.count);
-    // The blocks as whole lines: the last line end through the console, so
-    // that its cursor is at the start of a line.
-    const std::string& text = slot.blocks.text;
-    con.printText(std::string_view(text).substr(0, text.size() - 1));
-    con.newLine();
-    con.armInterruptKey();
+    // The blocks as whole lines, each part's last line end through the
+    // console, so that its cursor is at the start of a line. The key is
+    // armed after the first block of the set, as on one thread.
+    const std::string_view text = slot.blocks.text;
+    const std::size_t armAt = awaited == 0 ? slot.firstBlockEnd : 0;
+    for (const std::string_view part : {text.substr(0, armAt), text.substr(armAt)}) {
+      if (part.empty()) continue;
+      con.printText(part.substr(0, part.size() - 1));
+      con.newLine();
+      con.armInterruptKey();
+    }
     pool.release(awaited);
     const double elapsed = con.monotonicSeconds() - e.startSeconds;
     r.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
