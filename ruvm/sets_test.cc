@@ -89,6 +89,7 @@ const std::string kWholeSetScreen =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
+  Seed of the random numbers: 6840227781351331448
   »»» Est'd HOURS needed to run specified set:   0.00
   »»» Est'd MINUTES needed to run specified set:   0.06
  
@@ -166,6 +167,7 @@ const std::string kWholeSetFile =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
+  Seed of the random numbers: 6840227781351331448
  
   XXX Start of run (and set): 14:25:36
   XXX End of set at:14:25:36  Performance Index of set:   1.3
@@ -229,7 +231,8 @@ TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n \n         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+      "  # No transformation of data.\n  Seed of the random numbers: 6840227781351331448\n \n"
+      "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(countOf(file, "Start of run"), 0);
 }

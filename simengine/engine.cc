@@ -149,8 +149,13 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(" ");
   lines.screen(rules.specifyingText, con.timeText());
   lines.screen(" ");
+  // The set's seed closes its specification: with it and the same answers
+  // the set can be run again and gives the same report.
+  const std::string seedLine = "  Seed of the random numbers: " + std::to_string(e.setSeed);
   simulator.specificationScreen(run);
+  lines.screen(seedLine);
   simulator.specificationFile(run);
+  lines.file(seedLine);
   if (storable) {
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
                            e.estimatedHours});
