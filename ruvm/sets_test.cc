@@ -200,8 +200,8 @@ const std::string kWholeSetFile =
   # Observed Shift: 1.948997 
   # Max. and min. observation, A: 6.586502     1.65566 
   # Max. and min. observation, B: 9.386878     3.641346 
-  # Overall standard deviation, A: 1.306003 
-  # Overall standard deviation, B: 1.3661 
+  # Overall standard deviation, A: 1.306002 
+  # Overall standard deviation, B: 1.366101 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";
@@ -735,6 +735,31 @@ TEST(SoundStatistics, AScaleFarFromZeroKeepsItsPower) {
   // Two independent estimates of about 0.97: 4.5 standard errors of their
   // difference.
   EXPECT_NEAR(far, near, 4.5 * std::sqrt(2 * 0.97 * 0.03 / count));
+}
+
+TEST(SoundStatistics, TheControlBlockKeepsTheSpreadFarFromZero) {
+  // Example 2 moved by 100,000, type B, shift 1: the deviations are those of
+  // the scale where it was, not 0.
+  RuvmCase c = typeASet(50, 4, 2000);
+  c.simulationType = "B";
+  c.shift = 1;
+  for (int i = 1; i <= 11; ++i) c.distribution.limits[i] += 100000;
+  c.distribution.minimum += 100000;
+  c.distribution.maximum += 100000;
+  Session session("1\n");
+  runEngine(session, c);
+  const std::string file = fileText(session, "RUV.DAT");
+  auto figure = [&file](std::string_view label) {
+    const std::string line = linesStartingWith(file, label);
+    return line.empty() ? -1.0 : std::strtod(line.c_str() + label.size(), nullptr);
+  };
+  // 100,000 observations a group: the standard deviation of example 2 as
+  // drawn, 1.4776, within 0.02; the averages' steps of 0.008 at 100,000
+  // leave the observed shift within 0.02 of 1.
+  EXPECT_NEAR(figure("  # Overall standard deviation, A:"), 1.4776, 0.02) << file;
+  EXPECT_NEAR(figure("  # Overall standard deviation, B:"), 1.4776, 0.02);
+  EXPECT_NEAR(figure("  # Observed Shift:"), 1, 0.02);
+  EXPECT_GT(figure("  *** Overall Power of run (Pct.):"), 95);
 }
 
 TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {
