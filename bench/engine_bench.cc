@@ -198,6 +198,7 @@ BENCHMARK(BM_WholeSet100000)
     ->ArgsProduct({{0}, {0, 3, 30}, {1, 0}})
     ->Args({1, 0, 1})
     ->Args({1, 0, 0})
-    ->ArgsProduct({{0}, {0}, {2, 4, 8, 12}});
+    ->ArgsProduct({{0}, {0}, {2, 4, 8, 12}})
+    ->ArgsProduct({{500}, {0}, {1, 0}});
 
 }  // namespace

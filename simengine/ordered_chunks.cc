@@ -1,7 +1,11 @@
 #include "simengine/ordered_chunks.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 namespace simengine {
@@ -24,6 +28,15 @@ OrderedChunks::~OrderedChunks() {
 }
 
 void OrderedChunks::work(int worker) {
+  {
+    // A worker runs a few steps of priority below the calling thread, which
+    // takes the chunks up one after the other: on a busy machine that one
+    // thread must not wait for a core while the workers have them all.
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, nice + 5);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     workersWait_.wait(lock, [this] {
