@@ -195,10 +195,8 @@ BENCHMARK(BM_WholeSet100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime()
-    ->ArgsProduct({{0}, {0, 3, 30}, {1, 0}})
-    ->Args({1, 0, 1})
-    ->Args({1, 0, 0})
-    ->ArgsProduct({{0}, {0}, {2, 4, 8, 12}})
-    ->ArgsProduct({{500}, {0}, {1, 0}});
+    ->ArgsProduct({{0}, {3, 30}, {1, 0}})
+    ->ArgsProduct({{1}, {0}, {1, 0}})
+    ->ArgsProduct({{0, 500}, {0}, {1, 2, 4, 8, 12, 0}});
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "simengine/set_work.h"
+#include "simengine/worker_ring.h"
 
 namespace simengine {
 
@@ -45,6 +46,7 @@ struct EngineState {
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;
   SetWork work;  ///< Of the current set, from its start to its report.
+  WorkerRing workers;  ///< Where the workers of a set on several threads write.
   /// The seed of the current set: experiment k of the set draws from the
   /// stream keyed by it and k.
   std::uint64_t setSeed = 0;

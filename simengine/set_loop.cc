@@ -142,16 +142,6 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
   }
 }
 
-/// Lines written into a text, in code page 437, for the screen later.
-class TextLines : public console::LineWriter {
- public:
-  std::string text;
-
- protected:
-  void put(std::string_view cp437) override { text.append(cp437); }
-  void putLineEnd() override { text.push_back('\n'); }
-};
-
 /// The clock as the calling thread last read it, for the workers' time-left
 /// lines.
 class ClockReading {
@@ -173,16 +163,7 @@ class ClockReading {
   float minutesUsed_ = 0;
 };
 
-/// Experiments a worker runs in one go, with their progress blocks.
-constexpr int kChunk = 256;
-
-/// The chunk's outcomes and the text of its progress blocks.
-struct ChunkSlot {
-  std::array<ExperimentOutcome, kChunk> outcomes{};
-  int count = 0;
-  TextLines blocks;
-  std::size_t firstBlockEnd = 0;  ///< Where the first experiment's block ends.
-};
+constexpr int kChunk = kChunkExperiments;
 
 /// The experiments on worker threads, kChunk at a time; the calling thread
 /// takes their outcomes and progress blocks up in experiment order, writes
@@ -194,8 +175,10 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
   const float experiments = run.spec.experiments;
   const std::uint64_t seed = e.setSeed;
   const std::int64_t chunks = (count + kChunk - 1) / kChunk;
-  std::vector<ChunkSlot> slots(OrderedChunks::kSlots);
-  std::vector<SetWork> works(static_cast<std::size_t>(threads), work);
+  std::vector<ChunkSlot>& slots = e.workers.slots;
+  slots.resize(OrderedChunks::kSlots);
+  std::vector<SetWork>& works = e.workers.works;
+  works.assign(static_cast<std::size_t>(threads), work);
   ClockReading clock;
   clock.set(e.startTime, 0);
 
