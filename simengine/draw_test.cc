@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -188,6 +189,45 @@ TEST(DrawObservation, FitsTheCandidateMethodInALargeSample) {
   const double h = 2.0 / (9.0 * df);
   const double critical = df * std::pow(1 - h + 4.753 * std::sqrt(h), 3);
   EXPECT_LT(chiSquare, critical);
+}
+
+TEST(CandidateDraw, OnTheSuitesSeriesFitsTheTablesExactProbabilities) {
+  // The oracle: the candidate draw as written on the 24-bit series, reseeded
+  // from the clock seed of each experiment of 100 draws, one second apart
+  // (14:25:36 on the 7th, then on), against the shares of the table.
+  EXPECT_EQ(testing::clockSeed("14:25:36", "12-07-2026"), 36251408.0f);
+  EXPECT_EQ(testing::clockSeed("00:00:00", "01-01-2026"), 1.0f);
+  const IntervalDistribution d = exampleTwo();
+  const DrawTable t = makeDrawTable(d);
+  constexpr int kBins = 28;  // the quarters of the seven intervals of weight
+  auto binOf = [](float x) { return static_cast<int>((x - 1.0f) * 4.0f); };
+  std::vector<double> expected(kBins);
+  for (int s = 0; s < t.segmentCount; ++s) {
+    const DrawTable::Segment& g = t.segments[s];
+    for (std::int32_t k = g.first; k < g.first + g.size; ++k)
+      expected[static_cast<std::size_t>(binOf(gridValue(t.minimum, t.range, k)))] += g.weight;
+  }
+  console::testing::RandomSeries series;
+  std::vector<double> counts(kBins);
+  const int experiments = 2000, perExperiment = 100;
+  for (int e = 0; e < experiments; ++e) {
+    const int second = 14 * 3600 + 25 * 60 + 36 + e;
+    char time[9];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600 % 24, second / 60 % 60,
+                  second % 60);
+    series.reseedRandom(testing::clockSeed(time, "12-07-2026"));
+    for (int i = 0; i < perExperiment; ++i)
+      counts[static_cast<std::size_t>(binOf(candidateDraw(d, series)))] += 1;
+  }
+  const double draws = experiments * perExperiment;
+  double chiSquare = 0;
+  for (int b = 0; b < kBins; ++b) {
+    const double e = expected[b] / static_cast<double>(t.total) * draws;
+    chiSquare += (counts[b] - e) * (counts[b] - e) / e;
+  }
+  const double df = kBins - 1;
+  const double h = 2.0 / (9.0 * df);
+  EXPECT_LT(chiSquare, df * std::pow(1 - h + 4.753 * std::sqrt(h), 3));
 }
 
 TEST(DrawObservation, ZeroOneDataFitTheirExactShareOfOnes) {

@@ -149,8 +149,9 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(" ");
   lines.screen(rules.specifyingText, con.timeText());
   lines.screen(" ");
-  // The set's seed closes its specification: with it and the same answers
-  // the set can be run again and gives the same report.
+  // The set's seed is the last line of the set's block, on the screen and in
+  // RUV.DAT: with it and the same answers the set runs again to the same
+  // report.
   const std::string seedLine = "  Seed of the random numbers: " + std::to_string(e.setSeed);
   simulator.specificationScreen(run);
   lines.screen(seedLine);

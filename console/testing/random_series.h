@@ -4,10 +4,10 @@
 
 namespace console::testing {
 
-/// The suite's documented pseudo-random series: a 24-bit linear congruential
-/// state, 327680 when a program starts. The simulators draw from keyed
-/// streams; this series, with the candidate draw it was made for, is the
-/// oracle that the tests replay the documented draw with.
+/// The suite's 24-bit linear congruential pseudo-random series, 327680 when
+/// a program starts: the series of the candidate draw, reseeded from the
+/// clock at every experiment. The simulators draw from keyed streams; the
+/// tests keep this series as the oracle that replays the candidate draw.
 class RandomSeries {
  public:
   static constexpr std::uint32_t kInitialState = 0x050000;

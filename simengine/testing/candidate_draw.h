@@ -1,9 +1,9 @@
 #pragma once
 
-// The documented draw, kept in test code as the oracle of the engine's draw:
+// The candidate draw, kept in test code as the oracle of the engine's draw:
 // candidates spread over [minimum, maximum) on the 2^-24 grid, accepted where
 // they lie strictly inside an interval and an acceptance number lies below
-// its proportion, on the documented series reseeded from the clock. The
+// its proportion, on the suite's 24-bit series reseeded from the clock. The
 // engine draws each grid point with exactly the probability this method
 // gives it; these helpers compute that probability and run the method.
 
@@ -128,7 +128,7 @@ inline void expectTheCandidateMethodsProbabilities(const IntervalDistribution& d
   }
 }
 
-/// The documented seed of an experiment: seconds, minutes, hours and day of
+/// The clock seed of an experiment: seconds, minutes, hours and day of
 /// the month joined into one number as an answer would read it (14:25:36 on
 /// the 7th gives 36251407, stored as 36251408).
 inline float clockSeed(std::string_view timeText, std::string_view dateText) {
