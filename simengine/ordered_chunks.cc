@@ -64,9 +64,10 @@ void OrderedChunks::await(std::int64_t chunk, const std::function<void()>& idle)
   const auto slot = static_cast<std::size_t>(slotOf(chunk));
   auto isIn = [&] { return done_[slot].load(std::memory_order_acquire) == chunk; };
   // The chunk is often nearly done: a short spin spares a sleep and the
-  // wake-up that the workers would then wait on.
+  // wake-up that the workers would then wait on; `idle` is called in it too.
   for (int spin = 0; spin < 4000; ++spin) {
     if (isIn()) return;
+    idle();
     std::this_thread::yield();
   }
   std::unique_lock<std::mutex> lock(mutex_);

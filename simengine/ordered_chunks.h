@@ -33,7 +33,7 @@ class OrderedChunks {
   static int slotOf(std::int64_t chunk) { return static_cast<int>(chunk % kSlots); }
 
   /// Waits until `chunk` is done (chunks are awaited in order), calling
-  /// `idle` about every millisecond while it waits.
+  /// `idle` at least every millisecond while it waits.
   void await(std::int64_t chunk, const std::function<void()>& idle);
   /// Whether `chunk` is done, without waiting.
   bool isDone(std::int64_t chunk);
