@@ -97,14 +97,15 @@ void setProgress(SetResult& r, std::int64_t number, float experiments) {
   r.percentDone = r.experimentNumber / (r.experimentNumber + r.experimentsLeft) * 100;
 }
 
-/// The first five lines of the progress block after an experiment.
-template <class Writer>
-void progressLines(Writer& w, const SimulatorRules& rules, const SetResult& r) {
-  writeLine(w, "  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
-  writeLine(w, rules.runningLine);
-  writeLine(w, "  *** Simulation performed was number:", r.experimentNumber);
-  writeLine(w, rules.leftText, r.experimentsLeft, "  Per cent done:", r.percentDone);
-  writeLine(w, "  ### To halt simulations touch F9 ###");
+/// The first five lines of the progress block after an experiment, each
+/// handed to `line` as its items.
+template <class Line>
+void progressLines(Line&& line, const SimulatorRules& rules, const SetResult& r) {
+  line("  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+  line(rules.runningLine);
+  line("  *** Simulation performed was number:", r.experimentNumber);
+  line(rules.leftText, r.experimentsLeft, "  Per cent done:", r.percentDone);
+  line("  ### To halt simulations touch F9 ###");
 }
 
 /// The experiments one after the other on the calling thread, each followed
@@ -131,11 +132,7 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
 
     // Each line after a check point, as every line of the engine.
     EngineLines lines(run);
-    lines.screen("  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
-    lines.screen(rules.runningLine);
-    lines.screen("  *** Simulation performed was number:", r.experimentNumber);
-    lines.screen(rules.leftText, r.experimentsLeft, "  Per cent done:", r.percentDone);
-    lines.screen("  ### To halt simulations touch F9 ###");
+    progressLines([&lines](const auto&... items) { lines.screen(items...); }, rules, r);
     run.console.armInterruptKey();
     showTimeLeft(run);
     lines.screen(" ");
@@ -200,7 +197,8 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       stream.start(seed, static_cast<std::uint64_t>(number));
       runExperiment(own, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
       setProgress(progress, number, experiments);
-      progressLines(slot.blocks, rules, progress);
+      progressLines([&slot](const auto&... items) { writeLine(slot.blocks, items...); }, rules,
+                    progress);
       const TimeLeft t = timeLeft(minutesUsed, progress.percentDone);
       writeLine(slot.blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
       writeLine(slot.blocks, " ");
@@ -221,14 +219,12 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
     while (chunk < chunks && pool.isDone(chunk)) ++chunk;
     const std::int64_t finished =
         chunk < chunks ? chunk * kChunk + pool.itemsDone(chunk) : count;
-    const SetResult shown = r;
+    const std::int64_t written = r.experimentsRun;
     setProgress(r, finished, experiments);
     r.experimentNumber = static_cast<float>(std::min(finished + 1, count));
     haltScreen(run);
-    r.experimentNumber = shown.experimentNumber;
-    r.experimentsRun = shown.experimentsRun;
-    r.experimentsLeft = shown.experimentsLeft;
-    r.percentDone = shown.percentDone;
+    // Back to the figures of the last block on the screen.
+    setProgress(r, written, experiments);
     pool.resume();
   };
   auto watch = [&] {
@@ -242,7 +238,6 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
     for (int k = 0; k < slot.count; ++k)
       addOutcome(r, work.schedule, slot.outcomes[static_cast<std::size_t>(k)], testedThrough);
     setProgress(r, awaited * kChunk + slot.count, experiments);
-    r.experimentNumber = static_cast<float>(awaited * kChunk + slot.count);
     // The blocks as whole lines, each part's last line end through the
     // console, so that its cursor is at the start of a line. The key is
     // armed after the first block of the set, as on one thread.
