@@ -21,8 +21,9 @@ struct ProgramEnd {
 class Console;
 
 /// A sequential text file in the console's directory: code page 437, lines
-/// ended by CR LF. Every completed line is handed to the system at once, so
-/// a killed program loses no line it has written.
+/// ended by CR LF. Every completed line of a file opened for appending is
+/// handed to the system at once, so a killed program loses no line it has
+/// written.
 class TextFile : public LineWriter {
  public:
   TextFile() = default;
@@ -30,7 +31,7 @@ class TextFile : public LineWriter {
   TextFile& operator=(TextFile&& other) noexcept;
   ~TextFile() override;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return open_; }
 
   /// Skips blanks and line ends and reads one number; the number ends at a
   /// blank, a comma or a line end. Fails with "Input past end of file" when
@@ -49,16 +50,16 @@ class TextFile : public LineWriter {
  private:
   friend class Console;
   enum class Mode { append, input, output };
-  TextFile(Console* console, int fd, Mode mode, std::string path, std::string tempPath);
+  TextFile(Console* console, std::unique_ptr<OpenFile> file, Mode mode, std::string path);
   void writeOut();
   bool fillInput();
   void closeQuietly() noexcept;
 
   Console* console_ = nullptr;
-  int fd_ = -1;
+  std::unique_ptr<OpenFile> file_;  ///< None for openOutput until closeFile.
+  bool open_ = false;
   Mode mode_ = Mode::append;
   std::string path_;      ///< The file's name in its directory.
-  std::string tempPath_;  ///< openOutput: the new contents until closeFile.
   std::string pending_;   ///< Written characters not yet handed over.
   std::string input_;     ///< Read ahead, for readNumber.
   std::size_t inputPos_ = 0;
@@ -111,9 +112,15 @@ class Console : public LineWriter {
   /// Ends the program at once with the failure's line, status 1.
   [[noreturn]] void fail(std::string_view message);
 
+  /// Opens for writing behind the contents; a missing file is created.
+  /// A name that is no regular file or device fails ("Permission denied").
   TextFile openAppend(std::string_view name);
+  /// Opens a regular file for reading from its start.
   TextFile openInput(std::string_view name);
+  /// Opens for new contents, which replace the old ones at closeFile.
   TextFile openOutput(std::string_view name);
+  /// What stands under the name in the console's directory.
+  FileKind fileKind(std::string_view name);
 
   float uniformRandom() { return random_.uniformRandom(); }
   void reseedRandom(double seed) { random_.reseedRandom(seed); }
@@ -131,6 +138,13 @@ class Console : public LineWriter {
   std::string readAnswer(std::string_view prompt);
   std::string pathOf(std::string_view name) const;
   [[noreturn]] void failFile(int error, bool reading);
+  /// An open that failed: named by what stands under the name if that is
+  /// what refused it.
+  [[noreturn]] void failOpen(const std::string& path, int error, bool reading);
+  /// Puts `contents` in the place of the file, in one step where the
+  /// directory allows, else by rewriting the file in place.
+  void replaceFile(const std::string& path, std::string_view contents);
+  void rewriteInPlace(const std::string& path, std::string_view contents, int replaceError);
   /// The local time of the clock's time point rounded to the second; the
   /// conversion is made once per second, as a set asks for it per experiment.
   const std::tm& roundedLocalTime();
@@ -140,6 +154,7 @@ class Console : public LineWriter {
   Clock& clock_;
   EntropySource& entropy_;
   std::string directory_;
+  FileSystem& files_;
   RandomSeries random_;
   std::time_t localSecond_ = -1;
   std::tm local_{};

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +24,36 @@ namespace reliability {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+bool runAsNobody(const RunOptions& options) { return options.permissionsBind && geteuid() == 0; }
+
+// A copy of the program in a temporary directory that every user may enter,
+// so that a program run as "nobody" never depends on the permissions of the
+// directories above the build (a checkout may lie in one only its owner
+// may enter).
+std::string sharedCopyOf(std::string_view program) {
+  static const console::testing::TempDir shared;
+  const std::string copy = shared.path() + "/" + std::string(program);
+  std::error_code error;
+  std::filesystem::permissions(shared.path(), std::filesystem::perms::all &
+                                                  ~std::filesystem::perms::group_write &
+                                                  ~std::filesystem::perms::others_write,
+                               error);
+  if (!std::filesystem::exists(copy)) {
+    std::filesystem::copy_file(console::testing::executablePath(program), copy, error);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec,
+                                 error);
+  }
+  return copy;
+}
+
+bool becomeNobody() {
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
 
 // In the child: the process's conditions, then the program. Never returns.
 [[noreturn]] void startProgram(const std::string& path, const std::string& directory,
@@ -38,9 +69,7 @@ constexpr uid_t kNobody = 65534;
                        static_cast<rlim_t>(options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (options.asNobody) {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
-  }
+  if (runAsNobody(options) && !becomeNobody()) _exit(125);
   alarm(120);  // A program that hangs is ended rather than the test run.
   execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
   _exit(127);
@@ -57,10 +86,15 @@ std::string readFile(const std::string& path) {
   return out.str();
 }
 
-bool canRunAsNobody() {
-  if (geteuid() != 0) return false;
+bool permissionsCanBind(std::string_view program, const std::string& directory) {
+  if (geteuid() != 0) return true;
+  const std::string copy = sharedCopyOf(program);
   const pid_t child = fork();
-  if (child == 0) _exit(setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+  if (child == 0) {
+    _exit(becomeNobody() && access(copy.c_str(), X_OK) == 0 && chdir(directory.c_str()) == 0
+              ? 0
+              : 1);
+  }
   int raw = 0;
   waitpid(child, &raw, 0);
   return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
@@ -68,7 +102,8 @@ bool canRunAsNobody() {
 
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options) {
-  const std::string path = console::testing::executablePath(program);
+  const std::string path = runAsNobody(options) ? sharedCopyOf(program)
+                                                : console::testing::executablePath(program);
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");

@@ -12,9 +12,10 @@ namespace reliability {
 
 /// How a program is started.
 struct RunOptions {
-  /// Runs as the user "nobody", for whom permissions are enforced (they are
-  /// not for root).
-  bool asNobody = false;
+  /// Permissions bind the program. They do not bind root: a test run by
+  /// root starts a copy of the program, kept where every user may run it,
+  /// as the user "nobody".
+  bool permissionsBind = false;
   /// Largest file the program may write, in bytes (0: no limit); writes
   /// beyond it fail as on a full disk.
   long fileSizeLimit = 0;
@@ -30,8 +31,11 @@ struct Outcome {
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options = {});
 
-/// True when this process may start programs as another user.
-bool canRunAsNobody();
+/// Whether a program that permissions bind can be started in `directory`:
+/// always for an ordinary user; for root, when the user "nobody" exists and
+/// can reach the directory and the copies of the programs (a temporary
+/// directory inside one that only its owner may enter cannot be reached).
+bool permissionsCanBind(std::string_view program, const std::string& directory);
 
 /// A program started with its input and output on pipes, kept running so
 /// that a test can act on it at a chosen moment.

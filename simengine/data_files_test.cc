@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -102,7 +101,7 @@ TEST(UsablePerformanceIndex, OnlyFiniteValuesAbove0AreKept) {
 
 TEST(StartUp, SpeedFileThatCannotBeOpenedEndsWithItsFailure) {
   Session session;
-  std::filesystem::create_directory(session.directory() + "/RUVFAC.DAT");
+  session.files().place("RUVFAC.DAT", console::FileKind::directory);
   float index = -1;
   EXPECT_EQ(session.run([&](console::Console& con) {
     SimulatorRun run(con);
