@@ -65,6 +65,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     input_ = std::move(other.input_);
     inputPos_ = other.inputPos_;
     inputEnd_ = other.inputEnd_;
+    patience_ = other.patience_;
   }
   return *this;
 }
@@ -83,11 +84,43 @@ void TextFile::putLineEnd() {
   if (mode_ == Mode::append) writeOut();
 }
 
+bool TextFile::lock() {
+  const bool had = file_->lock(true, patience_);
+  patience_ = had ? kLockPatience : std::chrono::milliseconds(0);
+  return had;
+}
+
 void TextFile::writeOut() {
   if (pending_.empty()) return;
+  // A line outside a block of our own still waits for another program's
+  // block to end, so that it never lands inside it.
+  const bool ownLock = mode_ == Mode::append && console_->blockFile_ != file_.get() && lock();
   const int error = file_->write(pending_);
+  if (ownLock) file_->unlock();
   pending_.clear();
   if (error != 0) console_->failFile(error, false);
+}
+
+void TextFile::beginBlock() {
+  if (!open_ || mode_ != Mode::append) return;
+  Console& con = *console_;
+  if (con.blockFile_ == file_.get()) {
+    ++con.blockDepth_;
+    return;
+  }
+  if (con.blockFile_ != nullptr) return;
+  con.blockFile_ = file_.get();
+  con.blockDepth_ = 1;
+  con.blockLocked_ = lock();
+}
+
+void TextFile::endBlock() {
+  if (!open_ || console_->blockFile_ != file_.get()) return;
+  Console& con = *console_;
+  if (--con.blockDepth_ > 0) return;
+  if (con.blockLocked_) file_->unlock();
+  con.blockFile_ = nullptr;
+  con.blockLocked_ = false;
 }
 
 bool TextFile::fillInput() {
@@ -134,6 +167,7 @@ void TextFile::closeFile() {
     writeOut();
     const int error = file_->sync();
     if (error != 0) console_->failFile(error, false);
+    if (console_->blockFile_ == file_.get()) console_->blockFile_ = nullptr;
   }
   const int error = file_->close();
   file_.reset();
@@ -149,6 +183,7 @@ void TextFile::closeQuietly() noexcept {
     if (!pending_.empty()) file_->write(pending_);
     pending_.clear();
     file_->sync();
+    if (console_->blockFile_ == file_.get()) console_->blockFile_ = nullptr;
   }
   file_->close();
   file_.reset();
@@ -162,19 +197,46 @@ Console::Console(const Platform& platform)
 
 Console::~Console() { screen_.flush(); }
 
-void Console::put(std::string_view cp437) { screen_.write(cp437); }
+void Console::put(std::string_view cp437) {
+  screen_.write(cp437);
+  if (screen_.failure() != 0) [[unlikely]] screenLost();
+}
 
-void Console::putLineEnd() { screen_.write("\n"); }
+void Console::putLineEnd() {
+  screen_.write("\n");
+  if (screen_.failure() != 0) [[unlikely]] screenLost();
+}
 
 void Console::clearScreen() {
   screen_.clear();
+  if (screen_.failure() != 0) screenLost();
   resetColumn();
+}
+
+void Console::screenLost() {
+  if (ending_) return;
+  ending_ = true;
+  screen_.showElsewhere(failureText(screen_.failure(), false, false));
+  throw ProgramEnd{1};
+}
+
+void Console::waitingForUser(bool waiting) {
+  if (blockFile_ == nullptr) return;
+  if (waiting && blockLocked_) {
+    blockFile_->unlock();
+    blockLocked_ = false;
+  } else if (!waiting) {
+    blockLocked_ = blockFile_->lock(true, kLockPatience);
+  }
 }
 
 std::string Console::readAnswer(std::string_view prompt) {
   printText(prompt);
-  screen_.flush();
+  flush();
+  waitingForUser(true);
   std::optional<std::string> line = keyboard_.readLine(screen_);
+  waitingForUser(false);
+  if (screen_.failure() != 0) screenLost();
   if (!line) fail("Input past end of file");
   resetColumn();
   return std::move(*line);
@@ -230,19 +292,26 @@ std::uint64_t Console::entropySeed() { return entropy_.seed(); }
 void Console::armInterruptKey() { keyboard_.arm(); }
 
 void Console::waitForInterruptKey() {
-  screen_.flush();
-  if (!keyboard_.waitForF9()) fail("Input past end of file");
+  flush();
+  waitingForUser(true);
+  const bool pressed = keyboard_.waitForF9();
+  waitingForUser(false);
+  if (!pressed) fail("Input past end of file");
 }
 
 void Console::endProgram() {
-  screen_.flush();
+  flush();
   throw ProgramEnd{0};
 }
 
 void Console::fail(std::string_view message) {
-  if (column() != 0) newLine();
-  printLine(message);
-  screen_.flush();
+  if (screen_.failure() == 0) {
+    ending_ = true;
+    if (column() != 0) newLine();
+    printLine(message);
+    screen_.flush();
+  }
+  if (screen_.failure() != 0) screen_.showElsewhere(message);
   throw ProgramEnd{1};
 }
 
@@ -299,6 +368,9 @@ TextFile Console::openInput(std::string_view name) {
     opened.file->close();
     fail("Permission denied");
   }
+  // Read while no program rewrites the file in place (the lock ends with
+  // the file); a program that keeps it too long is not waited for.
+  opened.file->lock(false, kLockPatience);
   return TextFile(this, std::move(opened.file), TextFile::Mode::input, path);
 }
 
@@ -341,6 +413,7 @@ void Console::rewriteInPlace(const std::string& path, std::string_view contents,
     opened.file->close();
     fail("Permission denied");
   }
+  opened.file->lock(true, kLockPatience);
   int error = opened.file->rewrite(contents);
   if (error == 0) error = opened.file->sync();
   const int closed = opened.file->close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -19,6 +20,9 @@ struct ProgramEnd {
 };
 
 class Console;
+
+/// How long a file's lock is waited for while another program holds it.
+inline constexpr std::chrono::milliseconds kLockPatience{5000};
 
 /// A sequential text file in the console's directory: code page 437, lines
 /// ended by CR LF. Every completed line of a file opened for appending is
@@ -43,6 +47,15 @@ class TextFile : public LineWriter {
   /// openOutput replaces its old contents only now, in one step.
   void closeFile();
 
+  /// Lines written to a file opened for appending from here to endBlock
+  /// stay together: other programs appending to the same file by the same
+  /// rule write before or after them, never between. Each line still
+  /// reaches the file as it ends. While the program waits for the user the
+  /// others may write; a program that keeps its block for seconds is not
+  /// waited for.
+  void beginBlock();
+  void endBlock();
+
  protected:
   void put(std::string_view cp437) override;
   void putLineEnd() override;
@@ -53,6 +66,8 @@ class TextFile : public LineWriter {
   TextFile(Console* console, std::unique_ptr<OpenFile> file, Mode mode, std::string path);
   void writeOut();
   bool fillInput();
+  /// Takes the file's lock for one write or a block; false if not had.
+  bool lock();
   void closeQuietly() noexcept;
 
   Console* console_ = nullptr;
@@ -64,6 +79,21 @@ class TextFile : public LineWriter {
   std::string input_;     ///< Read ahead, for readNumber.
   std::size_t inputPos_ = 0;
   bool inputEnd_ = false;
+  /// Becomes 0 once another program kept the lock too long, so that such
+  /// a program costs one wait, not one per line; back when the lock is had.
+  std::chrono::milliseconds patience_ = kLockPatience;
+};
+
+/// Keeps the lines that a scope writes to a file together (TextFile::beginBlock).
+class LinesTogether {
+ public:
+  explicit LinesTogether(TextFile& file) : file_(file) { file_.beginBlock(); }
+  ~LinesTogether() { file_.endBlock(); }
+  LinesTogether(const LinesTogether&) = delete;
+  LinesTogether& operator=(const LinesTogether&) = delete;
+
+ private:
+  TextFile& file_;
 };
 
 /// The console of one program run: the screen with its cursor column, the
@@ -127,7 +157,10 @@ class Console : public LineWriter {
   RandomSeries& randomSeries() { return random_; }
 
   /// Makes the screen show everything written so far.
-  void flush() { screen_.flush(); }
+  void flush() {
+    screen_.flush();
+    if (screen_.failure() != 0) screenLost();
+  }
 
  protected:
   void put(std::string_view cp437) override;
@@ -136,8 +169,14 @@ class Console : public LineWriter {
  private:
   friend class TextFile;
   std::string readAnswer(std::string_view prompt);
+  /// A screen that can no longer be written ends the program: the failure's
+  /// line goes to where it can still be seen, and the status is 1.
+  void screenLost();
   std::string pathOf(std::string_view name) const;
   [[noreturn]] void failFile(int error, bool reading);
+  /// The file whose block is open (TextFile::beginBlock), and whether its
+  /// lock is held; the lock is let go while the user is waited for.
+  void waitingForUser(bool waiting);
   /// An open that failed: named by what stands under the name if that is
   /// what refused it.
   [[noreturn]] void failOpen(const std::string& path, int error, bool reading);
@@ -156,6 +195,10 @@ class Console : public LineWriter {
   std::string directory_;
   FileSystem& files_;
   RandomSeries random_;
+  bool ending_ = false;  ///< A failure's line is being shown.
+  OpenFile* blockFile_ = nullptr;
+  int blockDepth_ = 0;
+  bool blockLocked_ = false;
   std::time_t localSecond_ = -1;
   std::tm local_{};
 };

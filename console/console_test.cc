@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/run.h"
+#include "console/stream_keyboard.h"
+#include "console/stream_screen.h"
 #include "console/testing/session.h"
 
 namespace console {
@@ -456,6 +460,174 @@ TEST(RealFiles, FullDeviceAndLocks) {
   EXPECT_FALSE(second.file->lock(false, std::chrono::milliseconds(20)));
   first.file->unlock();
   EXPECT_TRUE(second.file->lock(false, std::chrono::milliseconds(0)));
+}
+
+// Whether every write to the file came while its lock was held, and the
+// lines of each holding of the lock, in order.
+struct LockSpans {
+  bool allLocked = true;
+  std::vector<std::string> spans;
+};
+
+LockSpans lockSpansOf(const testing::MemoryFiles& files, const std::string& name) {
+  LockSpans result;
+  bool locked = false;
+  for (const std::string& entry : files.journal()) {
+    if (entry == "lock " + name) {
+      locked = true;
+      result.spans.emplace_back();
+    } else if (entry == "unlock " + name) {
+      locked = false;
+    } else if (entry.rfind("write " + name + " ", 0) == 0) {
+      if (!locked) result.allLocked = false;
+      if (locked) result.spans.back() += entry.substr(7 + name.size());
+    }
+  }
+  return result;
+}
+
+TEST(Blocks, ABlocksLinesAreWrittenUnderOneLockAndEachLineAtOnce) {
+  Session session;
+  session.run([&](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("alone");
+    {
+      LinesTogether block(file);
+      file.printLine("one");
+      EXPECT_EQ(session.file("RUV.DAT"), "alone\r\none\r\n");
+      file.printLine("two");
+    }
+    file.printLine("after");
+    file.closeFile();
+  });
+  const LockSpans spans = lockSpansOf(session.files(), "RUV.DAT");
+  EXPECT_TRUE(spans.allLocked);
+  EXPECT_EQ(spans.spans, (std::vector<std::string>{"alone\r\n", "one\r\ntwo\r\n", "after\r\n"}));
+}
+
+// A keyboard that, while the program waits for an answer, tries the lock
+// of RUV.DAT as another program would.
+class ProbingKeyboard : public StreamKeyboard {
+ public:
+  ProbingKeyboard(std::string_view answers, testing::MemoryFiles& files)
+      : StreamKeyboard(answers), files_(files) {}
+  std::optional<std::string> readLine(Screen& echo) override {
+    Opened other = files_.openAppend("./RUV.DAT");
+    freeWhileWaiting = other.file->lock(true, std::chrono::milliseconds(0));
+    other.file->close();
+    return StreamKeyboard::readLine(echo);
+  }
+  bool freeWhileWaiting = false;
+
+ private:
+  testing::MemoryFiles& files_;
+};
+
+class StillClock : public Clock {
+ public:
+  std::chrono::system_clock::time_point wallTime() override { return {}; }
+  double monotonicSeconds() override { return 0; }
+};
+
+class NoEntropy : public EntropySource {
+ public:
+  std::uint64_t seed() override { return 1; }
+};
+
+TEST(Blocks, TheLockIsLetGoWhileTheUserIsWaitedFor) {
+  testing::MemoryFiles files;
+  std::string shown;
+  StreamScreen screen(&shown);
+  ProbingKeyboard keyboard("5\n", files);
+  StillClock clock;
+  NoEntropy entropy;
+  bool heldAfter = false;
+  runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [&](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    LinesTogether block(file);
+    file.printLine("before");
+    con.askNumber(">");
+    Opened other = files.openAppend("./RUV.DAT");
+    heldAfter = !other.file->lock(true, std::chrono::milliseconds(0));
+    file.printLine("after");
+  });
+  EXPECT_TRUE(keyboard.freeWhileWaiting);
+  EXPECT_TRUE(heldAfter);
+  EXPECT_EQ(files.contents("RUV.DAT"), "before\r\nafter\r\n");
+}
+
+TEST(Blocks, ALockKeptElsewhereCostsNoLine) {
+  Session session;
+  session.files().holdLockElsewhere("RUV.DAT");
+  EXPECT_EQ(session.run([](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("one");
+    LinesTogether block(file);
+    file.printLine("two");
+  }), 0);
+  EXPECT_EQ(session.file("RUV.DAT"), "one\r\ntwo\r\n");
+}
+
+// A screen that shows `room` bytes and then fails as a full disk does,
+// when what was written is handed on.
+class FillingScreen : public Screen {
+ public:
+  explicit FillingScreen(std::size_t room) : room_(room) {}
+  void write(std::string_view text) override {
+    if (failure_ == 0) pending_ += text;
+  }
+  void clear() override {}
+  void flush() override {
+    if (failure_ != 0) return;
+    if (pending_.size() > room_) {
+      failure_ = ENOSPC;
+      return;
+    }
+    room_ -= pending_.size();
+    shown += pending_;
+    pending_.clear();
+  }
+  void showElsewhere(std::string_view line) override { elsewhere += std::string(line) + "\n"; }
+  std::string shown;
+  std::string elsewhere;
+
+ private:
+  std::size_t room_;
+  std::string pending_;
+};
+
+// A screen that can no longer be written ends the program with status 1 and
+// the failure's line where it can still be seen; lines already written to a
+// file stay.
+TEST(LostScreen, EndsTheProgramWithTheFailuresLineElsewhere) {
+  struct Case {
+    const char* name;
+    std::size_t room;
+    std::function<void(Console&)> dialogue;
+    const char* elsewhere;
+  };
+  const Case cases[] = {
+      {"at a prompt", 3, [](Console& con) { con.askNumber("  ? N >"); }, "Disk full\n"},
+      {"at the end of the program", 3, [](Console& con) { con.printLine("last words"); },
+       "Disk full\n"},
+      {"with a failure of its own", 0, [](Console& con) { con.fail("Overflow"); }, "Overflow\n"},
+  };
+  for (const Case& c : cases) {
+    testing::MemoryFiles files;
+    FillingScreen screen(c.room);
+    StreamKeyboard keyboard("1\n");
+    StillClock clock;
+    NoEntropy entropy;
+    const int status = runDialogue(Platform{screen, keyboard, clock, entropy, ".", files},
+                                   [&](Console& con) {
+                                     TextFile file = con.openAppend("RUV.DAT");
+                                     file.printLine("kept");
+                                     c.dialogue(con);
+                                   });
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(screen.elsewhere, c.elsewhere) << c.name;
+    EXPECT_EQ(files.contents("RUV.DAT"), "kept\r\n") << c.name;
+  }
 }
 
 TEST(TextFiles, EndProgramClosesOpenFiles) {

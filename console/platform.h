@@ -24,6 +24,16 @@ class Screen {
   virtual void clear() = 0;
   /// Makes everything written so far visible.
   virtual void flush() = 0;
+  /// Shows a failure's line where it can still be seen once the screen can
+  /// no longer be written (standard error).
+  virtual void showElsewhere(std::string_view /*line*/) {}
+
+  /// The error number of a write to the screen that failed, 0 while every
+  /// write succeeds. A screen that failed drops what it is given.
+  int failure() const { return failure_; }
+
+ protected:
+  int failure_ = 0;
 };
 
 /// Where answers and the interrupt key come from.

@@ -44,7 +44,8 @@ void enterKeyMode(int fd) {
   savedMode = mode;
   modeSaved = 1;
   std::atexit(restoreTerminal);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
     struct sigaction action {};
     action.sa_handler = restoreFromSignal;
     sigemptyset(&action.sa_mask);
