@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Runs the suite's built programs as separate processes under conditions a
 // dialogue test cannot set up: another user, a limit on file sizes, signals,
@@ -19,6 +20,12 @@ struct RunOptions {
   /// Largest file the program may write, in bytes (0: no limit); writes
   /// beyond it fail as on a full disk.
   long fileSizeLimit = 0;
+  /// The file standard output goes to (such as /dev/full) instead of the
+  /// pipe; Outcome::output then holds standard error alone.
+  const char* screen = nullptr;
+  /// Starts the program with the signal of a pipe without a reader ignored,
+  /// as some shells and services do.
+  bool pipeSignalIgnored = false;
 };
 
 /// What a finished program showed and returned.
@@ -31,6 +38,16 @@ struct Outcome {
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options = {});
 
+/// One of several programs started together.
+struct Start {
+  std::string_view program;
+  std::string_view answers;
+};
+
+/// Starts the programs at once in `directory`, each with its answers, and
+/// waits for all of them; their outcomes in the order given.
+std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::string& directory);
+
 /// Whether a program that permissions bind can be started in `directory`:
 /// always for an ordinary user; for root, when the user "nobody" exists and
 /// can reach the directory and the copies of the programs (a temporary
@@ -41,7 +58,8 @@ bool permissionsCanBind(std::string_view program, const std::string& directory);
 /// that a test can act on it at a chosen moment.
 class PipedProgram {
  public:
-  PipedProgram(std::string_view program, const std::string& directory);
+  PipedProgram(std::string_view program, const std::string& directory,
+               const RunOptions& options = {});
   ~PipedProgram();
   PipedProgram(const PipedProgram&) = delete;
   PipedProgram& operator=(const PipedProgram&) = delete;
@@ -50,6 +68,9 @@ class PipedProgram {
   /// Reads until `text` has been shown (true) or ten seconds have passed.
   bool waitFor(std::string_view text);
   void kill(int signal);
+  /// Stops reading the program's output: its screen is a pipe whose
+  /// reader has gone.
+  void closeScreen();
   /// Waits for the end; the status as in Outcome.
   int wait();
   const std::string& output() const { return output_; }
