@@ -119,8 +119,7 @@ void TextFile::endBlock() {
   Console& con = *console_;
   if (--con.blockDepth_ > 0) return;
   if (con.blockLocked_) file_->unlock();
-  con.blockFile_ = nullptr;
-  con.blockLocked_ = false;
+  con.forgetBlock(file_.get());
 }
 
 bool TextFile::fillInput() {
@@ -167,7 +166,7 @@ void TextFile::closeFile() {
     writeOut();
     const int error = file_->sync();
     if (error != 0) console_->failFile(error, false);
-    if (console_->blockFile_ == file_.get()) console_->blockFile_ = nullptr;
+    console_->forgetBlock(file_.get());
   }
   const int error = file_->close();
   file_.reset();
@@ -183,7 +182,7 @@ void TextFile::closeQuietly() noexcept {
     if (!pending_.empty()) file_->write(pending_);
     pending_.clear();
     file_->sync();
-    if (console_->blockFile_ == file_.get()) console_->blockFile_ = nullptr;
+    console_->forgetBlock(file_.get());
   }
   file_->close();
   file_.reset();
@@ -218,6 +217,13 @@ void Console::screenLost() {
   ending_ = true;
   screen_.showElsewhere(failureText(screen_.failure(), false, false));
   throw ProgramEnd{1};
+}
+
+void Console::forgetBlock(const OpenFile* file) {
+  if (blockFile_ != file) return;
+  blockFile_ = nullptr;
+  blockDepth_ = 0;
+  blockLocked_ = false;
 }
 
 void Console::waitingForUser(bool waiting) {

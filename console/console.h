@@ -177,6 +177,8 @@ class Console : public LineWriter {
   /// The file whose block is open (TextFile::beginBlock), and whether its
   /// lock is held; the lock is let go while the user is waited for.
   void waitingForUser(bool waiting);
+  /// The block of a file that is closed ends with it.
+  void forgetBlock(const OpenFile* file);
   /// An open that failed: named by what stands under the name if that is
   /// what refused it.
   [[noreturn]] void failOpen(const std::string& path, int error, bool reading);
