@@ -1,4 +1,9 @@
 #include "avsd/avsd.h"
 #include "console/run.h"
 
-int main() { return console::runOnTerminal(&avsd::runAvsd); }
+int main(int argc, char** argv) {
+  return console::runProgram(
+      argc, argv,
+      {"avsd", "Calculates the number, average, standard deviation and range of measurements."},
+      &avsd::runAvsd);
+}

@@ -17,9 +17,10 @@
 #include "console/terminal.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
+#include "ruvm/measurement_simulator.h"
 #include "simengine/engine.h"
+#include "simengine/engine_lines.h"
 #include "simengine/set_loop.h"
-#include "simengine/set_output.h"
 #include "simengine/uniform_stream.h"
 
 namespace {
@@ -35,11 +36,16 @@ IntervalDistribution exampleTwo() {
   return d;
 }
 
-// The set the benchmarks run: type B, maximum sample size 100, 4 interim tests.
+// RUVM's data for the benchmarks' sets: example 2, type B, shift 0.5.
+void fillMeasurement(ruvm::MeasurementSimulator& measurement) {
+  measurement.distribution = exampleTwo();
+  measurement.simulationType = std::string("B");
+  measurement.shift = 0.5f;
+}
+
+// The set the benchmarks run: maximum sample size 100, 4 interim tests.
 simengine::SimulationSpec benchmarkSet(float experiments) {
   simengine::SimulationSpec set;
-  set.simulationType = "B";
-  set.shift = 0.5f;
   set.maxSampleSize = 100;
   set.interimTests = 4;
   set.interimStep = 20;
@@ -128,19 +134,18 @@ struct BenchConsole {
 void BM_EngineExperiments(benchmark::State& state) {
   BenchConsole bench;
   console::Console& con = bench.con;
-  simengine::SimulatorRun run(con);
-  run.distribution = exampleTwo();
+  ruvm::MeasurementRun run(con);
+  fillMeasurement(run.measurement);
   run.spec = benchmarkSet(1);
-  const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
   simengine::SetWork work;
-  simengine::prepareSetWork(run, profile, work);
+  simengine::prepareSetWork(run, work);
   simengine::MersenneUniforms& uniforms = run.engine.uniforms;
   uniforms.reseed(12345);
   // The check point as the set's loop makes it.
   console::Console* checked = &con;
-  auto check = [checked, &run, &profile] {
+  auto check = [checked, &run] {
     if (checked->interruptKeyPressed()) [[unlikely]]
-      simengine::haltScreen(run, profile);
+      simengine::haltScreen(run);
   };
   const std::uint64_t before = uniforms.consumed();
   for (auto _ : state) simengine::runExperiment(work, run.engine.result, uniforms, check);
@@ -159,8 +164,7 @@ BENCHMARK(BM_EngineExperiments);
 void BM_Draws(benchmark::State& state) {
   BenchConsole bench;
   console::Console& con = bench.con;
-  simengine::SimulatorRun run(con);
-  const simengine::SimulatorProfile& profile = simengine::ruvmProfile();
+  ruvm::MeasurementRun run(con);
   const simengine::DrawTable table = simengine::makeDrawTable(exampleTwo());
   simengine::MersenneUniforms uniforms(12345);
   std::array<float, 200> out{};
@@ -168,10 +172,10 @@ void BM_Draws(benchmark::State& state) {
   for (auto _ : state) {
     if (state.range(0))
       simengine::drawObservations(
-          table, uniforms, [&run, &profile] { simengine::checkPoint(run, profile); }, out.data(),
-          200);
+          table, uniforms, [&run] { simengine::checkPoint(run); }, out.data(), 200);
     else
-      simengine::drawObservations(table, uniforms, [] {}, out.data(), 200);
+      simengine::drawObservations(
+          table, uniforms, [] {}, out.data(), 200);
     benchmark::DoNotOptimize(out.data());
   }
   const std::uint64_t used = uniforms.consumed() - before;
@@ -200,12 +204,12 @@ void BM_WholeSet100000(benchmark::State& state) {
     const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
     console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
                          [size](console::Console& con) {
-                           simengine::SimulatorRun run(con);
+                           ruvm::MeasurementRun run(con);
                            run.results = con.openAppend("RUV.DAT");
-                           run.distribution = exampleTwo();
+                           fillMeasurement(run.measurement);
                            run.spec = benchmarkSet(100000);
                            run.spec.maxSampleSize = size;
-                           simengine::specifySet(run, simengine::ruvmProfile());
+                           simengine::specifySet(run);
                          });
     screen.flush();
     state.counters["screen_MB"] = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;

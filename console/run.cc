@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -39,6 +42,51 @@ int runOnTerminal(const Dialogue& dialogue) {
   restoreTerminal();
   // The reader thread of a terminal may still wait for a key; end at once.
   std::_Exit(status);
+}
+
+namespace {
+
+/// Writes the whole text; false when the stream cannot take it (a full disk,
+/// a closed pipe).
+bool print(std::FILE* stream, std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
+}
+
+/// Runs the dialogue when the command line asks for it; otherwise prints
+/// what it asks for and returns the exit status.
+int answer(int argc, const char* const* argv, const ProgramIdentity& program,
+           const std::function<int(const SimulatorOptions&)>& run) {
+  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
+                                               argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  const CommandLine line = parseCommandLine(program, arguments);
+  switch (line.action) {
+    case CommandLine::Action::help:
+      return print(stdout, helpText(program)) ? 0 : 1;
+    case CommandLine::Action::version:
+      return print(stdout, versionText(program)) ? 0 : 1;
+    case CommandLine::Action::refuse:
+      (void)print(stderr, refusalText(program, line.complaint));
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
+  return run(line.options);
+}
+
+}  // namespace
+
+int runProgram(int argc, const char* const* argv, const ProgramIdentity& program,
+               const Dialogue& dialogue) {
+  return answer(argc, argv, program,
+                [&](const SimulatorOptions&) { return runOnTerminal(dialogue); });
+}
+
+int runSimulator(int argc, const char* const* argv, const ProgramIdentity& program,
+                 SimulatorDialogue dialogue) {
+  return answer(argc, argv, program, [&](const SimulatorOptions& options) {
+    return runOnTerminal([&](Console& con) { dialogue(con, options); });
+  });
 }
 
 }  // namespace console

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/platform.h"
 
@@ -18,5 +19,18 @@ int runDialogue(const Platform& platform, const Dialogue& dialogue);
 /// directory, with answers typed at the terminal or read from a pipe or a
 /// file; returns the exit status for main().
 int runOnTerminal(const Dialogue& dialogue);
+
+/// A simulator's dialogue, given what its command line set.
+using SimulatorDialogue = void (*)(Console&, const SimulatorOptions&);
+
+/// A program's main(): answers --help and --version on standard output
+/// (status 0), refuses a wrong command line on standard error (status 2),
+/// and otherwise runs the dialogue on the terminal.
+int runProgram(int argc, const char* const* argv, const ProgramIdentity& program,
+               const Dialogue& dialogue);
+
+/// The same for a simulator, whose dialogue takes --seed and --threads.
+int runSimulator(int argc, const char* const* argv, const ProgramIdentity& program,
+                 SimulatorDialogue dialogue);
 
 }  // namespace console

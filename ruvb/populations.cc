@@ -49,8 +49,8 @@ float standardizedShift(float meanDifference, const IntervalDistribution& popula
 
 }  // namespace
 
-simengine::BinomialPopulations makePopulations(float PA, float PB) {
-  simengine::BinomialPopulations populations;
+BinomialPopulations makePopulations(float PA, float PB) {
+  BinomialPopulations populations;
   populations.PA = PA;
   populations.PB = PB;
   populations.populationA = makePopulation(PA);

@@ -1,15 +1,17 @@
+#include "ruvb/populations_screen.h"
+
 #include <string>
 #include <string_view>
 
 #include "ruvb/populations.h"
 #include "ruvb/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvb {
 
 namespace {
 
 using console::Console;
-using simengine::SimulatorRun;
 
 constexpr std::string_view kNotLarger =
     "  ### This proportion must NOT be LARGER in Group A than in Group B...";
@@ -18,22 +20,18 @@ constexpr std::string_view kLevelNote =
 
 void showPopulationsScreen(Console& con) {
   con.clearScreen();
-  printLines(con, {"     *** Program RUVB is ready to simulate enumeration data ***",
-                   " ",
-                   "  Imagine a 2 x 2 table, containing proportions. Like this:",
-                   " ",
-                   "                                Factor",
-                   "                         ..present  ..absent      Sum",
-                   "                         __________ __________",
-                   "                        |          |          |",
-                   "         Population A   |    PA    |  1 - PA  |  1.00",
-                   "                        |----------|----------|",
-                   "         Population B   |    PB    |  1 - PB  |  1.00",
-                   "                        |__________|_________ |",
-                   " ",
-                   "  ### Now please ENTER proportions with factor PRESENT...:",
-                   kNotLarger,
-                   kLevelNote});
+  printLines(
+      con, {"     *** Program RUVB is ready to simulate enumeration data ***", " ",
+            "  Imagine a 2 x 2 table, containing proportions. Like this:", " ",
+            "                                Factor",
+            "                         ..present  ..absent      Sum",
+            "                         __________ __________",
+            "                        |          |          |",
+            "         Population A   |    PA    |  1 - PA  |  1.00",
+            "                        |----------|----------|",
+            "         Population B   |    PB    |  1 - PB  |  1.00",
+            "                        |__________|_________ |", " ",
+            "  ### Now please ENTER proportions with factor PRESENT...:", kNotLarger, kLevelNote});
 }
 
 bool isProportion(float value) { return value >= 0 && value <= 1; }
@@ -51,15 +49,15 @@ void printStandardizedShift(Console& con, std::string_view text, float value,
 
 }  // namespace
 
-void populationsScreen(SimulatorRun& run) {
+void populationsScreen(BinomialRun& run) {
   Console& con = run.console;
   for (;;) {
     showPopulationsScreen(con);
     for (;;) {
-      const float PA = con.askNumber(
-          "  ? ENTER 'PA': Proportion with Factor present, Population A (0.nn) >");
-      const float PB = con.askNumber(
-          "  ? ENTER 'PB': Proportion with Factor present, Population B (0.nn) >");
+      const float PA =
+          con.askNumber("  ? ENTER 'PA': Proportion with Factor present, Population A (0.nn) >");
+      const float PB =
+          con.askNumber("  ? ENTER 'PB': Proportion with Factor present, Population B (0.nn) >");
       if (!isProportion(PA) || !isProportion(PB)) break;
       if (PA > PB) {
         printLines(con, {kNotLarger, kLevelNote});
@@ -68,7 +66,7 @@ void populationsScreen(SimulatorRun& run) {
       con.printLine("  Are these proportions in order? Yes / No / eXit...");
       const std::string code = con.askText("  ? ENTER CODE - Y/N/X >");
       if (code == "Y") {
-        run.binomial = makePopulations(PA, PB);
+        run.binomial.populations = makePopulations(PA, PB);
         return;
       }
       if (code == "X") simengine::endScreen(run);
@@ -77,10 +75,9 @@ void populationsScreen(SimulatorRun& run) {
   }
 }
 
-
-void informationScreen(SimulatorRun& run) {
+void informationScreen(BinomialRun& run) {
   Console& con = run.console;
-  const simengine::BinomialPopulations& p = run.binomial;
+  const BinomialPopulations& p = run.binomial.populations;
   con.clearScreen();
   printLines(con, {" ", "  *** INFORMATION CONCERNING THE ENTERED DISTRIBUTIONS ***", " ",
                    "  The distributions are binomial, with observations 0(zero) or 1(one)."});

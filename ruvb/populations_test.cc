@@ -22,7 +22,7 @@ TEST(MakePopulations, FiguresOfTheInformationScreen) {
       {0.5f, 0.5f, " .5 ", " .5 ", " .5 ", " .5 ", " 0 ", " 0 ", " 0 "},
   };
   for (const Case& c : cases) {
-    const simengine::BinomialPopulations p = makePopulations(c.PA, c.PB);
+    const BinomialPopulations p = makePopulations(c.PA, c.PB);
     EXPECT_EQ(formatNumber(p.populationA.mean), c.meanA) << c.PA << " " << c.PB;
     EXPECT_EQ(formatNumber(p.populationA.sd), c.sdA) << c.PA << " " << c.PB;
     EXPECT_EQ(formatNumber(p.populationB.mean), c.meanB) << c.PA << " " << c.PB;
@@ -34,7 +34,7 @@ TEST(MakePopulations, FiguresOfTheInformationScreen) {
 }
 
 TEST(MakePopulations, TablesTheDrawReads) {
-  const simengine::BinomialPopulations p = makePopulations(0.25f, 0.75f);
+  const BinomialPopulations p = makePopulations(0.25f, 0.75f);
   EXPECT_EQ(p.PA, 0.25f);
   EXPECT_EQ(p.PB, 0.75f);
   for (const simengine::IntervalDistribution* d : {&p.populationA, &p.populationB}) {
@@ -65,7 +65,7 @@ TEST(MakePopulations, NoSpreadGivesNoStandardizedShift) {
       {0, 0, false, false, 0},   {1, 1, false, false, 0},
   };
   for (const Case& c : cases) {
-    const simengine::BinomialPopulations p = makePopulations(c.PA, c.PB);
+    const BinomialPopulations p = makePopulations(c.PA, c.PB);
     EXPECT_EQ(hasStandardizedShift(p.populationA), c.hasA) << c.PA << " " << c.PB;
     EXPECT_EQ(hasStandardizedShift(p.populationB), c.hasB) << c.PA << " " << c.PB;
     EXPECT_TRUE(std::isfinite(p.standardizedShiftA)) << c.PA << " " << c.PB;
@@ -81,7 +81,7 @@ TEST(MakePopulations, NoSpreadGivesNoStandardizedShift) {
 // Proportions as close to 0 as single precision goes keep a spread above 0
 // and a finite standardized shift.
 TEST(MakePopulations, TinyProportionsStayFinite) {
-  const simengine::BinomialPopulations p = makePopulations(1e-45f, 1);
+  const BinomialPopulations p = makePopulations(1e-45f, 1);
   EXPECT_TRUE(hasStandardizedShift(p.populationA));
   EXPECT_TRUE(std::isfinite(p.standardizedShiftA));
   EXPECT_GT(p.standardizedShiftA, 0);

@@ -1,12 +1,16 @@
 #include "ruvb/ruvb.h"
 
+#include "ruvb/details.h"
+#include "ruvb/populations_screen.h"
 #include "ruvb/screens.h"
+#include "ruvb/welcome.h"
+#include "simengine/data_files.h"
 #include "simengine/engine.h"
 
 namespace ruvb {
 
-void runRuvb(console::Console& con) {
-  simengine::SimulatorRun run(con);
+void runRuvbWith(console::Console& con, const console::SimulatorOptions& options) {
+  BinomialRun run(con, options);
   simengine::startUp(run);
   welcomeScreen(run);
   introductionScreen(run);
@@ -17,8 +21,10 @@ void runRuvb(console::Console& con) {
     // F9 means nothing before the set starts: a press noticed so far must not
     // halt the set at its first check point.
     con.discardInterruptKey();
-    simengine::specifySet(run, simengine::ruvbProfile());
+    simengine::specifySet(run);
   }
 }
+
+void runRuvb(console::Console& con) { runRuvbWith(con, {}); }
 
 }  // namespace ruvb

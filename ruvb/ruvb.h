@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/command_line.h"
 #include "console/console.h"
 
 namespace ruvb {
@@ -8,6 +9,10 @@ namespace ruvb {
 /// introduction, the two populations with their information, then the test
 /// details and the sets, back to the test details on Redo. Every way out
 /// goes through the end screen.
+void runRuvbWith(console::Console& con, const console::SimulatorOptions& options);
+
+/// The same as started with no option: a seed from the system's entropy
+/// source, every core.
 void runRuvb(console::Console& con);
 
 }  // namespace ruvb

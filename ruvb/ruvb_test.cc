@@ -10,8 +10,10 @@
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
+#include "ruvb/details.h"
 #include "ruvb/screens.h"
 #include "simengine/critical_t.h"
+#include "simengine/data_files.h"
 #include "simengine/run_state.h"
 
 namespace ruvb {
@@ -46,8 +48,7 @@ std::string fileLines(const std::string& text) {
 // The number behind each `label` (blanks, then its characters) as " #".
 std::string maskNumberAfter(std::string text, std::string_view label) {
   constexpr std::string_view kNumber = "%0123456789.E+-";
-  for (std::size_t at = text.find(label); at != std::string::npos;
-       at = text.find(label, at + 1)) {
+  for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
     const std::size_t from = at + label.size();
     std::size_t to = from;
     while (to < text.size() && text[to] == ' ') ++to;
@@ -67,53 +68,52 @@ const std::string kCodePrompt = "  ? PLEASE ENTER CODE >";
 const std::string kCodesLine = "  ### Codes: To continue: 1, to exit: 0 (zero/blank).";
 
 const std::string kWelcome =
-    "\f" + lines({" ", "      SIMULATION OF SEQUENTIAL EXPERIMENTS - BINOMINAL DATA",
-                  "                   PROGRAM 'RUVB' - V.1.0",
-                  "                              #                            ",
-                  "  Welcome to a program that I hope you will like.  To profit from",
-                  "  the program, you must have elementary knowledge about sequential",
-                  "  experiments.",
-                  "  The program will assist you in planning a sequential experiment",
-                  "  which is tailored to the data expected to emerge.",
-                  "  Note: The program RUVB simulates binomial experiments only.",
-                  "  For experiments based on measurement data, use the program 'RUVM'.",
-                  "                              #",
-                  "  Please note codelists. Codes 0 (zero/blank) or X often exits program.",
-                  kCodesLine});
+    "\f" +
+    lines({" ", "      SIMULATION OF SEQUENTIAL EXPERIMENTS - BINOMINAL DATA",
+           "                   PROGRAM 'RUVB' - V.1.0",
+           "                              #                            ",
+           "  Welcome to a program that I hope you will like.  To profit from",
+           "  the program, you must have elementary knowledge about sequential", "  experiments.",
+           "  The program will assist you in planning a sequential experiment",
+           "  which is tailored to the data expected to emerge.",
+           "  Note: The program RUVB simulates binomial experiments only.",
+           "  For experiments based on measurement data, use the program 'RUVM'.",
+           "                              #",
+           "  Please note codelists. Codes 0 (zero/blank) or X often exits program.", kCodesLine});
 
 const std::string kIntroduction =
-    "\f" + lines({" ", "                      INTRODUCTION", "                           #",
-                  "  The present program is an aid to designing group sequential",
-                  "  (also termed Repeated Significance Tests - R.S.T.) experiments.",
-                  "  The program will establish two binomial populations according",
-                  "  to your specifications. The program will then perform sets of",
-                  "  simulated experiments. Interim and final t-tests are done according",
-                  "  to your specifications. In this way, Power and Level of",
-                  "  Significance may be studied and sample sizes determined. ",
-                  "  - For practical reasons, instead of the chi square tests ",
-                  "  conventionally used for binominal data, t-tests are used here.",
-                  "  The results from these two types of test in the present situation",
-                  "  are identical.",
-                  "  For further information see files DOKRUV1.DOC and DOKRUV2.DOC",
-                  "  ### Results of the simulations are written on the file RUV.DAT", " ",
-                  kCodesLine});
+    "\f" +
+    lines({" ", "                      INTRODUCTION", "                           #",
+           "  The present program is an aid to designing group sequential",
+           "  (also termed Repeated Significance Tests - R.S.T.) experiments.",
+           "  The program will establish two binomial populations according",
+           "  to your specifications. The program will then perform sets of",
+           "  simulated experiments. Interim and final t-tests are done according",
+           "  to your specifications. In this way, Power and Level of",
+           "  Significance may be studied and sample sizes determined. ",
+           "  - For practical reasons, instead of the chi square tests ",
+           "  conventionally used for binominal data, t-tests are used here.",
+           "  The results from these two types of test in the present situation",
+           "  are identical.", "  For further information see files DOKRUV1.DOC and DOKRUV2.DOC",
+           "  ### Results of the simulations are written on the file RUV.DAT", " ", kCodesLine});
 
 const std::string kWarning =
     lines({"  ### This proportion must NOT be LARGER in Group A than in Group B...",
            "  If 'PA' is set = 'PB', resulting *Power = realised Level of significance!"});
 
 const std::string kPopulations =
-    "\f" + lines({"     *** Program RUVB is ready to simulate enumeration data ***", " ",
-                  "  Imagine a 2 x 2 table, containing proportions. Like this:", " ",
-                  "                                Factor",
-                  "                         ..present  ..absent      Sum",
-                  "                         __________ __________",
-                  "                        |          |          |",
-                  "         Population A   |    PA    |  1 - PA  |  1.00",
-                  "                        |----------|----------|",
-                  "         Population B   |    PB    |  1 - PB  |  1.00",
-                  "                        |__________|_________ |", " ",
-                  "  ### Now please ENTER proportions with factor PRESENT...:"}) +
+    "\f" +
+    lines({"     *** Program RUVB is ready to simulate enumeration data ***", " ",
+           "  Imagine a 2 x 2 table, containing proportions. Like this:", " ",
+           "                                Factor",
+           "                         ..present  ..absent      Sum",
+           "                         __________ __________",
+           "                        |          |          |",
+           "         Population A   |    PA    |  1 - PA  |  1.00",
+           "                        |----------|----------|",
+           "         Population B   |    PB    |  1 - PB  |  1.00",
+           "                        |__________|_________ |", " ",
+           "  ### Now please ENTER proportions with factor PRESENT...:"}) +
     kWarning;
 
 const std::string kPAPrompt =
@@ -128,19 +128,21 @@ std::string proportions(std::string_view PA, std::string_view PB, std::string_vi
   return ask(kPAPrompt, PA) + ask(kPBPrompt, PB) + kInOrder + ask(kYNXPrompt, code);
 }
 
-const std::string kEndScreen = lines({"            *** PROGRAM DONE, OR STOPPED BY USER ***",
-                                      " NOTE: All 'normal' use of this program has been thoroughly tested.",
-                                      "    However, there may still be situations where it can go awry.",
-                                      "    Please report irregularities, so that they can be corrected.",
-                                      "    ### See file RUV.DAT for possible data from this run! ### ",
-                                      "                                #"});
+const std::string kEndScreen =
+    lines({"            *** PROGRAM DONE, OR STOPPED BY USER ***",
+           " NOTE: All 'normal' use of this program has been thoroughly tested.",
+           "    However, there may still be situations where it can go awry.",
+           "    Please report irregularities, so that they can be corrected.",
+           "    ### See file RUV.DAT for possible data from this run! ### ",
+           "                                #"});
 const std::string kEndFileLine = "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n";
 
 // The information screen, its standardized shift lines given whole.
 std::string information(std::string_view a, std::string_view b, std::string_view shift,
                         std::string_view standardizedA, std::string_view standardizedB) {
-  return "\f" + lines({" ", "  *** INFORMATION CONCERNING THE ENTERED DISTRIBUTIONS ***", " ",
-                       "  The distributions are binomial, with observations 0(zero) or 1(one)."}) +
+  return "\f" +
+         lines({" ", "  *** INFORMATION CONCERNING THE ENTERED DISTRIBUTIONS ***", " ",
+                "  The distributions are binomial, with observations 0(zero) or 1(one)."}) +
          "  Distribution A, Average and S.Dev.:" + std::string(a) + "\n" +
          "  Distribution B, Average and S.Dev.:" + std::string(b) + "\n" +
          "  Difference betw. means - 'Shift'=" + std::string(shift) + "\n" +
@@ -170,8 +172,8 @@ const std::string kExperimentsPrompt = "  ? Number of experiments to be simulate
 
 // Answers that lead to the populations screen.
 const std::string kToPopulations = "1\n1\n";
-const std::string kStartScreens = kWelcome + ask(kCodePrompt, "1") + kIntroduction +
-                                  ask(kCodePrompt, "1") + kPopulations;
+const std::string kStartScreens =
+    kWelcome + ask(kCodePrompt, "1") + kIntroduction + ask(kCodePrompt, "1") + kPopulations;
 
 std::string screenOf(const std::string& answers) {
   Session session(answers);
@@ -184,8 +186,7 @@ std::string screenOf(const std::string& answers) {
 TEST(RuvbStart, ExitAtWelcomeCreatesBothFiles) {
   Session session("2\n\n");
   EXPECT_EQ(session.run(runRuvb), 0);
-  EXPECT_EQ(session.screen(),
-            kWelcome + ask(kCodePrompt, "2") + ask(kCodePrompt, "") + kEndScreen);
+  EXPECT_EQ(session.screen(), kWelcome + ask(kCodePrompt, "2") + ask(kCodePrompt, "") + kEndScreen);
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 1 \r\n");
   EXPECT_EQ(session.file("RUV.DAT"), kEndFileLine);
 }
@@ -207,13 +208,13 @@ TEST(RuvbStart, ExitAtIntroductionAfterAWrongCode) {
 TEST(RuvbPopulations, RefusalsAndAnswers) {
   // Out of 0..1: the whole screen again; PA above PB: the two warning lines
   // below, no clearing; "y" and "N": the whole screen again; "X": the end.
-  const std::string screen =
-      screenOf(kToPopulations + "-0.1\n0.5\n1.2\n0.5\n0.2\n1.01\n0.5\n0.3\n0.2\n0.4\ny\n"
-               "0.2\n0.4\nN\n0.2\n0.4\nX\n");
-  EXPECT_EQ(screen, kStartScreens + ask(kPAPrompt, "-0.1") + ask(kPBPrompt, "0.5") +
-                        kPopulations + ask(kPAPrompt, "1.2") + ask(kPBPrompt, "0.5") +
-                        kPopulations + ask(kPAPrompt, "0.2") + ask(kPBPrompt, "1.01") +
-                        kPopulations + ask(kPAPrompt, "0.5") + ask(kPBPrompt, "0.3") + kWarning +
+  const std::string screen = screenOf(kToPopulations +
+                                      "-0.1\n0.5\n1.2\n0.5\n0.2\n1.01\n0.5\n0.3\n0.2\n0.4\ny\n"
+                                      "0.2\n0.4\nN\n0.2\n0.4\nX\n");
+  EXPECT_EQ(screen, kStartScreens + ask(kPAPrompt, "-0.1") + ask(kPBPrompt, "0.5") + kPopulations +
+                        ask(kPAPrompt, "1.2") + ask(kPBPrompt, "0.5") + kPopulations +
+                        ask(kPAPrompt, "0.2") + ask(kPBPrompt, "1.01") + kPopulations +
+                        ask(kPAPrompt, "0.5") + ask(kPBPrompt, "0.3") + kWarning +
                         proportions("0.2", "0.4", "y") + kPopulations +
                         proportions("0.2", "0.4", "N") + kPopulations +
                         proportions("0.2", "0.4", "X") + kEndScreen);
@@ -242,10 +243,9 @@ TEST(RuvbPopulations, BoundsAndEqualProportionsAreAccepted) {
       {"1", "1", information(" 1  0 ", " 1  0 ", " 0 ", none, none)},
   };
   for (const Case& c : cases) {
-    const std::string screen =
-        screenOf(kToPopulations + c.PA + "\n" + c.PB + "\nY\n0\n");
-    EXPECT_EQ(screen, kStartScreens + proportions(c.PA, c.PB, "Y") + c.information +
-                          kDetailsHead + kMaxLine + ask(kMaxPrompt, "0") + kEndScreen)
+    const std::string screen = screenOf(kToPopulations + c.PA + "\n" + c.PB + "\nY\n0\n");
+    EXPECT_EQ(screen, kStartScreens + proportions(c.PA, c.PB, "Y") + c.information + kDetailsHead +
+                          kMaxLine + ask(kMaxPrompt, "0") + kEndScreen)
         << c.PA << " " << c.PB;
     EXPECT_FALSE(hasNoNumber(screen.substr(screen.find("INFORMATION CONCERNING"))))
         << c.PA << " " << c.PB;
@@ -268,7 +268,7 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
   DetailsOutcome outcome;
   Session session(answers);
   EXPECT_EQ(session.run([&](console::Console& con) {
-    simengine::SimulatorRun run(con);
+    BinomialRun run(con);
     simengine::startUp(run);
     run.spec.criticalPInterim = presetPInterim;
     testDetails(run);
@@ -334,7 +334,7 @@ TEST(RuvbTestDetails, InterimSteps) {
       {"70\n3\n.05\n.05\n1\n", 18, false},  // 17.5 to the even neighbour
       {"70\n1\n20.5\n.05\n.05\n1\n", 20, true},
       {"70\n1\n21.5\n.05\n.05\n1\n", 22, true},
-      {"70\n0.5\n7\n.05\n.05\n1\n", 7, true},   // below 1 and not 0: one interim test
+      {"70\n0.5\n7\n.05\n.05\n1\n", 7, true},  // below 1 and not 0: one interim test
       {"70\n-2\n9\n.05\n.05\n1\n", 9, true},
       {"70\n2.5\n.05\n.05\n1\n", 20, false},  // 70 / 3.5
       {"1\n1\n1\n.05\n.05\n1\n", 1, true},
@@ -351,10 +351,13 @@ TEST(RuvbTestDetails, InterimSteps) {
 
 TEST(RuvbTestDetails, ZeroAnswersEndTheProgram) {
   const char* const cases[] = {
-      "0\n", "\n", "0.5\n", "-3\n",         // maximum sample size below 1
-      "50\n2\n0\n",                          // interim P
-      "50\n2\n.05\n\n",                      // final P
-      "50\n0\n.05\n0\n",                     // number of experiments
+      "0\n",
+      "\n",
+      "0.5\n",
+      "-3\n",             // maximum sample size below 1
+      "50\n2\n0\n",       // interim P
+      "50\n2\n.05\n\n",   // final P
+      "50\n0\n.05\n0\n",  // number of experiments
   };
   for (const char* answers : cases) {
     const DetailsOutcome d = runDetails(answers);
@@ -383,9 +386,9 @@ std::string populationTable(std::string_view PA, std::string_view absentA, std::
                 "                  __________ __________",
                 "                 |          |          |"}) +
          "  Population A   |   " + std::string(PA) + "   |   " + std::string(absentA) +
-         "   |  1.00\n" + "                 |----------|----------|\n" +
-         "  Population B   |   " + std::string(PB) + "   |   " + std::string(absentB) +
-         "   |  1.00\n" + "                 |__________|_________ |\n";
+         "   |  1.00\n" + "                 |----------|----------|\n" + "  Population B   |   " +
+         std::string(PB) + "   |   " + std::string(absentB) + "   |  1.00\n" +
+         "                 |__________|_________ |\n";
 }
 
 // A whole set of two experiments of at most 4 observations, one interim
@@ -400,86 +403,83 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                               ask(kOneInterimPrompt, "2") + kPLine + ask(kInterimPPrompt, ".05") +
                               ask(kFinalPPrompt, ".05") + ask(kExperimentsPrompt, "2");
   const std::string table = populationTable(" 0 ", " 1 ", " 1 ", " 0 ");
-  const std::string progress = "  " + std::string(69, 'X') + "\n" +
-                               "  Program RUVB - simulation running...\n";
+  const std::string progress =
+      "  " + std::string(69, 'X') + "\n" + "  Program RUVB - simulation running...\n";
   const std::string timeLeft =
       "  14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00\n";
   const std::string none = " none (S.D. = 0)";
-  EXPECT_EQ(session.screen(),
-            kStartScreens + proportions("0", "1", "Y") +
-                information(" 0  0 ", " 1  0 ", " 1 ", none, none) + details + "\f" +
-                lines({" ", "  *** RUVB - Specifying a set of simulations at: 14:25:36", " ",
-                       "  Distributions:",
-                       "  Binomial, with observations '1' or '0' - 'factor present / absent.",
-                       " "}) +
-                table +
-                lines({" ", "  Maximum sample size (steps) specified:  4 ",
-                       "  Number of interim tests:  1 ",
-                       "  Critical P's (interim and final): .05    .05 ",
-                       "  Number of simulations specified in set: 2 ",
-                       "  »»» Est'd HOURS needed to run specified set:   0.00",
-                       "  »»» Est'd MINUTES needed to run specified set:   0.01", " "}) +
-                kStartQuestion + ask(kStartPrompt, "1") +
-                lines({"  XXX Start of a set of simulations: 14:25:36",
-                       "  ...SIMULATION RUNNING..."}) +
-                progress +
-                lines({"  *** Simulation performed was number: 1 ",
-                       "      Simulations left in set: 1   Per cent done: 50 ",
-                       "  ### To halt simulations touch F9 ###"}) +
-                timeLeft + " \n" + progress +
-                lines({"  *** Simulation performed was number: 2 ",
-                       "      Simulations left in set: 0   Per cent done: 100 ",
-                       "  ### To halt simulations touch F9 ###"}) +
-                timeLeft + " \n" + timeLeft + "\f" +
-                lines({"  XXX End of set at: 14:25:36  Performance Index of set:   1.0",
-                       "                    *** Result of simulation ***",
-                       "  Number of simulations in set: 2 ",
-                       "  *** Overall Power of run (Pct.): 0 ", "      St. error of Power: 0 ",
-                       "      Number of interim tests:  1 ",
-                       "      Critical P's (interim and final): .05              .05 ",
-                       "      Observed Shift: 1 ",
-                       "  ### See file 'RUV.DAT' for more details of this simulation.",
-                       "  Normal end of run."}) +
-                kEndScreen);
+  EXPECT_EQ(
+      session.screen(),
+      kStartScreens + proportions("0", "1", "Y") +
+          information(" 0  0 ", " 1  0 ", " 1 ", none, none) + details + "\f" +
+          lines({" ", "  *** RUVB - Specifying a set of simulations at: 14:25:36", " ",
+                 "  Distributions:",
+                 "  Binomial, with observations '1' or '0' - 'factor present / absent.", " "}) +
+          table +
+          lines({" ", "  Maximum sample size (steps) specified:  4 ",
+                 "  Number of interim tests:  1 ",
+                 "  Critical P's (interim and final): .05    .05 ",
+                 "  Number of simulations specified in set: 2 ",
+                 "  »»» Est'd HOURS needed to run specified set:   0.00",
+                 "  »»» Est'd MINUTES needed to run specified set:   0.01", " "}) +
+          kStartQuestion + ask(kStartPrompt, "1") +
+          lines({"  XXX Start of a set of simulations: 14:25:36", "  ...SIMULATION RUNNING..."}) +
+          progress +
+          lines({"  *** Simulation performed was number: 1 ",
+                 "      Simulations left in set: 1   Per cent done: 50 ",
+                 "  ### To halt simulations touch F9 ###"}) +
+          timeLeft + " \n" + progress +
+          lines({"  *** Simulation performed was number: 2 ",
+                 "      Simulations left in set: 0   Per cent done: 100 ",
+                 "  ### To halt simulations touch F9 ###"}) +
+          timeLeft + " \n" + timeLeft + "\f" +
+          lines({"  XXX End of set at: 14:25:36  Performance Index of set:   1.0",
+                 "                    *** Result of simulation ***",
+                 "  Number of simulations in set: 2 ", "  *** Overall Power of run (Pct.): 0 ",
+                 "      St. error of Power: 0 ", "      Number of interim tests:  1 ",
+                 "      Critical P's (interim and final): .05              .05 ",
+                 "      Observed Shift: 1 ",
+                 "  ### See file 'RUV.DAT' for more details of this simulation.",
+                 "  Normal end of run."}) +
+          kEndScreen);
 
-  std::string file =
-      " \r\n  " + std::string(69, '#') + "\r\n" +
-      "  *** RUVB - Specifying a set of simulations at: 14:25:36\r\n \r\n"
-      "  Distributions:\r\n"
-      "  Binomial, with observations '1' or '0' - 'factor present / absent.\r\n"
-      "  Distribution A, Average and S.Dev.: 0  0 \r\n"
-      "  Distribution B, Average and S.Dev.: 1  0 \r\n"
-      "  Difference betw. means - 'Shift'= 1 \r\n"
-      "  Shift/S.D.(A) - 'Standardized shift, A': none (S.D. = 0)\r\n"
-      "  Shift/S.D.(B) - 'Standardized shift, B': none (S.D. = 0)\r\n"
-      "  Maximum sample (steps) specified:  4 \r\n"
-      "  Number of interim tests:  1 \r\n"
-      "  Critical P's (interim and final): .05    .05 \r\n"
-      "  Number of simulations specified in set: 2 \r\n \r\n" +
-      fileLines(table) +
-      " \r\n \r\n"
-      "  XXX Start of a set of simulations: 14:25:36\r\n"
-      "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
-      "  \xAF\xAF\xAF HOURS used to run set:   0.00\r\n"
-      "  \xAF\xAF\xAF MINUTES used to run set:   0.00\r\n"
-      " \r\n                    *** Result of simulation ***\r\n \r\n"
-      "  Step: 1   ### No test!\r\n"
-      "  Step: 2   P: .05   T: 2.919874   *Power (Pct.): 0    0 \r\n"
-      "  Step: 3   ### No test!\r\n"
-      "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 0    0 \r\n"
-      "  *** Overall Power of run (Pct.): 0 \r\n"
-      "      St. error of Power: 0 \r\n"
-      "  *** Critical P's (interim and final): .05              .05 \r\n"
-      "  CONTROL OF METHOD \r\n"
-      "  # Overall average of observations, A is: 0 \r\n"
-      "  # Overall average of observations, B is: 1 \r\n"
-      "  # Observed Shift: 1 \r\n"
-      "  # Max. and min. observation, A: 0     0 \r\n"
-      "  # Max. and min. observation, B: 1     1 \r\n"
-      "  # Overall standard deviation, A: 0 \r\n"
-      "  # Overall standard deviation, B: 0 \r\n"
-      "  Normal end of run.\r\n" +
-      kEndFileLine;
+  std::string file = " \r\n  " + std::string(69, '#') + "\r\n" +
+                     "  *** RUVB - Specifying a set of simulations at: 14:25:36\r\n \r\n"
+                     "  Distributions:\r\n"
+                     "  Binomial, with observations '1' or '0' - 'factor present / absent.\r\n"
+                     "  Distribution A, Average and S.Dev.: 0  0 \r\n"
+                     "  Distribution B, Average and S.Dev.: 1  0 \r\n"
+                     "  Difference betw. means - 'Shift'= 1 \r\n"
+                     "  Shift/S.D.(A) - 'Standardized shift, A': none (S.D. = 0)\r\n"
+                     "  Shift/S.D.(B) - 'Standardized shift, B': none (S.D. = 0)\r\n"
+                     "  Maximum sample (steps) specified:  4 \r\n"
+                     "  Number of interim tests:  1 \r\n"
+                     "  Critical P's (interim and final): .05    .05 \r\n"
+                     "  Number of simulations specified in set: 2 \r\n \r\n" +
+                     fileLines(table) +
+                     " \r\n \r\n"
+                     "  XXX Start of a set of simulations: 14:25:36\r\n"
+                     "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
+                     "  \xAF\xAF\xAF HOURS used to run set:   0.00\r\n"
+                     "  \xAF\xAF\xAF MINUTES used to run set:   0.00\r\n"
+                     " \r\n                    *** Result of simulation ***\r\n \r\n"
+                     "  Step: 1   ### No test!\r\n"
+                     "  Step: 2   P: .05   T: 2.919874   *Power (Pct.): 0    0 \r\n"
+                     "  Step: 3   ### No test!\r\n"
+                     "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 0    0 \r\n"
+                     "  *** Overall Power of run (Pct.): 0 \r\n"
+                     "      St. error of Power: 0 \r\n"
+                     "  *** Critical P's (interim and final): .05              .05 \r\n"
+                     "  CONTROL OF METHOD \r\n"
+                     "  # Overall average of observations, A is: 0 \r\n"
+                     "  # Overall average of observations, B is: 1 \r\n"
+                     "  # Observed Shift: 1 \r\n"
+                     "  # Max. and min. observation, A: 0     0 \r\n"
+                     "  # Max. and min. observation, B: 1     1 \r\n"
+                     "  # Overall standard deviation, A: 0 \r\n"
+                     "  # Overall standard deviation, B: 0 \r\n"
+                     "  Normal end of run.\r\n" +
+                     kEndFileLine;
   // Standardized shifts that have no value read as such in the file too.
   const std::string written = session.file("RUV.DAT");
   EXPECT_EQ(written, file);
@@ -497,8 +497,7 @@ float numberAfter(const std::string& text, const std::string& label) {
 
 TEST(RuvbSets, EstimateForAThousandExperimentsOfFifty) {
   // 1000 x 2 x 50 / 125000 = 0.8 hours at index 1, with no factor of 2.3.
-  const std::string screen =
-      screenOf(toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"));
+  const std::string screen = screenOf(toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"));
   const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.80\n";
   const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  48.00\n";
   EXPECT_TRUE(contains(screen, "  Number of simulations specified in set: 1000 \n" + hours +
@@ -512,15 +511,16 @@ TEST(RuvbSets, TheIndexOfTheDataFileSetsTheEstimate) {
   Session session(toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"));
   session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
   ASSERT_EQ(session.run(runRuvb), 0);
-  EXPECT_TRUE(contains(session.screen(), "  »»» Est'd HOURS needed to run specified set:   0.32\n"
-                                         "  »»» Est'd MINUTES needed to run specified set:  19.20\n"));
+  EXPECT_TRUE(contains(session.screen(),
+                       "  »»» Est'd HOURS needed to run specified set:   0.32\n"
+                       "  »»» Est'd MINUTES needed to run specified set:  19.20\n"));
 }
 
 TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {
   const std::string screen =
       screenOf(toSet("0.2", "0.4", "50\n0\n.05\n1000\n3\n60\n0\n.05\n10\n0\n"));
-  EXPECT_TRUE(contains(screen, ask(kStartPrompt, "3") + kDetailsHead + kMaxLine +
-                                   ask(kMaxPrompt, "60")));
+  EXPECT_TRUE(
+      contains(screen, ask(kStartPrompt, "3") + kDetailsHead + kMaxLine + ask(kMaxPrompt, "60")));
   EXPECT_TRUE(contains(screen, "  Maximum sample size (steps) specified:  60 \n"));
   EXPECT_TRUE(contains(screen, "  Number of simulations specified in set: 10 \n"));
   // The populations are not asked again.
@@ -583,8 +583,8 @@ double exactLevel(int n, double p, double c) {
   for (int x = 0; x <= n; ++x) {
     for (int y = 0; y <= n; ++y) {
       const double d = static_cast<double>(y - x) / n;
-      const double v = (x - static_cast<double>(x) * x / n + y - static_cast<double>(y) * y / n) /
-                       (2.0 * n - 2);
+      const double v =
+          (x - static_cast<double>(x) * x / n + y - static_cast<double>(y) * y / n) / (2.0 * n - 2);
       const double se = v > 0 ? std::sqrt(2 * v / n) : 0;
       if (se >= 0.001 && d >= 0.001 && d / se > c) level += chance[x] * chance[y];
     }
@@ -600,7 +600,7 @@ TEST(RuvbSets, EqualProportionsGiveTheRealisedLevel) {
   ASSERT_EQ(session.run(runRuvb), 0);
   const std::string file = session.file("RUV.DAT");
   const float observed = numberAfter(file, "  *** Overall Power of run (Pct.):");
-  const double exact = 100 * exactLevel(50, 0.3, simengine::criticalT(0.05f, 98));
+  const double exact = 100 * exactLevel(50, 0.3, simengine::searchCriticalT(0.05f, 98).value);
   const double standardError = std::sqrt(exact * (100 - exact) / 4000);
   EXPECT_NEAR(exact, 5, 0.5);
   EXPECT_NEAR(observed, exact, 4 * standardError);
@@ -668,8 +668,9 @@ TEST(RuvbSets, PressOfF9InTheTestDetailsDoesNotHaltTheNextSet) {
 // goes on to the end of the set, "Y" ends the program with no report.
 TEST(RuvbSets, HaltScreen) {
   const std::string haltScreen =
-      "\f" + lines({"  XXX Simulation temporarily halted.", "  Distributions:",
-                    "  Binomial, with observations '1' or '0' - 'factor present / absent.", " "}) +
+      "\f" +
+      lines({"  XXX Simulation temporarily halted.", "  Distributions:",
+             "  Binomial, with observations '1' or '0' - 'factor present / absent.", " "}) +
       populationTable(" .2 ", " .8 ", " .4 ", " .6 ") +
       lines({" ", "  Maximum sample size  -  interim tests:  4              0 ",
              "  *** Result of last COMPLETED set of simulations:",
@@ -714,8 +715,7 @@ std::string maskTimes(std::string text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (isTime(at)) text.replace(at, 8, "hh:mm:ss");
   }
-  for (std::string_view label :
-       {"in hours:", "In minutes:", "used to run set:", "Index of set:"}) {
+  for (std::string_view label : {"in hours:", "In minutes:", "used to run set:", "Index of set:"}) {
     text = maskNumberAfter(text, label);
   }
   return text;
@@ -726,22 +726,22 @@ TEST(RuvbProgram, InformationAndEstimateThroughTheProgram) {
   const auto result = console::testing::runExecutable(
       "ruvb", toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"), dir.path());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(maskTimes(result.output),
-            kStartScreens + proportions("0.2", "0.4", "Y") + kInformation02_04 + kDetailsHead +
-                kMaxLine + ask(kMaxPrompt, "50") + kInterimLines + ask(kInterimPrompt, "0") +
-                kPLine + ask(kFinalPPrompt, ".05") + ask(kExperimentsPrompt, "1000") + "\f" +
-                lines({" ", "  *** RUVB - Specifying a set of simulations at: hh:mm:ss", " ",
-                       "  Distributions:",
-                       "  Binomial, with observations '1' or '0' - 'factor present / absent.",
-                       " "}) +
-                populationTable(" .2 ", " .8 ", " .4 ", " .6 ") +
-                lines({" ", "  Maximum sample size (steps) specified:  50 ",
-                       "  Number of interim tests:  0 ",
-                       "  Critical P's (interim and final): 0      .05 ",
-                       "  Number of simulations specified in set: 1000 ",
-                       "  »»» Est'd HOURS needed to run specified set:   0.80",
-                       "  »»» Est'd MINUTES needed to run specified set:  48.00", " "}) +
-                kStartQuestion + ask(kStartPrompt, "0") + kEndScreen);
+  EXPECT_EQ(
+      maskTimes(result.output),
+      kStartScreens + proportions("0.2", "0.4", "Y") + kInformation02_04 + kDetailsHead + kMaxLine +
+          ask(kMaxPrompt, "50") + kInterimLines + ask(kInterimPrompt, "0") + kPLine +
+          ask(kFinalPPrompt, ".05") + ask(kExperimentsPrompt, "1000") + "\f" +
+          lines({" ", "  *** RUVB - Specifying a set of simulations at: hh:mm:ss", " ",
+                 "  Distributions:",
+                 "  Binomial, with observations '1' or '0' - 'factor present / absent.", " "}) +
+          populationTable(" .2 ", " .8 ", " .4 ", " .6 ") +
+          lines({" ", "  Maximum sample size (steps) specified:  50 ",
+                 "  Number of interim tests:  0 ",
+                 "  Critical P's (interim and final): 0      .05 ",
+                 "  Number of simulations specified in set: 1000 ",
+                 "  »»» Est'd HOURS needed to run specified set:   0.80",
+                 "  »»» Est'd MINUTES needed to run specified set:  48.00", " "}) +
+          kStartQuestion + ask(kStartPrompt, "0") + kEndScreen);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), " 1 \r\n");
 }
 
@@ -751,15 +751,18 @@ TEST(RuvbProgram, WholeSetThroughTheProgram) {
       "ruvb", toSet("0.2", "0.4", "20\n3\n.02\n.04\n50\n1\n"), dir.path());
   EXPECT_EQ(result.status, 0);
   const std::string screen = maskTimes(result.output);
-  EXPECT_TRUE(contains(screen, "  *** Simulation performed was number: 50 \n"
-                               "      Simulations left in set: 0   Per cent done: 100 \n"));
-  EXPECT_TRUE(contains(screen, "\f  XXX End of set at: hh:mm:ss  Performance Index of set: #\n"
-                               "                    *** Result of simulation ***\n"
-                               "  Number of simulations in set: 50 \n"
-                               "  *** Overall Power of run (Pct.):"));
-  EXPECT_TRUE(screen.ends_with("  ### See file 'RUV.DAT' for more details of this simulation.\n"
-                               "  Normal end of run.\n" +
-                               kEndScreen));
+  EXPECT_TRUE(contains(screen,
+                       "  *** Simulation performed was number: 50 \n"
+                       "      Simulations left in set: 0   Per cent done: 100 \n"));
+  EXPECT_TRUE(contains(screen,
+                       "\f  XXX End of set at: hh:mm:ss  Performance Index of set: #\n"
+                       "                    *** Result of simulation ***\n"
+                       "  Number of simulations in set: 50 \n"
+                       "  *** Overall Power of run (Pct.):"));
+  EXPECT_TRUE(
+      screen.ends_with("  ### See file 'RUV.DAT' for more details of this simulation.\n"
+                       "  Normal end of run.\n" +
+                       kEndScreen));
   EXPECT_FALSE(hasNoNumber(screen));
   // The index learnt from the set replaces every line of the speed file.
   const std::string index = dir.file("RUVFAC.DAT");

@@ -5,6 +5,8 @@
 
 #include "console/rounding.h"
 #include "ruvm/screens.h"
+#include "simengine/ask_until_valid.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 
@@ -23,9 +25,8 @@ bool isNominalP(float p) { return p > 0 && p <= 0.1f; }
 namespace {
 
 using console::Console;
-using simengine::SimulatorRun;
 
-void simulationTypeScreen(SimulatorRun& run) {
+void simulationTypeScreen(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### NOW PLEASE SPECIFY DETAILS REGARDING THE SIMULATION...", " ",
@@ -37,7 +38,7 @@ void simulationTypeScreen(SimulatorRun& run) {
   for (;;) {
     std::string type = con.askText("  ? ENTER Code A or B >");
     if (type == "A" || type == "B") {
-      run.spec.simulationType = std::move(type);
+      run.measurement.simulationType = std::move(type);
       return;
     }
   }
@@ -45,7 +46,7 @@ void simulationTypeScreen(SimulatorRun& run) {
 
 // The tests and sample size screen; false when there are more interim tests
 // than observations, and everything is asked again from the type screen.
-bool testsScreen(SimulatorRun& run) {
+bool testsScreen(MeasurementRun& run) {
   Console& con = run.console;
   simengine::SimulationSpec& spec = run.spec;
   con.clearScreen();
@@ -88,14 +89,14 @@ bool testsScreen(SimulatorRun& run) {
     }
   }
 
-  if (spec.simulationType == "B") {
+  if (run.measurement.simulationType == "B") {
     printLines(con, {"  ### Below: To describe situation B, a SHIFT must be entered...",
                      "  ### The shift is amount to be added to hypothetic mean value",
                      "  ### when treatment is supposed to be effective (Hypothesis B)."});
     for (;;) {
       const float shift = con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >");
       if (shift > 0) {
-        spec.shift = shift;
+        run.measurement.shift = shift;
         break;
       }
     }
@@ -111,29 +112,16 @@ bool testsScreen(SimulatorRun& run) {
       break;
     }
   }
-  for (;;) {
-    const float p = con.askNumber("  ? Critical P of FINAL test >");
-    if (p == 0) simengine::endScreen(run);
-    if (isNominalP(p)) {
-      spec.criticalPFinal = p;
-      break;
-    }
-  }
-  for (;;) {
-    const float experiments =
-        con.askNumber("  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >");
-    if (experiments == 0) simengine::endScreen(run);
-    // A negative or fractional number of experiments is asked again.
-    if (isWholeCount(experiments)) {
-      spec.experiments = experiments;
-      return true;
-    }
-  }
+  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Critical P of FINAL test >", isNominalP);
+  // A negative or fractional number of experiments is asked again.
+  spec.experiments = simengine::askUntilValid(
+      run, "  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >", isWholeCount);
+  return true;
 }
 
 }  // namespace
 
-void simulationDetails(SimulatorRun& run) {
+void simulationDetails(MeasurementRun& run) {
   do {
     simulationTypeScreen(run);
   } while (!testsScreen(run));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ruvm/measurement_simulator.h"
+#include "ruvm/screens.h"
+
 namespace ruvm {
 
 /// Observations between two tests for 0 or more than one interim test: the
@@ -16,5 +19,10 @@ bool isWholeCount(float count);
 
 /// A nominal P that has a critical value: above 0 and at most 0.1.
 bool isNominalP(float p);
+
+/// Simulation type, then tests and sample size, filling run.spec and
+/// the type and shift of run.measurement; returns when the number of
+/// experiments is given.
+void simulationDetails(MeasurementRun& run);
 
 }  // namespace ruvm

@@ -7,6 +7,7 @@
 #include "console/testing/session.h"
 #include "ruvm/screens.h"
 #include "ruvm/transcript.h"
+#include "simengine/data_files.h"
 #include "simengine/run_state.h"
 
 namespace ruvm {
@@ -81,6 +82,9 @@ struct DetailsOutcome {
   bool completed = false;
   std::string screen;
   simengine::SimulationSpec spec;
+  std::string simulationType;  // and the shift and transformation RUVM keeps
+  float shift = 0;
+  float transformation = 0;
   std::string results;  // "RUV.DAT"
 };
 
@@ -90,12 +94,15 @@ DetailsOutcome runDetails(const std::string& answers) {
   DetailsOutcome outcome;
   Session session(answers);
   outcome.status = session.run([&](console::Console& con) {
-    simengine::SimulatorRun run(con);
+    MeasurementRun run(con);
     simengine::startUp(run);
-    run.spec.shift = 7;
-    run.spec.transformation = 2;
+    run.measurement.shift = 7;
+    run.measurement.transformation = 2;
     simulationDetails(run);
     outcome.spec = run.spec;
+    outcome.simulationType = run.measurement.simulationType;
+    outcome.shift = run.measurement.shift;
+    outcome.transformation = run.measurement.transformation;
     outcome.completed = true;
     con.endProgram();
   });
@@ -120,15 +127,15 @@ TEST(SimulationDetails, TypeAWithEveryRefusal) {
                           ask(kFinalPPrompt, "-0.01") + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "-5") + ask(kExperimentsPrompt, "2.5") +
                           ask(kExperimentsPrompt, "100"));
-  EXPECT_EQ(d.spec.simulationType, "A");
+  EXPECT_EQ(d.simulationType, "A");
   EXPECT_EQ(d.spec.maxSampleSize, 500);
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 125);
-  EXPECT_EQ(d.spec.shift, 7);  // not asked for type A
+  EXPECT_EQ(d.shift, 7);  // not asked for type A
   EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
   EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
   EXPECT_EQ(d.spec.experiments, 100);
-  EXPECT_EQ(d.spec.transformation, 2);
+  EXPECT_EQ(d.transformation, 2);
   EXPECT_EQ(d.results, "");
 }
 
@@ -150,10 +157,10 @@ TEST(SimulationDetails, OneInterimTestAtATypedSizeRoundedHalfToEven) {
                             kShiftLines + ask(kShiftPrompt, "0") + ask(kShiftPrompt, "-2") +
                             ask(kShiftPrompt, "1.5") + kPLine + ask(kInterimPPrompt, "0.05") +
                             ask(kFinalPPrompt, "0.01") + ask(kExperimentsPrompt, "10"));
-    EXPECT_EQ(d.spec.simulationType, "B");
+    EXPECT_EQ(d.simulationType, "B");
     EXPECT_EQ(d.spec.interimTests, 1);
     EXPECT_EQ(d.spec.interimStep, c.step);
-    EXPECT_EQ(d.spec.shift, 1.5f);
+    EXPECT_EQ(d.shift, 1.5f);
     EXPECT_EQ(d.spec.criticalPInterim, 0.05f);
     EXPECT_EQ(d.spec.criticalPFinal, 0.01f);
   }
@@ -168,10 +175,10 @@ TEST(SimulationDetails, MoreInterimTestsThanObservationsStartAgainAtTheType) {
                           ask(kMaxPrompt, "30") + kInterimLines + ask(kInterimPrompt, "3") +
                           kPLine + ask(kInterimPPrompt, "0.05") + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "50"));
-  EXPECT_EQ(d.spec.simulationType, "A");
+  EXPECT_EQ(d.simulationType, "A");
   EXPECT_EQ(d.spec.maxSampleSize, 30);
   EXPECT_EQ(d.spec.interimStep, 8);  // 7.5
-  EXPECT_EQ(d.spec.shift, 7);
+  EXPECT_EQ(d.shift, 7);
 }
 
 TEST(SimulationDetails, NoInterimTestsAndACleanSequentialExperiment) {

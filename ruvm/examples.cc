@@ -46,8 +46,8 @@ void fillExample(simengine::IntervalDistribution& d, int code) {
   d.shapeNote = e.shapeNote;
 }
 
-Step loadExample(simengine::SimulatorRun& run, int code) {
-  fillExample(run.distribution, code);
+Step loadExample(MeasurementRun& run, int code) {
+  fillExample(run.measurement.distribution, code);
   run.console.printLine(" ");
   run.console.printLine(example(code).confirmation);
   return Step::entered;

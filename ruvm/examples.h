@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "ruvm/measurement_simulator.h"
+#include "ruvm/screens.h"
 #include "simengine/interval_distribution.h"
 
 namespace ruvm {
@@ -22,5 +24,8 @@ const Example& example(int code);
 /// Puts example 2 to 6 into the distribution: its scale, proportions,
 /// range and shape note. Places above the ten intervals keep their values.
 void fillExample(simengine::IntervalDistribution& d, int code);
+
+/// Loads example 2 to 6 and shows its confirmation line.
+Step loadExample(MeasurementRun& run, int code);
 
 }  // namespace ruvm

@@ -6,6 +6,8 @@
 #include "ruvm/paging.h"
 #include "ruvm/scale.h"
 #include "ruvm/screens.h"
+#include "simengine/ask_until_valid.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 
@@ -46,13 +48,12 @@ void moveLocation(simengine::IntervalDistribution& d, float amount) {
 namespace {
 
 using console::Console;
-using simengine::SimulatorRun;
 
 constexpr std::string_view kEnterCode = "  ? ENTER CODE >";
 
 }  // namespace
 
-Step enteredScreen(SimulatorRun& run) {
+Step enteredScreen(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "     *** Distribution SUCCESSFULLY ENTERed ***", " ",
@@ -66,9 +67,9 @@ Step enteredScreen(SimulatorRun& run) {
   }
 }
 
-Step tabulationScreen(SimulatorRun& run) {
+Step tabulationScreen(MeasurementRun& run) {
   Console& con = run.console;
-  const simengine::IntervalDistribution& d = run.distribution;
+  const simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   con.clearScreen();
   printLines(con, {"            *** Tabulations of the ENTERed distribution ***", " "});
@@ -100,9 +101,9 @@ Step tabulationScreen(SimulatorRun& run) {
   }
 }
 
-Step informationScreen(SimulatorRun& run) {
+Step informationScreen(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   computeStatistics(d);
   con.clearScreen();
   printLines(con, {" ", "  *** INFORMATION CONCERNING THE ENTERED DISTRIBUTION ***", " "});
@@ -126,8 +127,8 @@ Step informationScreen(SimulatorRun& run) {
   }
 }
 
-Step locationChange(SimulatorRun& run) {
-  simengine::IntervalDistribution& d = run.distribution;
+Step locationChange(MeasurementRun& run) {
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   for (;;) {
     const float amount =
         run.console.askNumber("  ? ENTER amount to ADD to Location (Must be > zero) >");
@@ -138,18 +139,14 @@ Step locationChange(SimulatorRun& run) {
   }
 }
 
-Step transformationQuestion(SimulatorRun& run) {
+Step transformationQuestion(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### WOULD YOU LIKE LOGARITHMIC TRANSFORMATION OF DATA?", " "});
-  for (;;) {
-    const float code = con.askNumber("  ? ENTER CODE - 'no': 1 / Log: 2 >");
-    if (code == 0) simengine::endScreen(run);
-    if (code == 1 || code == 2) {
-      run.spec.transformation = code;
-      return Step::details;
-    }
-  }
+  run.measurement.transformation =
+      simengine::askUntilValid(run, "  ? ENTER CODE - 'no': 1 / Log: 2 >",
+                               [](float code) { return code == 1 || code == 2; });
+  return Step::details;
 }
 
 }  // namespace ruvm

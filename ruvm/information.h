@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ruvm/measurement_simulator.h"
+#include "ruvm/screens.h"
 #include "simengine/interval_distribution.h"
 
 namespace ruvm {
@@ -15,5 +17,16 @@ bool isLocationAmount(const simengine::IntervalDistribution& d, float amount);
 
 /// Adds the amount to every limit, to the minimum and to the maximum.
 void moveLocation(simengine::IntervalDistribution& d, float amount);
+
+/// "Distribution SUCCESSFULLY ENTERed", with or without the tabulation.
+Step enteredScreen(MeasurementRun& run);
+/// The intervals with their limits and proportions.
+Step tabulationScreen(MeasurementRun& run);
+/// Shape, average, standard deviation and range of the distribution.
+Step informationScreen(MeasurementRun& run);
+/// The amount added to the location.
+Step locationChange(MeasurementRun& run);
+/// Logarithmic transformation or not, kept in run.measurement.
+Step transformationQuestion(MeasurementRun& run);
 
 }  // namespace ruvm

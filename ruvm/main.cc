@@ -1,4 +1,9 @@
 #include "console/run.h"
 #include "ruvm/ruvm.h"
 
-int main() { return console::runOnTerminal(&ruvm::runRuvm); }
+int main(int argc, char** argv) {
+  return console::runSimulator(
+      argc, argv,
+      {"ruvm", "Simulates sets of group-sequential experiments on measurement data.", true},
+      &ruvm::runRuvmWith);
+}

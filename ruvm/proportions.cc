@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ruvm/screens.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 
@@ -11,9 +12,9 @@ bool isAcceptedSum(float sum) { return sum >= 0.99f && sum <= 1.01f; }
 namespace {
 
 // One pass over the intervals; false when a negative answer breaks it off.
-bool proportionsPass(simengine::SimulatorRun& run, float& sum) {
+bool proportionsPass(MeasurementRun& run, float& sum) {
   console::Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   printLines(con, {" ", "  ### NOW, ENTER the PROPORTION in EACH INTERVAL...", " "});
   sum = 0;
@@ -39,12 +40,12 @@ bool proportionsPass(simengine::SimulatorRun& run, float& sum) {
 
 }  // namespace
 
-Step proportionsEntry(simengine::SimulatorRun& run) {
+Step proportionsEntry(MeasurementRun& run) {
   console::Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### Below: You will be asked for the frequencies of the distribution.",
                    " ", "  ### However, first enter a note on its form, to appear in the report."});
-  run.distribution.shapeNote = con.askText("  ? ENTER >");
+  run.measurement.distribution.shapeNote = con.askText("  ? ENTER >");
   bool clear = true;
   for (;;) {
     if (clear) con.clearScreen();

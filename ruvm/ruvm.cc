@@ -1,13 +1,19 @@
 #include "ruvm/ruvm.h"
 
+#include "ruvm/details.h"
+#include "ruvm/information.h"
+#include "ruvm/proportions.h"
+#include "ruvm/scale.h"
 #include "ruvm/screens.h"
+#include "ruvm/welcome.h"
+#include "simengine/data_files.h"
 #include "simengine/engine.h"
 
 namespace ruvm {
 
 namespace {
 
-Step show(simengine::SimulatorRun& run, Step step) {
+Step show(MeasurementRun& run, Step step) {
   switch (step) {
     case Step::choice:
       return choiceScreen(run);
@@ -33,8 +39,8 @@ Step show(simengine::SimulatorRun& run, Step step) {
 
 }  // namespace
 
-void runRuvm(console::Console& con) {
-  simengine::SimulatorRun run(con);
+void runRuvmWith(console::Console& con, const console::SimulatorOptions& options) {
+  MeasurementRun run(con, options);
   simengine::startUp(run);
   welcomeScreen(run);
   introductionScreen(run);
@@ -44,8 +50,10 @@ void runRuvm(console::Console& con) {
     // F9 means nothing before the set starts: a press noticed so far must not
     // halt the set at its first check point.
     con.discardInterruptKey();
-    simengine::specifySet(run, simengine::ruvmProfile());
+    simengine::specifySet(run);
   }
 }
+
+void runRuvm(console::Console& con) { runRuvmWith(con, {}); }
 
 }  // namespace ruvm

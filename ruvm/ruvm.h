@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/command_line.h"
 #include "console/console.h"
 
 namespace ruvm {
@@ -7,7 +8,12 @@ namespace ruvm {
 /// The whole program: start-up with the two data files, welcome,
 /// introduction, the distribution with its information, the transformation,
 /// then the simulation details and the sets, back to the details on Redo.
-/// Every way out goes through the end screen.
+/// Every way out goes through the end screen. The options come from the
+/// command line: the seed of the first set and the worker threads.
+void runRuvmWith(console::Console& con, const console::SimulatorOptions& options);
+
+/// The same as started with no option: a seed from the system's entropy
+/// source, every core.
 void runRuvm(console::Console& con);
 
 }  // namespace ruvm

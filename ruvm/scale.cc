@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "ruvm/examples.h"
 #include "ruvm/paging.h"
 #include "ruvm/screens.h"
+#include "simengine/ask_until_valid.h"
+#include "simengine/end_screen.h"
 
 namespace ruvm {
 
@@ -43,7 +46,6 @@ void computeLimits(simengine::IntervalDistribution& d) {
 namespace {
 
 using console::Console;
-using simengine::SimulatorRun;
 
 // The choice screen, from clearScreen.
 void showChoices(Console& con) {
@@ -63,7 +65,7 @@ void showChoices(Console& con) {
        "  ### Codes: User-specified: 1, Examples: 2/3/4/5/6."});
 }
 
-void explanationScreen(SimulatorRun& run) {
+void explanationScreen(MeasurementRun& run) {
   Console& con = run.console;
   constexpr std::string_view kCodesLine = "  ### Codes: To continue: 1, to exit: 0 (zero).";
   con.clearScreen();
@@ -114,19 +116,13 @@ void showDiagram(Console& con) {
 }
 
 // The count, lower limit and width questions, below what stands on the screen.
-void scaleQuestions(SimulatorRun& run) {
+void scaleQuestions(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
-  for (;;) {
-    const float count = con.askNumber("  ? ENTER N. OF INTERVALS (Must be 3 or more) >");
-    if (count == 0) simengine::endScreen(run);
-    // A count that is not whole has no last interval: it is asked again like
-    // one out of range.
-    if (isIntervalCount(count)) {
-      d.intervalCount = count;
-      break;
-    }
-  }
+  simengine::IntervalDistribution& d = run.measurement.distribution;
+  // A count that is not whole has no last interval: it is asked again like
+  // one out of range.
+  d.intervalCount = simengine::askUntilValid(run, "  ? ENTER N. OF INTERVALS (Must be 3 or more) >",
+                                             isIntervalCount);
   constexpr std::string_view kLowerQuestion =
       "  ### What will be the  *lower limit*  of interval number 1 ?";
   printLines(con, {" ", kLowerQuestion});
@@ -152,9 +148,9 @@ void scaleQuestions(SimulatorRun& run) {
 }
 
 // The summary with the limits worked out; true for "Y", false for "N".
-bool scaleSummary(SimulatorRun& run) {
+bool scaleSummary(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   con.clearScreen();
   printLines(con, {" ", "  *** Data entered were:"});
@@ -175,9 +171,9 @@ bool scaleSummary(SimulatorRun& run) {
 }
 
 // The listing of the scale; true when accepted, false for Redo.
-bool inspection(SimulatorRun& run) {
+bool inspection(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::IntervalDistribution& d = run.distribution;
+  simengine::IntervalDistribution& d = run.measurement.distribution;
   const int n = static_cast<int>(d.intervalCount);
   con.clearScreen();
   printLines(con, {" ", "  ***Scale of intervals successfully entered!", " ",
@@ -208,7 +204,7 @@ bool inspection(SimulatorRun& run) {
 
 }  // namespace
 
-Step choiceScreen(SimulatorRun& run) {
+Step choiceScreen(MeasurementRun& run) {
   Console& con = run.console;
   for (;;) {
     showChoices(con);
@@ -221,7 +217,7 @@ Step choiceScreen(SimulatorRun& run) {
   }
 }
 
-Step ownScale(SimulatorRun& run) {
+Step ownScale(MeasurementRun& run) {
   explanationScreen(run);
   showDiagram(run.console);
   scaleQuestions(run);

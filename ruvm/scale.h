@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ruvm/measurement_simulator.h"
+#include "ruvm/screens.h"
 #include "simengine/interval_distribution.h"
 
 namespace ruvm {
@@ -26,5 +28,10 @@ bool isWidth(float lowerLimit, float width, int count);
 /// Places 2 to N+1 of the limits from place 1 and the width, each the
 /// previous place plus the width in single precision.
 void computeLimits(simengine::IntervalDistribution& d);
+
+/// Distribution choice screen: own scale or an example (loaded here).
+Step choiceScreen(MeasurementRun& run);
+/// From the explanation of a scale to its acceptance (proportions) or Redo (choice).
+Step ownScale(MeasurementRun& run);
 
 }  // namespace ruvm

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "simengine/run_state.h"
 
 namespace ruvm {
 
@@ -33,29 +32,5 @@ inline void printValues(console::LineWriter& out, std::string_view label,
   for (float value : values) out.printNumber(value);
   out.newLine();
 }
-
-/// Welcome screen; returns when the user continues.
-void welcomeScreen(simengine::SimulatorRun& run);
-/// Introduction screen; returns when the user continues.
-void introductionScreen(simengine::SimulatorRun& run);
-
-/// Distribution choice screen: own scale or an example (loaded here).
-Step choiceScreen(simengine::SimulatorRun& run);
-/// From the explanation of a scale to its acceptance (proportions) or Redo (choice).
-Step ownScale(simengine::SimulatorRun& run);
-/// Shape note and proportions until the distribution is accepted.
-Step proportionsEntry(simengine::SimulatorRun& run);
-/// Loads example 2 to 6 and shows its confirmation line.
-Step loadExample(simengine::SimulatorRun& run, int code);
-
-Step enteredScreen(simengine::SimulatorRun& run);
-Step tabulationScreen(simengine::SimulatorRun& run);
-Step informationScreen(simengine::SimulatorRun& run);
-Step locationChange(simengine::SimulatorRun& run);
-Step transformationQuestion(simengine::SimulatorRun& run);
-
-/// Simulation type, then tests and sample size, filling run.spec; returns
-/// when the number of experiments is given.
-void simulationDetails(simengine::SimulatorRun& run);
 
 }  // namespace ruvm

@@ -1,17 +1,17 @@
+#include "ruvm/welcome.h"
+
 #include "ruvm/screens.h"
 #include "simengine/opening_screens.h"
 
 namespace ruvm {
 
-void welcomeScreen(simengine::SimulatorRun& run) {
+void welcomeScreen(MeasurementRun& run) {
   simengine::welcomeScreen(
-      run, {" ",
-            "    SIMULATION OF SEQUENTIAL EXPERIMENTS - MEASUREMENT DATA",
+      run, {" ", "    SIMULATION OF SEQUENTIAL EXPERIMENTS - MEASUREMENT DATA",
             "                   PROGRAM 'RUVM' - V.1.0",
             "                              #                            ",
             "  Welcome to a program that I hope you will like.  To profit from",
-            "  the program, you must have elementary knowledge about sequential",
-            "  experiments.",
+            "  the program, you must have elementary knowledge about sequential", "  experiments.",
             "  The program will assist you in planning a sequential experiment",
             "  which is tailored to the type of data (the distributions)",
             "  that are expected to emerge.",
@@ -21,11 +21,9 @@ void welcomeScreen(simengine::SimulatorRun& run) {
             "  Please note codelists. Codes 0 (zero/blank) or X often exits program."});
 }
 
-void introductionScreen(simengine::SimulatorRun& run) {
+void introductionScreen(MeasurementRun& run) {
   simengine::introductionScreen(
-      run, {" ",
-            "                      INTRODUCTION",
-            "                           #",
+      run, {" ", "                      INTRODUCTION", "                           #",
             "  The present program is an aid to designing group sequential",
             "  (also termed Repeated Significance Tests - R.S.T.) experiments.",
             "  The program performs sets of simulated experiments. Thus, Power",
@@ -40,8 +38,7 @@ void introductionScreen(simengine::SimulatorRun& run) {
             "  The null hypothesis, H0, for the t-tests is: 'A is true'.",
             "  NOTE: In actual research, H0: 'B is true' is also important.",
             "  For further information see files DOKRUV1.DOC and DOKRUV2.DOC",
-            "  ### Results of the simulations are written on the file RUV.DAT",
-            " "});
+            "  ### Results of the simulations are written on the file RUV.DAT", " "});
 }
 
 }  // namespace ruvm

@@ -56,6 +56,4 @@ CriticalTSearch searchCriticalT(float p, float df) {
   }
 }
 
-float criticalT(float p, float df) { return searchCriticalT(p, df).value; }
-
 }  // namespace simengine

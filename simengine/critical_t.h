@@ -15,10 +15,6 @@ struct CriticalTSearch {
 /// and the result does not exist, so no test at that P is ever significant.
 CriticalTSearch searchCriticalT(float p, float df);
 
-/// The critical value alone (see searchCriticalT); +infinity when it does not
-/// exist.
-float criticalT(float p, float df);
-
 /// The upper tail probability of Student's t with n degrees of freedom at t,
 /// by the finite series for whole n.
 double upperTail(double t, long n);

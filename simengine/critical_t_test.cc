@@ -21,7 +21,8 @@ TEST(CriticalT, PrintsTheKnownValuesToTheDigit) {
       {0.1f, 18, " 1.330394 "},  {0.001f, 2, " 22.35 "},   {0.05f, 22, " 1.717231 "},
   };
   for (const CriticalCase& c : cases) {
-    EXPECT_EQ(console::formatNumber(criticalT(c.p, c.df)), c.printed) << c.p << " / " << c.df;
+    EXPECT_EQ(console::formatNumber(searchCriticalT(c.p, c.df).value), c.printed)
+        << c.p << " / " << c.df;
   }
 }
 
@@ -60,7 +61,7 @@ TEST(CriticalT, TailMatchesItsDefinitionForOddAndEvenDegrees) {
 TEST(CriticalT, SmallerPGivesLargerCriticalValue) {
   float previous = 0;
   for (float p : {0.1f, 0.05f, 0.025f, 0.01f, 0.005f, 0.001f}) {
-    const float c = criticalT(p, 20);
+    const float c = searchCriticalT(p, 20).value;
     EXPECT_GT(c, previous) << p;
     previous = c;
   }

@@ -1,6 +1,6 @@
-#include <cmath>
+#include "simengine/data_files.h"
 
-#include "simengine/run_state.h"
+#include <cmath>
 
 namespace simengine {
 

@@ -1,3 +1,5 @@
+#include "simengine/data_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +8,7 @@
 #include <string>
 
 #include "console/testing/session.h"
+#include "simengine/engine_fixture.h"
 #include "simengine/run_state.h"
 
 namespace simengine {
@@ -18,7 +21,7 @@ using console::testing::Session;
 float startIn(Session& session, const std::function<void(SimulatorRun&)>& afterwards = {}) {
   float index = -1;
   EXPECT_EQ(session.run([&](console::Console& con) {
-    SimulatorRun run(con);
+    testing::FakeRun run(con);
     startUp(run);
     index = run.performanceIndex;
     if (afterwards) afterwards(run);
@@ -104,7 +107,7 @@ TEST(StartUp, SpeedFileThatCannotBeOpenedEndsWithItsFailure) {
   session.files().place("RUVFAC.DAT", console::FileKind::directory);
   float index = -1;
   EXPECT_EQ(session.run([&](console::Console& con) {
-    SimulatorRun run(con);
+    testing::FakeRun run(con);
     startUp(run);
     index = run.performanceIndex;
   }),

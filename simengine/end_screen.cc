@@ -1,4 +1,4 @@
-#include "simengine/run_state.h"
+#include "simengine/end_screen.h"
 
 namespace simengine {
 

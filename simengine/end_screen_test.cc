@@ -1,8 +1,12 @@
+#include "simengine/end_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/testing/session.h"
+#include "simengine/data_files.h"
+#include "simengine/engine_fixture.h"
 #include "simengine/run_state.h"
 
 namespace simengine {
@@ -23,7 +27,7 @@ TEST(EndScreen, FollowsTheScreenAndAppendsItsLineToTheResults) {
   session.writeFile("RUV.DAT", "earlier run\r\n");
   bool returned = false;
   EXPECT_EQ(session.run([&](console::Console& con) {
-    SimulatorRun run(con);
+    testing::FakeRun run(con);
     startUp(run);
     con.printLine("  what stood on the screen");
     run.results.printLine("  a line of this run");

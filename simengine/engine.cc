@@ -5,26 +5,28 @@
 #include <string>
 
 #include "console/rounding.h"
+#include "simengine/data_files.h"
+#include "simengine/end_screen.h"
+#include "simengine/engine_lines.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
-#include "simengine/set_output.h"
-#include "simengine/simulator_profile.h"
 
 namespace simengine {
 namespace {
 
 /// The automatic options: which parameter to raise, and by how much.
-void askAutoOptions(SimulatorRun& run, const SimulatorProfile& profile) {
+void askAutoOptions(SimulatorRun& run) {
   EngineState& e = run.engine;
-  EngineLines lines(run, profile);
+  const SimulatorRules& rules = run.simulator.rules();
+  EngineLines lines(run);
   lines.clearScreen();
   lines.screen(" ");
   lines.screen("  # You have selected the 'Auto' option. Then, at each new start, an");
   lines.screen("  # increment may be added to one out of the three main parameters.");
   lines.screen("  # Below, codes: To increase at each new start...");
   lines.screen("  #           P value: 1");
-  lines.screen(profile.autoCodeLine2);
-  lines.screen(profile.autoCodeLine3);
+  lines.screen(rules.autoCodeLine2);
+  lines.screen(rules.autoCodeLine3);
   for (;;) {
     const float code = lines.askNumber("  ? ENTER code >");
     if (code == 0) endScreen(run);
@@ -32,7 +34,7 @@ void askAutoOptions(SimulatorRun& run, const SimulatorProfile& profile) {
     e.autoCode = code;
     break;
   }
-  if (!profile.positiveIncrementOnly) {
+  if (!rules.positiveIncrementOnly) {
     e.increment = lines.askNumber("  ? ENTER Increment >");
     return;
   }
@@ -48,9 +50,9 @@ void askAutoOptions(SimulatorRun& run, const SimulatorProfile& profile) {
 }
 
 /// The start question; false for Redo.
-bool askStart(SimulatorRun& run, const SimulatorProfile& profile) {
+bool askStart(SimulatorRun& run) {
   EngineState& e = run.engine;
-  EngineLines lines(run, profile);
+  EngineLines lines(run);
   lines.screen("  # Below: 'Auto': When a set of simulations is complete,");
   lines.screen("    the program starts another set without user intervention.");
   for (;;) {
@@ -64,9 +66,9 @@ bool askStart(SimulatorRun& run, const SimulatorProfile& profile) {
       e.startCode = code;
       return true;
     }
-    if (code == 2 || (profile.otherCodesStartAuto && code > 0 && code < 3)) {
+    if (code == 2 || (run.simulator.rules().otherCodesStartAuto && code > 0 && code < 3)) {
       e.startCode = code;
-      askAutoOptions(run, profile);
+      askAutoOptions(run);
       return true;
     }
   }
@@ -74,14 +76,14 @@ bool askStart(SimulatorRun& run, const SimulatorProfile& profile) {
 
 /// Raises the parameter of the automatic mode; false when a limit is passed
 /// and the automatic sets end.
-bool raiseForNextSet(SimulatorRun& run, const SimulatorProfile& profile) {
+bool raiseForNextSet(SimulatorRun& run) {
   EngineState& e = run.engine;
   SimulationSpec& spec = run.spec;
-  if (e.autoCode == 2) return profile.raiseCodeTwo(run);
+  if (e.autoCode == 2) return run.simulator.raiseCodeTwo(e.increment);
   if (e.autoCode == 3) {
     spec.maxSampleSize = spec.maxSampleSize + e.increment;
     // Below one observation per group no experiment has a step.
-    return !(spec.maxSampleSize > profile.sampleSizeLimit) && spec.maxSampleSize >= 1;
+    return !(spec.maxSampleSize > run.simulator.rules().sampleSizeLimit) && spec.maxSampleSize >= 1;
   }
   spec.criticalPInterim = spec.criticalPInterim + e.increment;
   spec.criticalPFinal = spec.criticalPFinal + e.increment;
@@ -91,47 +93,46 @@ bool raiseForNextSet(SimulatorRun& run, const SimulatorProfile& profile) {
 }
 
 /// The next automatic set, or the end screen.
-void continueOrEnd(SimulatorRun& run, const SimulatorProfile& profile) {
+void continueOrEnd(SimulatorRun& run) {
   EngineState& e = run.engine;
   SimulationSpec& spec = run.spec;
   if (e.startCode == 1) endScreen(run);
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
   if (e.result.experimentsRun == 0) endScreen(run);
-  if (!raiseForNextSet(run, profile)) endScreen(run);
+  if (!raiseForNextSet(run)) endScreen(run);
   SetResult& r = e.result;
   r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
   r.overallPower = 0;
   r.rejections.fill(0);
   r.tested.fill(false);
   spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
-  EngineLines lines(run, profile);
+  const SimulatorRules& rules = run.simulator.rules();
+  EngineLines lines(run);
   lines.screen(" ");
-  lines.screen(profile.autoScreenLine);
+  lines.screen(rules.autoScreenLine);
   lines.screen("  XXX Code is:", e.autoCode, Zone{}, "   Increment:", e.increment);
   lines.screen(" ");
   lines.file(" ");
-  lines.file(profile.autoFileLine);
+  lines.file(rules.autoFileLine);
   lines.file("  XXX Code is:", e.autoCode, Zone{}, "  Increment:", e.increment);
   lines.file(" ");
 }
 
 /// The specification block of a set with its time estimate; false for Redo.
-bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
+bool specifyOneSet(SimulatorRun& run) {
   console::Console& con = run.console;
   EngineState& e = run.engine;
   const SimulationSpec& spec = run.spec;
-  EngineLines lines(run, profile);
-
-  const float logMean = run.distribution.logMean;
-  const float logShift = std::log(std::exp(logMean) + spec.shift) - logMean;
-  e.logShift = std::isfinite(logShift) ? logShift : 0.0f;
+  Simulator& simulator = run.simulator;
+  const SimulatorRules& rules = simulator.rules();
+  EngineLines lines(run);
 
   // One formula, worked out in double precision so that no intermediate
   // product passes the range of a stored number.
-  const double hours = static_cast<double>(spec.experiments) * profile.estimateIntervals(run) *
+  const double hours = static_cast<double>(spec.experiments) * simulator.estimateIntervals() *
                        spec.maxSampleSize / 125000 /
-                       (static_cast<double>(run.performanceIndex) * profile.estimateFactor);
+                       (static_cast<double>(run.performanceIndex) * rules.estimateFactor);
   const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
   e.estimatedHours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
   e.estimatedMinutes = e.estimatedHours * 60;
@@ -139,14 +140,14 @@ bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
 
   lines.file(" ");
   lines.file("  #####################################################################");
-  lines.file(profile.specifyingText, con.timeText());
+  lines.file(rules.specifyingText, con.timeText());
   lines.file(" ");
   lines.clearScreen();
   lines.screen(" ");
-  lines.screen(profile.specifyingText, con.timeText());
+  lines.screen(rules.specifyingText, con.timeText());
   lines.screen(" ");
-  profile.specificationScreen(run);
-  profile.specificationFile(run);
+  simulator.specificationScreen(run);
+  simulator.specificationFile(run);
   if (storable) {
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
                            e.estimatedHours});
@@ -161,10 +162,10 @@ bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
   lines.screen(" ");
   lines.file(" ");
 
-  if (e.startCode != 2 && !askStart(run, profile)) return false;
+  if (e.startCode != 2 && !askStart(run)) return false;
 
-  lines.file(profile.startText, con.timeText());
-  lines.screen(profile.startText, con.timeText());
+  lines.file(rules.startText, con.timeText());
+  lines.screen(rules.startText, con.timeText());
   e.startTime = con.timeText();
   e.startSeconds = con.monotonicSeconds();
   lines.screen("  ...SIMULATION RUNNING...");
@@ -173,7 +174,7 @@ bool specifyOneSet(SimulatorRun& run, const SimulatorProfile& profile) {
 
 }  // namespace
 
-void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
+void specifySet(SimulatorRun& run) {
   EngineState& e = run.engine;
   run.console.discardInterruptKey();
   if (!e.uniformsSeeded) {
@@ -183,12 +184,12 @@ void specifySet(SimulatorRun& run, const SimulatorProfile& profile) {
   // An index that is no positive number would make every estimate infinite.
   run.performanceIndex = usablePerformanceIndex(run.performanceIndex);
   for (;;) {
-    if (!specifyOneSet(run, profile)) return;
-    runSet(run, profile);
+    if (!specifyOneSet(run)) return;
+    runSet(run);
     updatePerformanceIndex(run);
-    writeReport(run, profile);
-    savePerformanceIndex(run, profile);
-    continueOrEnd(run, profile);
+    writeReport(run);
+    savePerformanceIndex(run);
+    continueOrEnd(run);
   }
 }
 

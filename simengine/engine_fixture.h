@@ -1,7 +1,9 @@
 #pragma once
 
-// Whole sets in-process for the engine's tests: a SimulatorRun filled as a
-// front end leaves it, run in a console::testing::Session.
+// Whole sets in-process for the tests of the engine and of the simulators: a
+// run filled as a front end leaves it, run in a console::testing::Session;
+// and a small simulator of the tests' own, with lines that name where they
+// stand and tables whose every observation is known.
 
 #include <cmath>
 #include <string>
@@ -9,90 +11,120 @@
 
 #include "console/testing/session.h"
 #include "simengine/engine.h"
+#include "simengine/engine_lines.h"
 
 namespace simengine::testing {
 
-/// Example 2 of RUVM: the bell-shaped distribution on the scale 1 to 11.
-inline IntervalDistribution exampleTwo() {
+/// A table whose draws are all 1 for `present` 1 and all 0 for `present` 0.
+inline IntervalDistribution zeroOneTable(float present) {
   IntervalDistribution d;
-  d.intervalCount = 10;
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= 11; ++i) d.limits[i] = static_cast<float>(i);
-  const float p[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f, 0, 0, 0};
-  for (int i = 1; i <= 10; ++i) d.proportions[i] = p[i - 1];
-  d.shapeNote = "  Example 2: Bell-shaped distribution.";
-  d.minimum = 1;
-  d.maximum = 8;
-  d.mean = 4.5f;
-  d.sd = 1.449138f;
-  d.logMean = 1.443f;
-  d.zeroOneSwitch = 10;
+  d.intervalCount = 2;
+  d.limits[1] = -0.5f;
+  d.limits[2] = 0.5f;
+  d.limits[3] = 1.5f;
+  d.proportions[1] = 1 - present;
+  d.proportions[2] = present;
+  d.minimum = -0.5f;
+  d.maximum = 1.5f;
+  d.zeroOneSwitch = 1;
   return d;
 }
 
-/// RUVB's two populations for PA and PB, as its information screen builds them.
-inline BinomialPopulations binomialPopulations(float pa, float pb) {
-  BinomialPopulations b;
-  b.PA = pa;
-  b.PB = pb;
-  for (IntervalDistribution* d : {&b.populationA, &b.populationB}) {
-    const float p = d == &b.populationA ? pa : pb;
-    d->intervalCount = 2;
-    d->limits[1] = -0.5f;
-    d->limits[2] = 0.5f;
-    d->limits[3] = 1.5f;
-    d->proportions[1] = 1 - p;
-    d->proportions[2] = p;
-    d->minimum = -0.5f;
-    d->maximum = 1.5f;
-    d->mean = p;
-    d->sd = std::sqrt(p * (1 - p));
-    d->zeroOneSwitch = 1;
+/// The tests' own simulator: group A all 0, group B all 1 plus `addB`; its
+/// lines say which block they belong to, and show its shift and how often
+/// the engine asked for the groups.
+class FakeSimulator final : public Simulator {
+ public:
+  FakeSimulator() {
+    rulesHere.specifyingText = "  *** FAKE - Specifying a set at: ";
+    rulesHere.estimateFactor = 4;
+    rulesHere.autoCodeLine2 = "  #           Fake parameter: 2";
+    rulesHere.autoCodeLine3 = "  #           Size: 3";
+    rulesHere.startText = "  XXX Fake start: ";
+    rulesHere.runningLine = "  Fake running...";
+    rulesHere.leftText = "  Fake left:";
+    rulesHere.haltTitle = "  XXX Fake halted.";
+    rulesHere.haltPowerText = "      Fake power:";
+    rulesHere.seeFileText = "  ### Fake file.";
+    rulesHere.sampleSizeLimit = 100;
+    rulesHere.autoScreenLine = "  XXX Fake next set (screen)";
+    rulesHere.autoFileLine = "  XXX Fake next set (file)";
+    rulesHere.binomialGuard = true;
   }
-  b.meanDifference = pb - pa;
-  b.standardizedShiftA = b.populationA.sd > 0 ? b.meanDifference / b.populationA.sd : 0;
-  b.standardizedShiftB = b.populationB.sd > 0 ? b.meanDifference / b.populationB.sd : 0;
-  return b;
+
+  SimulatorRules rulesHere;
+  float intervals = 100000;  ///< For the estimate.
+  float addB = 2;            ///< Added to group B's draws.
+  float shift = 0.25f;       ///< Raised by code 2, up to 1.
+  mutable int groupsPrepared = 0;
+
+  const SimulatorRules& rules() const override { return rulesHere; }
+  float estimateIntervals() const override { return intervals; }
+  void prepareGroups(GroupRule& rule) const override {
+    ++groupsPrepared;
+    rule.tableA = makeDrawTable(zeroOneTable(0));
+    rule.tableB = makeDrawTable(zeroOneTable(1));
+    rule.shiftB = true;
+    rule.addB = addB;
+  }
+  float currentShift() const override { return shift; }
+  bool raiseCodeTwo(float increment) override {
+    shift = shift + increment;
+    return shift <= 1;
+  }
+  void specificationScreen(SimulatorRun& run) override {
+    EngineLines(run).screen("  fake specification, screen:", run.spec.maxSampleSize);
+  }
+  void specificationFile(SimulatorRun& run) override {
+    EngineLines(run).file("  fake specification, file:", run.spec.maxSampleSize, shift);
+  }
+  void haltSetLines(SimulatorRun& run) override { run.console.printLine("  fake halt lines"); }
+  void controlHeadLines(SimulatorRun& run) override {
+    EngineLines(run).file("  fake head, groups prepared:", static_cast<float>(groupsPrepared));
+  }
+  void controlShiftLines(SimulatorRun& run) override { EngineLines(run).file("  fake shift"); }
+};
+
+/// A run of the tests' own simulator.
+struct FakeRun : SimulatorRun {
+  explicit FakeRun(console::Console& con) : SimulatorRun(con, fake) {}
+  FakeSimulator fake;
+};
+
+/// The set parameters a front end leaves in run.spec, both P's 0.05.
+inline SimulationSpec testSet(float maxSampleSize, float interimTests, float experiments) {
+  SimulationSpec spec;
+  spec.maxSampleSize = maxSampleSize;
+  spec.interimTests = interimTests;
+  spec.interimStep = std::nearbyint(maxSampleSize / (interimTests + 1));
+  spec.criticalPInterim = 0.05f;
+  spec.criticalPFinal = 0.05f;
+  spec.experiments = experiments;
+  return spec;
 }
 
-/// What a front end hands the engine.
+/// What a front end hands the engine besides its simulator's data.
 struct EngineCase {
-  IntervalDistribution distribution = exampleTwo();
-  BinomialPopulations binomial;
   SimulationSpec spec;
   float performanceIndex = 1;
   RandomSource source = RandomSource::entropySeeded;
-  bool ruvb = false;
   bool armKey = false;  ///< As after a listing pause of the front end.
 };
 
-/// A type-A set of example 2.
-inline EngineCase typeASet(float maxSampleSize, float interimTests, float experiments) {
-  EngineCase c;
-  c.spec.simulationType = "A";
-  c.spec.maxSampleSize = maxSampleSize;
-  c.spec.interimTests = interimTests;
-  c.spec.interimStep = std::nearbyint(maxSampleSize / (interimTests + 1));
-  c.spec.criticalPInterim = 0.05f;
-  c.spec.criticalPFinal = 0.05f;
-  c.spec.experiments = experiments;
-  return c;
-}
-
 /// Runs specifySet in the session as a front end does after its last
-/// question; a return (Redo) shows "<redo>" on the screen.
-inline int runEngine(console::testing::Session& session, const EngineCase& c) {
-  return session.run([&c](console::Console& con) {
-    SimulatorRun run(con);
+/// question, on a run of type Run that `fill` gives its simulator's data; a
+/// return (Redo) shows "<redo>" on the screen.
+template <class Run, class Fill>
+int runEngine(console::testing::Session& session, const EngineCase& c, Fill&& fill) {
+  return session.run([&c, &fill](console::Console& con) {
+    Run run(con);
     run.performanceIndex = c.performanceIndex;
     run.results = con.openAppend("RUV.DAT");
-    run.distribution = c.distribution;
-    run.binomial = c.binomial;
     run.spec = c.spec;
     run.engine.randomSource = c.source;
+    fill(run);
     if (c.armKey) con.armInterruptKey();
-    specifySet(run, c.ruvb ? ruvbProfile() : ruvmProfile());
+    specifySet(run);
     con.printLine("<redo>");
   });
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "simengine/set_work.h"
 #include "simengine/uniform_stream.h"
 
 namespace simengine {
@@ -43,7 +44,8 @@ struct SetResult {
 /// What the engine keeps from one set to the next for the whole run.
 struct EngineState {
   float startCode = 0;  ///< 1 one set, 2 automatic sets, 3 redo; 0 before the first answer.
-  float autoCode = 0;   ///< What automatic mode raises: 1 the P values, 2 shift (RUVB: PB), 3 size.
+  float autoCode =
+      0;  ///< What automatic mode raises: 1 the P values, 2 the simulator's own, 3 size.
   float increment = 0;  ///< Added to that parameter before each automatic set.
   float estimatedHours = 0;
   float estimatedMinutes = 0;
@@ -53,10 +55,10 @@ struct EngineState {
   std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;
+  SetWork work;  ///< Of the current set, from its start to its report.
   RandomSource randomSource = RandomSource::entropySeeded;
   MersenneUniforms uniforms;  ///< The run's stream, seeded at its first set.
   bool uniformsSeeded = false;
-  float logShift = 0;  ///< RUVM: the shift group B gets on the log scale.
 };
 
 }  // namespace simengine

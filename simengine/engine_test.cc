@@ -1,643 +1,142 @@
-// Whole sets through the engine in-process: fixed clock, fixed entropy seed,
-// scripted answers.
+// The engine on a simulator of the tests' own: what it takes from the
+// simulator, and where the simulator's lines and rules come in.
 
 #include "simengine/engine.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <optional>
-#include <set>
+#include <functional>
 #include <string>
-#include <utility>
 
-#include "console/number_format.h"
-#include "console/run.h"
-#include "console/stream_keyboard.h"
-#include "console/stream_screen.h"
 #include "console/testing/session.h"
-#include "simengine/critical_t.h"
 #include "simengine/engine_fixture.h"
-#include "simengine/report.h"
-#include "simengine/set_loop.h"
-#include "simengine/uniform_stream.h"
 
 namespace simengine {
 namespace {
 
 using console::testing::kF9;
 using console::testing::Session;
-using console::testing::TempDir;
 using testing::countOf;
 using testing::EngineCase;
+using testing::FakeRun;
 using testing::fileText;
 using testing::linesStartingWith;
-using testing::runEngine;
-using testing::typeASet;
 
-// A type-B set of example 2 on the documented series: 3 experiments of at
-// most 10 steps, 2 interim tests, shift 1.5, the monotonic clock advancing
-// 0.75 s a reading.
-const std::string kWholeSetScreen =
-    "\f"
-    R"( 
-  *** RUVM - Specifying a set of simulations at: 14:25:36
- 
-  Distribution:
-    Example 2: Bell-shaped distribution.
-  Theoretical mean value - S.D.:  4.5  -  1.449138 
-  Minimum - maximum: 1  -  8 
-  Maximum sample size (steps) specified:  10 
-  Number of interim tests:  2 
-  Critical P's (interim - final): .05  -  .05 
-  Number of simulations in set specified: 3 
-  Type of simulation:B
-  Shift specified: 1.5 
-  # No transformation of data.
-  »»» Est'd HOURS needed to run specified set:   0.00
-  »»» Est'd MINUTES needed to run specified set:   0.06
- 
-  # Below: 'Auto': When a set of simulations is complete,
-    the program starts another set without user intervention.
-  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >1
-  XXX Start of run (and set): 14:25:36
-  ...SIMULATION RUNNING...
-  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
-  Program RUVM - simulation running...
-  *** Simulation performed was number: 1 
-  Simulations left in set: 2   Per cent done: 33.33334 
-  ### To halt simulations touch F9 ###
-  14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.02
- 
-  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
-  Program RUVM - simulation running...
-  *** Simulation performed was number: 2 
-  Simulations left in set: 1   Per cent done: 66.66667 
-  ### To halt simulations touch F9 ###
-  14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.01
- 
-  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
-  Program RUVM - simulation running...
-  *** Simulation performed was number: 3 
-  Simulations left in set: 0   Per cent done: 100 
-  ### To halt simulations touch F9 ###
-  14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
- 
-  14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
-)"
-    "\f"
-    R"(  XXX End of set at: 14:25:36  Performance Index of set:   1.3
-                    *** Result of simulation ***
-  Number of simulations in set: 3 
-  *** Overall Power of run (Pct.): 66.66666 
-      St. error of Power: 27.21655 
-      Number of interim tests:  2 
-      Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.363875 
-  ### See file 'RUV.DAT' for details of this simulation.
-  Normal end of run.
-            *** PROGRAM DONE, OR STOPPED BY USER ***
- NOTE: All 'normal' use of this program has been thoroughly tested.
-    However, there may still be situations where it can go awry.
-    Please report irregularities, so that they can be corrected.
-    ### See file RUV.DAT for possible data from this run! ### 
-                                #
-)";
+int runFake(
+    Session& session, const SimulationSpec& spec,
+    const std::function<void(FakeRun&)>& fill = [](FakeRun&) {}) {
+  EngineCase c;
+  c.spec = spec;
+  return testing::runEngine<FakeRun>(session, c, fill);
+}
 
-const std::string kWholeSetFile =
-    R"( 
-  #####################################################################
-  *** RUVM - Specifying a set of simulations at: 14:25:36
- 
-  Distribution:
-    Example 2: Bell-shaped distribution.
-           *** Tabulation of the ENTERed distribution ***
- 
-  Intv.# 1  *Low/High: 1  2                *Proportion: .05 
-  Intv.# 2  *Low/High: 2  3                *Proportion: .1 
-  Intv.# 3  *Low/High: 3  4                *Proportion: .2 
-  Intv.# 4  *Low/High: 4  5                *Proportion: .3 
-  Intv.# 5  *Low/High: 5  6                *Proportion: .2 
-  Intv.# 6  *Low/High: 6  7                *Proportion: .1 
-  Intv.# 7  *Low/High: 7  8                *Proportion: .05 
-  Intv.# 8  *Low/High: 8  9                *Proportion: 0 
-  Intv.# 9  *Low/High: 9  10               *Proportion: 0 
-  Intv.# 10  *Low/High: 10  11             *Proportion: 0 
- 
-  Theoretical mean value - S.D.:  4.5  -  1.449138 
-  Minimum - maximum: 1  -  8 
-  Maximum sample (steps) specified:  10 
-  Number of interim tests:  2 
-  Critical P's (interim and final): .05    .05 
-  Number of simulations in set specified: 3 
-  Type of simulation:B
-  Shift specified: 1.5 
-  # No transformation of data.
- 
-  XXX Start of run (and set): 14:25:36
-  XXX End of set at:14:25:36  Performance Index of set:   1.3
-  »»» HOURS used to run set:   0.00
-  »»» MINUTES used to run set:   0.05
- 
- 
-                    *** Result of simulation ***
- 
-  Step: 1   ### No test!
-  Step: 2   ### No test!
-  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 0    0 
-  Step: 4   ### No test!
-  Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    66.66666 
-  Step: 7   ### No test!
-  Step: 8   ### No test!
-  Step: 9   ### No test!
-  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 0    66.66666 
-  *** Overall Power of run (Pct.): 66.66666 
-      St. error of Power: 27.21655 
-  *** Critical P's (interim and final): .05              .05 
-  CONTROL OF METHOD 
-  # Type of simulation:B
-  # No transformation of data.
-  # Overall average of observations, A is: 4.572851 
-  # Overall average of observations, B is: 5.936727 
-  # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.363875 
-  # Max. and min. observation, A: 7.996433     1.840297 
-  # Max. and min. observation, B: 8.731145     2.625167 
-  # Overall standard deviation, A: 1.432409 
-  # Overall standard deviation, B: 1.340297 
-  Normal end of run.
-         *** PROGRAM DONE, OR STOPPED BY USER ***
-)";
-
-TEST(WholeSet, ScreenAndResultsFileByteForByte) {
+TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   Session session("1\n");
-  session.tickSeconds(0.75);
-  EngineCase c = typeASet(10, 2, 3);
-  c.source = RandomSource::documentedSeries;
-  c.spec.simulationType = "B";
-  c.spec.shift = 1.5f;
-  EXPECT_EQ(runEngine(session, c), 0);
-  EXPECT_EQ(session.screen(), kWholeSetScreen);
-  EXPECT_EQ(fileText(session, "RUV.DAT"), kWholeSetFile);
-  // Estimated 0.0626087 minutes, used 0.05: the index learns 1.252174.
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 1.252174 \r\n");
-}
+  // 4 experiments x 12500 intervals x 10 / 125000 / factor 4: one hour.
+  runFake(session, testing::testSet(10, 1, 4), [](FakeRun& run) { run.fake.intervals = 12500; });
+  const std::string& screen = session.screen();
+  EXPECT_NE(
+      screen.find("\f \n  *** FAKE - Specifying a set at: 14:25:36\n \n"
+                  "  fake specification, screen: 10 \n"
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.00\n"
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  "
+                  "60.00\n"),
+      std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("  XXX Fake start: 14:25:36\n"), std::string::npos);
+  EXPECT_EQ(countOf(screen, "  Fake running...\n"), 4);
+  EXPECT_NE(screen.find("  Fake left: 3 "), std::string::npos);
+  EXPECT_NE(screen.find("  ### Fake file.\n  Normal end of run.\n"), std::string::npos);
 
-TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
-  Session session("0\n");
-  EngineCase c = typeASet(50, 3, 1000);
-  runEngine(session, c);
-  EXPECT_NE(session.screen().find(
-                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.74\n"),
-            std::string::npos);
-  EXPECT_NE(session.screen().find(
-                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set: 104.35\n"),
-            std::string::npos);
-  // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n \n         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+  EXPECT_NE(file.find("  *** FAKE - Specifying a set at: 14:25:36\n \n"
+                      "  fake specification, file: 10  .25 \n \n  XXX Fake start: 14:25:36\n"),
+            std::string::npos)
       << file;
-  EXPECT_EQ(countOf(file, "Start of run"), 0);
+  // Group A all 0, group B all 1 + 2; the 0/1 guard keeps every test
+  // without spread from being significant. The groups are asked for once.
+  EXPECT_NE(file.find("  CONTROL OF METHOD \n"
+                      "  fake head, groups prepared: 1 \n"
+                      "  # Overall average of observations, A is: 0 \n"
+                      "  # Overall average of observations, B is: 3 \n"
+                      "  fake shift\n"
+                      "  # Observed Shift: 3 \n"
+                      "  # Max. and min. observation, A: 0     0 \n"
+                      "  # Max. and min. observation, B: 3     3 \n"),
+            std::string::npos)
+      << file;
+  EXPECT_EQ(linesStartingWith(file, "  *** Overall Power"),
+            "  *** Overall Power of run (Pct.): 0 \n");
 }
 
-TEST(Specification, StartAndAutoCodesOutsideTheirListAskAgain) {
+TEST(Engine, AutomaticCodeTwoRaisesTheSimulatorsParameterUntilItRefuses) {
+  // From .25 by .25: the fake refuses above 1, after four sets.
+  Session session("2\n2\n.25\n");
+  runFake(session, testing::testSet(10, 0, 2));
+  const std::string file = fileText(session, "RUV.DAT");
+  EXPECT_EQ(linesStartingWith(file, "  fake specification, file:"),
+            "  fake specification, file: 10  .25 \n"
+            "  fake specification, file: 10  .5 \n"
+            "  fake specification, file: 10  .75 \n"
+            "  fake specification, file: 10  1 \n");
+  EXPECT_EQ(countOf(file, "  XXX Fake next set (file)\n"), 3);
+  EXPECT_EQ(countOf(session.screen(), "  XXX Fake next set (screen)\n"), 3);
+  EXPECT_NE(session.screen().find("  #           Fake parameter: 2\n  #           Size: 3\n"),
+            std::string::npos);
+}
+
+TEST(Engine, StartCodesIncrementsAndTheSizeLimitFollowTheSimulatorsRules) {
   struct Case {
     const char* name;
+    std::function<void(SimulatorRules&)> rules;
     std::string answers;
-    std::string expectAtEnd;
+    int sets;  ///< Specification blocks in "RUV.DAT".
+    std::string onScreen;
+    bool autoOptions;  ///< The automatic options were shown.
   };
   const std::string start = "  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >";
+  const std::string increment = "  ? ENTER Increment >";
   const Case cases[] = {
-      {"start code 5, then Redo", "5\n3\n", start + "5\n" + start + "3\n<redo>\n"},
-      {"start code 1.5, then 0", "1.5\n0\n", start + "1.5\n" + start + "0\n"},
-      {"auto code 4 and -1, then 0", "2\n4\n-1\n0\n",
-       "  ? ENTER code >4\n  ? ENTER code >-1\n  ? ENTER code >0\n"},
+      {"start code 1.5 asks again", [](SimulatorRules&) {}, "1.5\n0\n", 1,
+       start + "1.5\n" + start + "0\n", false},
+      {"start code 1.5 leads to the automatic options",
+       [](SimulatorRules& r) { r.otherCodesStartAuto = true; }, "1.5\n0\n", 1, start + "1.5\n",
+       true},
+      // Sizes 5 down to 1.
+      {"a negative increment is taken", [](SimulatorRules&) {}, "2\n3\n-1\n", 5, increment + "-1\n",
+       true},
+      {"only a positive increment is taken",
+       [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n-1\n0\n", 1,
+       increment + "-1\n  # Increment is amount to add to variable at each new start.\n", true},
+      {"the size limit ends the automatic sets", [](SimulatorRules& r) { r.sampleSizeLimit = 12; },
+       "2\n3\n5\n", 2, "", true},
   };
   for (const Case& c : cases) {
     Session session(c.answers);
-    runEngine(session, typeASet(20, 0, 10));
-    const std::string& screen = session.screen();
-    const std::string tail = screen.substr(0, screen.find("            *** PROGRAM DONE"));
-    EXPECT_EQ(tail.substr(tail.size() - c.expectAtEnd.size()), c.expectAtEnd) << c.name;
+    runFake(session, testing::testSet(5, 0, 2),
+            [&c](FakeRun& run) { c.rules(run.fake.rulesHere); });
+    EXPECT_EQ(countOf(fileText(session, "RUV.DAT"), "  fake specification, file:"), c.sets)
+        << c.name;
+    EXPECT_NE(session.screen().find(c.onScreen), std::string::npos) << c.name;
+    EXPECT_EQ(c.autoOptions,
+              session.screen().find("  #           Fake parameter: 2\n") != std::string::npos)
+        << c.name;
   }
 }
 
-TEST(Specification, RedoReturnsAndAsksTheStartQuestionAgainNextTime) {
-  Session session("3\n1\n");
-  session.run([](console::Console& con) {
-    SimulatorRun run(con);
-    run.results = con.openAppend("RUV.DAT");
-    run.distribution = testing::exampleTwo();
-    run.spec = typeASet(10, 0, 2).spec;
-    specifySet(run, ruvmProfile());
-    con.printLine("<details asked again>");
-    EXPECT_EQ(run.engine.startCode, 3);
-    specifySet(run, ruvmProfile());
-  });
+TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
+  Session session("1\n" + std::string(kF9) + "N\n");
+  runFake(session, testing::testSet(10, 0, 3));
   const std::string& screen = session.screen();
-  EXPECT_EQ(countOf(screen, "? ENTER to *START*"), 2);
-  EXPECT_LT(screen.find("<details asked again>"), screen.find("...SIMULATION RUNNING..."));
-  EXPECT_EQ(countOf(fileText(session, "RUV.DAT"), "Specifying a set"), 2);
-}
-
-TEST(Report, StepLinesAndStandardError) {
-  Session session;
-  session.run([](console::Console& con) {
-    SimulatorRun run(con);
-    run.results = con.openAppend("RUV.DAT");
-    run.distribution = testing::exampleTwo();
-    run.spec = typeASet(22, 1, 1000).spec;
-    run.spec.interimStep = 12;
-    SetResult& r = run.engine.result;
-    r.experimentsRun = 1000;
-    r.tested[12] = true;
-    r.rejections[12] = 23;
-    r.tested[22] = true;
-    r.rejections[22] = 29;
-    writeReport(run, ruvmProfile());
-  });
-  const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_NE(file.find("  Step: 3   ### No test!\n"), std::string::npos);
-  EXPECT_NE(file.find("  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 2.3    2.3 \n"),
-            std::string::npos);
-  const float final = criticalT(0.05f, 42);
-  EXPECT_NEAR(final, 1.682, 0.001);
-  EXPECT_NE(file.find("  Step: 22   P: .05   T:" + console::formatNumber(final) +
-                      "  *Power (Pct.): 2.9    5.2 \n"),
-            std::string::npos);
-  EXPECT_NE(
-      file.find("  *** Overall Power of run (Pct.): 5.2 \n      St. error of Power: .7021111 \n"),
-      std::string::npos);
-}
-
-/// The blocks of "RUV.DAT" in their order, one letter each: S specification,
-/// R start of run, E end of set (report), C Chimp-mode lines, D program done.
-std::string blockOrder(const std::string& file) {
-  std::string order;
-  std::size_t start = 0;
-  while (start < file.size()) {
-    const std::size_t end = file.find('\n', start);
-    const std::string line = file.substr(start, end - start);
-    if (line.starts_with("  *** RUV") && line.find("Specifying") != std::string::npos) order += 'S';
-    if (line.starts_with("  XXX Start of")) order += 'R';
-    if (line.starts_with("  XXX End of set")) order += 'E';
-    if (line.starts_with("  XXX Chimp mode") || line.starts_with("  XXX Auto option")) order += 'C';
-    if (line.starts_with("         *** PROGRAM DONE")) order += 'D';
-    start = end + 1;
-  }
-  return order;
-}
-
-TEST(AutoMode, RaisesTheSampleSizeUpToOneHundred) {
-  Session session("2\n3\n10\n");
-  runEngine(session, typeASet(80, 3, 5));
-  const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_EQ(blockOrder(file), "SRECSRECSRED");
-  EXPECT_EQ(linesStartingWith(file, "  Maximum sample (steps) specified:"),
-            "  Maximum sample (steps) specified:  80 \n"
-            "  Maximum sample (steps) specified:  90 \n"
-            "  Maximum sample (steps) specified:  100 \n");
-  EXPECT_EQ(linesStartingWith(file, "  XXX Code is:"),
-            "  XXX Code is: 3              Increment: 10 \n"
-            "  XXX Code is: 3              Increment: 10 \n");
-  EXPECT_EQ(linesStartingWith(session.screen(), "  XXX Code is:"),
-            "  XXX Code is: 3               Increment: 10 \n"
-            "  XXX Code is: 3               Increment: 10 \n");
-  EXPECT_EQ(countOf(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
-  // From the second set on the block is shown and the set starts at once.
-  EXPECT_EQ(countOf(session.screen(), "? ENTER to *START*"), 1);
-  // The interim step follows the new size: 90 / 4 = 22.5 gives 22, 100 / 4 = 25.
-  EXPECT_NE(file.find("  Step: 22   P: .05"), std::string::npos);
-  EXPECT_NE(file.find("  Step: 75   P: .05"), std::string::npos);
-}
-
-TEST(AutoMode, RaisesThePValuesWhileNeitherIsAboveOneTenth) {
-  Session session("2\n1\n.01\n");
-  EngineCase c = typeASet(20, 1, 5);
-  c.spec.interimStep = 10;
-  c.spec.criticalPFinal = 0.08f;
-  runEngine(session, c);
-  const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_EQ(blockOrder(file), "SRECSRECSRED");
-  // 0.08 + 0.01 + 0.01 is 0.09999999 in single precision, not above 0.1.
-  EXPECT_EQ(linesStartingWith(file, "  *** Critical P's"),
-            "  *** Critical P's (interim and final): .05              .08 \n"
-            "  *** Critical P's (interim and final): .06              .09 \n"
-            "  *** Critical P's (interim and final): .07              9.999999E-02 \n");
-}
-
-TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowOneOrAPOfZero) {
-  {
-    Session session("2\n3\n-1\n");
-    runEngine(session, typeASet(2, 0, 3));
-    const std::string file = fileText(session, "RUV.DAT");
-    EXPECT_EQ(blockOrder(file), "SRECSRED");
-    // A size of 1 has no test: its one step reads "No test!".
-    EXPECT_NE(file.find("  Step: 1   ### No test!\n  *** Overall Power of run (Pct.): 0 \n"),
-              std::string::npos);
-  }
-  {
-    Session session("2\n1\n-.01\n");
-    EngineCase c = typeASet(10, 0, 3);
-    c.spec.criticalPInterim = 0.02f;
-    c.spec.criticalPFinal = 0.02f;
-    runEngine(session, c);
-    EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
-  }
-}
-
-TEST(Halt, NShowsAgainOnLowerCaseAndResumesWithNoEffectOnTheResults) {
-  const EngineCase c = typeASet(30, 2, 6);
-  Session plain("1\n");
-  runEngine(plain, c);
-  Session halted("1\n" + std::string(kF9) + "n\nN\n");
-  runEngine(halted, c);
-  EXPECT_EQ(fileText(halted, "RUV.DAT"), fileText(plain, "RUV.DAT"));
-  const std::string& screen = halted.screen();
-  EXPECT_EQ(countOf(screen, "  XXX Simulations temporarily halted.\n"), 2);
-  // Halted after the first experiment's progress block, before its time line.
-  const std::string halt =
-      "\f  XXX Simulations temporarily halted.\n"
-      "  *** Simulation performed was number: 1 \n"
-      "  Simulations left in set: 5   Per cent done: 16.66667 \n"
-      "  Distribution:   Example 2: Bell-shaped distribution.\n"
-      "  Theoretical mean value - S.D.:  4.5  -  1.449138 \n"
-      "  Minimum - maximum: 1  -  8 \n"
-      "  Type of simulation:A\n"
-      "  Shift specified: 0 \n"
-      "  Maximum sample size (steps) specified:  30 \n"
-      "  Number of interim tests:  2 \n"
-      "  Critical P's (interim - final): .05  -  .05 \n"
-      "  Number of simulations in set specified: 6 \n"
-      "  *** Result of last COMPLETED set of simulations:\n"
-      "      Critical P's: 0  0   B-shift: 0   Max sample: 0 \n"
-      "      Overall Power estimate:              0 \n"
-      "  *** Status, CURRENT set of simulations:\n"
-      "      Critical P's: .05  .05   B-shift: 0   Max sample: 30 \n"
-      "  XXX Do you really want to terminate? Y/N >";
-  EXPECT_NE(screen.find("  ### To halt simulations touch F9 ###\n" + halt + "n\n" + halt + "N\n"),
+  EXPECT_NE(screen.find("\f  XXX Fake halted.\n  fake halt lines\n"
+                        "  *** Result of last COMPLETED set of simulations:\n"),
             std::string::npos)
       << screen;
-}
-
-TEST(Halt, YEndsThroughTheEndScreenWithNoReport) {
-  Session session("1\n" + std::string(kF9) + "Y\n");
-  runEngine(session, typeASet(30, 2, 6));
-  const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_EQ(blockOrder(file), "SRD");
-  EXPECT_TRUE(
-      file.ends_with("  XXX Start of run (and set): 14:25:36\n"
-                     "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
-  EXPECT_TRUE(session.screen().ends_with("                                #\n"));
-  EXPECT_EQ(session.file("RUVFAC.DAT"), "");
-}
-
-TEST(Halt, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
-  // The key was armed by a listing pause; F9 typed within the code answer.
-  Session session("2\n3" + std::string(kF9) + "\nN\n10\n");
-  EngineCase c = typeASet(90, 0, 2);
-  c.armKey = true;
-  runEngine(session, c);
-  const std::string& screen = session.screen();
-  EXPECT_NE(screen.find("  ? ENTER code >3\n\f  XXX Simulations temporarily halted.\n"),
-            std::string::npos);
-  EXPECT_NE(screen.find("Y/N >N\n  ? ENTER Increment >10\n"), std::string::npos);
-  EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
-}
-
-/// Answers from a script; once armed, the interrupt key counts as pressed at
-/// exactly one check point, the `at`-th after arming.
-class CountingKeyboard : public console::Keyboard {
- public:
-  CountingKeyboard(std::string script, long at) : script_(std::move(script)), at_(at) {}
-  std::optional<std::string> readLine(console::Screen& echo) override {
-    return script_.readLine(echo);
-  }
-  void arm() override { pressed.store(true); }
-  bool waitForF9() override { return false; }
-  bool consumePress() override { return ++checks_ == at_; }
-  void discardNoticed() override {}
-
- private:
-  console::StreamKeyboard script_;
-  long at_;
-  long checks_ = 0;
-};
-
-class StillClock : public console::Clock {
- public:
-  std::chrono::system_clock::time_point wallTime() override {
-    return std::chrono::system_clock::from_time_t(1798640736);
-  }
-  double monotonicSeconds() override { return 1000; }
-};
-
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 42; }
-};
-
-/// A set of example 2 whose key is pressed at one check point (0: never);
-/// returns the screen, with the results file behind "\n=====\n".
-std::string setHaltedAt(long checkPoint, const std::string& answers) {
-  TempDir dir;
-  std::string screenText;
-  console::StreamScreen screen(&screenText);
-  CountingKeyboard keyboard(answers, checkPoint);
-  StillClock clock;
-  FixedEntropy entropy;
-  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
-                       [](console::Console& con) {
-                         SimulatorRun run(con);
-                         run.results = con.openAppend("RUV.DAT");
-                         run.distribution = testing::exampleTwo();
-                         run.spec = typeASet(30, 2, 6).spec;
-                         specifySet(run, ruvmProfile());
-                       });
-  screen.flush();
-  return screenText + "\n=====\n" + dir.file("RUV.DAT");
-}
-
-TEST(Halt, InTheMiddleOfADrawResumesWithNoEffectOnTheResults) {
-  const std::string plain = setHaltedAt(0, "1\n");
-  // About 400 check points (steps and candidates) per experiment: the
-  // 2000th after arming falls inside a draw of a later experiment.
-  const std::string halted = setHaltedAt(2000, "1\nN\n");
-  const std::string file = halted.substr(halted.find("\n=====\n"));
-  EXPECT_EQ(file, plain.substr(plain.find("\n=====\n")));
-  const std::size_t at = halted.find("  XXX Simulations temporarily halted.\n");
-  ASSERT_NE(at, std::string::npos);
-  // In the middle of an experiment: its number is one above those finished.
-  const std::string status = halted.substr(at, 200);
-  const int number = std::atoi(status.c_str() + status.find("number:") + 7);
-  const int left = std::atoi(status.c_str() + status.find("left in set:") + 12);
-  EXPECT_GT(number, 1);
-  EXPECT_EQ(number + left, 6 + 1) << status;
-}
-
-double overallPower(const std::string& file) {
-  const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
-  return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),
-                     nullptr);
-}
-
-TEST(SoundStatistics, TypeAWithOnlyTheFinalTestHoldsItsLevel) {
-  // 20000 experiments: the realised level's Monte Carlo error is 0.154 %.
-  Session session("1\n");
-  runEngine(session, typeASet(20, 0, 20000));
-  const double level = overallPower(fileText(session, "RUV.DAT"));
-  EXPECT_NEAR(level, 5.0, 4 * 100 * std::sqrt(0.05 * 0.95 / 20000)) << level;
-}
-
-/// The distinct experiments among `count` of example 2 with maximum sample
-/// size 50, each known by its observations' sum and its last observation.
-int distinctExperiments(RandomSource source, int count) {
-  int distinct = 0;
-  Session session;
-  session.run([&](console::Console& con) {
-    SimulatorRun run(con);
-    run.distribution = testing::exampleTwo();
-    run.spec = typeASet(50, 3, static_cast<float>(count)).spec;
-    run.engine.uniforms.reseed(con.entropySeed());
-    SetWork work;
-    prepareSetWork(run, ruvmProfile(), work);
-    std::set<std::pair<double, float>> seen;
-    DocumentedUniforms documented(con);
-    for (int e = 0; e < count; ++e) {
-      const double before = run.engine.result.sumA + run.engine.result.sumB;
-      if (source == RandomSource::documentedSeries) {
-        documented.startExperiment(con);
-        runExperiment(work, run.engine.result, documented, [] {});
-      } else {
-        runExperiment(work, run.engine.result, run.engine.uniforms, [] {});
-      }
-      const double sum = run.engine.result.sumA + run.engine.result.sumB - before;
-      seen.insert({sum, work.sums.sumA[1]});
-    }
-    distinct = static_cast<int>(seen.size());
-  });
-  return distinct;
-}
-
-TEST(SoundStatistics, NoTwoExperimentsOfASetAreAlike) {
-  EXPECT_EQ(distinctExperiments(RandomSource::entropySeeded, 3000), 3000);
-  // The documented series reseeded from the clock within one second starts
-  // every experiment from one of at most 256 states.
-  EXPECT_LE(distinctExperiments(RandomSource::documentedSeries, 3000), 256);
-}
-
-TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {
-  // The monotonic clock advances 0.04 s a reading; each set reads it once at
-  // its start and once per experiment and once after the last.
-  const EngineCase c = typeASet(50, 3, 400);
-  Session first("1\n");
-  first.tickSeconds(0.04);
-  runEngine(first, c);
-  const float learnt = std::strtof(first.file("RUVFAC.DAT").c_str(), nullptr);
-  const std::string usedLine =
-      linesStartingWith(fileText(first, "RUV.DAT"), "  \xC2\xBB\xC2\xBB\xC2\xBB MINUTES used");
-  EXPECT_EQ(usedLine, "  \xC2\xBB\xC2\xBB\xC2\xBB MINUTES used to run set:   0.27\n");
-
-  Session again("1\n");
-  again.tickSeconds(0.04);
-  EngineCase same = c;
-  same.performanceIndex = learnt;
-  runEngine(again, same);
-  const std::string estimate =
-      linesStartingWith(again.screen(), "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES");
-  const float estimated = std::strtof(estimate.c_str() + estimate.find(':') + 1, nullptr);
-  const float used = 401 * 0.04f / 60;
-  EXPECT_NEAR(estimated, used, 0.01);
-  EXPECT_LT(estimated, 3 * used);
-  EXPECT_GT(estimated, used / 3);
-}
-
-TEST(PerformanceIndex, StaysWhenNoTimeWasMeasuredOrNoExperimentRan) {
-  for (float experiments : {3.0f, 0.5f}) {
-    Session session("1\n");
-    EngineCase c = typeASet(10, 0, experiments);
-    c.performanceIndex = 2.5f;
-    runEngine(session, c);
-    EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n") << experiments;
-  }
-}
-
-TEST(PerformanceIndex, HalfTheEstimatedTimeDoublesTheIndex) {
-  Session session;
-  session.run([](console::Console& con) {
-    SimulatorRun run(con);
-    run.engine.estimatedMinutes = 60;  // 575 experiments x 10 intervals x 50 at index 1.
-    run.engine.estimatedMinutesWide = 60;
-    run.engine.result.minutesUsed = 30;
-    run.engine.result.percentDone = 100;
-    run.engine.result.experimentsRun = 575;
-    updatePerformanceIndex(run);
-    savePerformanceIndex(run, ruvmProfile());
-    EXPECT_FLOAT_EQ(run.performanceIndex, 2.0f);
-  });
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 2 \r\n");
-}
-
-TEST(LeftOpen, DegenerateSetsShowNoInfinityOrNaN) {
-  struct Case {
-    const char* name;
-    EngineCase set;
-    std::string expect;
-  };
-  EngineCase one = typeASet(1, 0, 20);
-  EngineCase fewer = typeASet(10, 0, 0.5f);
-  EngineCase negativeP = typeASet(10, 0, 20);
-  negativeP.spec.criticalPFinal = -0.05f;
-  EngineCase negativeCount = typeASet(10, 0, -4);
-  EngineCase undrawable = typeASet(10, 0, 20);
-  for (int i = 1; i <= 10; ++i) undrawable.distribution.proportions[i] = 0;
-  const Case cases[] = {
-      {"maximum sample size 1", one, "  Step: 1   ### No test!\n"},
-      {"a table with nothing to draw", undrawable, "  *** Overall Power of run (Pct.): 0 \n"},
-      {"fewer than one experiment", fewer, "  # Overall average of observations, A is: 0 \n"},
-      {"a negative P", negativeP, "  Step: 10   P:-.05   T: none   *Power (Pct.): 0    0 \n"},
-      {"a negative number of experiments", negativeCount, "      St. error of Power: 0 \n"},
-  };
-  for (const Case& c : cases) {
-    Session session("1\n");
-    session.tickSeconds(0.5);
-    runEngine(session, c.set);
-    const std::string file = fileText(session, "RUV.DAT");
-    EXPECT_NE(file.find(c.expect), std::string::npos) << c.name << "\n" << file;
-    for (const std::string& text : {file, session.screen(), session.file("RUVFAC.DAT")}) {
-      EXPECT_EQ(text.find("nan"), std::string::npos) << c.name;
-      EXPECT_EQ(text.find("inf"), std::string::npos) << c.name;
-      EXPECT_EQ(text.find("%"), std::string::npos) << c.name;
-    }
-  }
-}
-
-TEST(Ruvb, EstimateWithoutTheFactorAndZeroOrOneNeverSignificant) {
-  Session session("0\n");
-  EngineCase c = typeASet(50, 0, 1000);
-  c.ruvb = true;
-  c.binomial = testing::binomialPopulations(0.2f, 0.4f);
-  runEngine(session, c);
-  EXPECT_NE(session.screen().find("needed to run specified set:   0.80\n"), std::string::npos);
-  EXPECT_NE(session.screen().find("needed to run specified set:  48.00\n"), std::string::npos);
-
-  for (float p : {0.0f, 1.0f}) {
-    Session set("1\n");
-    EngineCase b = typeASet(20, 3, 200);
-    b.ruvb = true;
-    b.binomial = testing::binomialPopulations(p, p);
-    runEngine(set, b);
-    const std::string file = fileText(set, "RUV.DAT");
-    EXPECT_EQ(overallPower(file), 0.0) << p;
-    EXPECT_NE(file.find("  # Max. and min. observation, A:" + console::formatNumber(p) + "   " +
-                        console::formatNumber(p)),
-              std::string::npos)
-        << file;
-  }
+  EXPECT_NE(screen.find("      Fake power:"), std::string::npos);
+  EXPECT_NE(screen.find("      Critical P's: .05  .05   B-shift: .25   Max sample: 10 \n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(countOf(screen, "  Fake running...\n"), 3);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace simengine {
 struct IntervalDistribution {
   static constexpr int kMaxIntervals = 50;
 
-  float intervalCount = 0;  ///< N: 3 to 50 for an own scale, 10 for the examples.
+  float intervalCount = 0;  ///< N, the intervals of the scale: at most 50 are used.
   float lowerLimit = 0;     ///< Lower limit of interval 1.
   float width = 0;          ///< Common width of the intervals.
   /// Place i: lower limit of interval i; place i+1 its upper limit.
@@ -24,7 +24,7 @@ struct IntervalDistribution {
   float mean = 0;
   float sd = 0;
   float logMean = 0;  ///< Mean on the natural-log scale.
-  /// At 1 or less the draw returns 0 or 1 instead of the value (binomial populations).
+  /// At 1 or less the draw returns 0 or 1 instead of the value (0/1 populations).
   float zeroOneSwitch = 50;
 };
 

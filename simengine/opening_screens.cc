@@ -1,5 +1,7 @@
 #include "simengine/opening_screens.h"
 
+#include "simengine/end_screen.h"
+
 namespace simengine {
 namespace {
 

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "simengine/critical_t.h"
-#include "simengine/set_output.h"
-#include "simengine/t_statistic.h"
+#include "simengine/engine_lines.h"
 
 namespace simengine {
 namespace {
@@ -33,8 +31,8 @@ void updatePerformanceIndex(SimulatorRun& run) {
   }
 }
 
-void savePerformanceIndex(SimulatorRun& run, const SimulatorProfile& profile) {
-  checkPoint(run, profile);
+void savePerformanceIndex(SimulatorRun& run) {
+  checkPoint(run);
   console::TextFile file = run.console.openOutput("RUVFAC.DAT");
   file.printNumber(run.performanceIndex);
   file.newLine();
@@ -47,18 +45,20 @@ float powerStandardError(float overallPower, float experiments) {
   return shown(std::sqrt(variance) * 100);
 }
 
-void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
+void writeReport(SimulatorRun& run) {
+  Simulator& simulator = run.simulator;
+  const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
   const SimulationSpec& spec = run.spec;
   SetResult& r = run.engine.result;
-  EngineLines lines(run, profile);
+  EngineLines lines(run);
   const bool ran = r.experimentsRun > 0;
 
   lines.file("  XXX End of set at:", con.timeText(),
              Templated{"  Performance Index of set: ###.#", run.performanceIndex});
   lines.file(Templated{"  \xAF\xAF\xAF HOURS used to run set: ###.##", r.minutesUsed / 60});
   lines.file(Templated{"  \xAF\xAF\xAF MINUTES used to run set: ###.##", r.minutesUsed});
-  if (profile.blankAfterMinutes) lines.file(" ");
+  if (rules.blankAfterMinutes) lines.file(" ");
   lines.clearScreen();
   lines.screen("  XXX End of set at: ", con.timeText(),
                Templated{"  Performance Index of set: ###.#", run.performanceIndex});
@@ -68,7 +68,8 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
   lines.file("                    *** Result of simulation ***");
   lines.file(" ");
 
-  const int steps = makeTestSchedule(spec).steps;
+  const SetWork& work = run.engine.work;
+  const int steps = work.schedule.steps;
   r.overallPower = 0;
   for (int k = 1; k <= steps; ++k) {
     const float power =
@@ -76,11 +77,10 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
     r.overallPower = r.overallPower + power;
     const float step = static_cast<float>(k);
     if (r.tested[k]) {
-      const float p = step == spec.maxSampleSize ? spec.criticalPFinal : spec.criticalPInterim;
-      const CriticalTSearch c = searchCriticalT(p, static_cast<float>(2 * k - 2));
-      if (c.exists) {
-        lines.file("  Step:", step, "  P:", p, "  T:", c.value, "  *Power (Pct.):", power, "  ",
-                   r.overallPower);
+      const float p = work.schedule.nominalP[k];
+      if (work.criticalExists[k]) {
+        lines.file("  Step:", step, "  P:", p, "  T:", work.critical[k], "  *Power (Pct.):", power,
+                   "  ", r.overallPower);
       } else {
         lines.file("  Step:", step, "  P:", p, "  T: none ", "  *Power (Pct.):", power, "  ",
                    r.overallPower);
@@ -117,21 +117,14 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
   const float sdA = deviation(r.sumA, r.sumSqA, averageA);
   const float sdB = deviation(r.sumB, r.sumSqB, averageB);
   lines.screen("      Observed Shift:", observedShift);
-  lines.screen(profile.seeFileText);
+  lines.screen(rules.seeFileText);
   lines.screen("  Normal end of run.");
 
   lines.file("  CONTROL OF METHOD ");
-  if (profile.typeLinesInControl) {
-    lines.file("  # Type of simulation:", spec.simulationType);
-    lines.file(spec.transformation == 2 ? "  # Logarithmic transformation of data."
-                                        : "  # No transformation of data.");
-  }
+  simulator.controlHeadLines(run);
   lines.file("  # Overall average of observations, A is:", averageA);
   lines.file("  # Overall average of observations, B is:", averageB);
-  if (profile.typeLinesInControl) {
-    const float entered = spec.transformation == 2 ? run.engine.logShift : spec.shift;
-    lines.file("  # Entered Shift (after transformation):", entered);
-  }
+  simulator.controlShiftLines(run);
   lines.file("  # Observed Shift:", observedShift);
   lines.file("  # Max. and min. observation, A:", any ? r.maxA : 0.0f, "   ", any ? r.minA : 0.0f);
   lines.file("  # Max. and min. observation, B:", any ? r.maxB : 0.0f, "   ", any ? r.minB : 0.0f);
@@ -139,7 +132,7 @@ void writeReport(SimulatorRun& run, const SimulatorProfile& profile) {
   lines.file("  # Overall standard deviation, B:", sdB);
   lines.file("  Normal end of run.");
 
-  r.lastShift = profile.currentShift(run);
+  r.lastShift = simulator.currentShift();
   r.lastPInterim = spec.criticalPInterim;
   r.lastPFinal = spec.criticalPFinal;
   r.lastMaxSampleSize = spec.maxSampleSize;

@@ -6,28 +6,14 @@
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
 #include "simengine/run_state.h"
-#include "simengine/simulator_profile.h"
+#include "simengine/set_work.h"
+#include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
 
 namespace simengine {
 
-/// What a set prepares once and its experiments then read: the group
-/// tables, the test schedule with the critical value of every test step, and
-/// the running sums of the experiment in progress. Fixed arrays only.
-struct SetWork {
-  GroupRule groups;
-  TestSchedule schedule;
-  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
-  RunningSums sums;
-  bool binomialGuard = false;
-  /// Both groups draw from one table: an experiment's observations are then
-  /// drawn in one go, A(1), B(1), A(2), B(2), ...
-  bool oneTable = false;
-  std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
-};
-
 /// Fills `work` for the set that run.spec describes.
-void prepareSetWork(const SimulatorRun& run, const SimulatorProfile& profile, SetWork& work);
+void prepareSetWork(const SimulatorRun& run, SetWork& work);
 
 /// One experiment: per step one observation for each group, the set-wide
 /// sums and extremes, and, until a test is significant, the running sums and
@@ -38,7 +24,7 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
-  if (work.oneTable)
+  if (g.oneTable)
     drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
   // The set-wide sums and extremes and the running sums are carried in
   // locals and stored at the end (the running sums also at every step, for
@@ -51,7 +37,7 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
-    if (work.oneTable) {
+    if (g.oneTable) {
       a = work.observations[2 * s - 2];
       b = work.observations[2 * s - 1];
     } else {
@@ -72,7 +58,7 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
     if (obsB <= minB) minB = obsB;
 
     if (!stopped) {
-      // RunningSums::accumulateStep, from the carried sums.
+      // Each running sum extends the one of the step before.
       runA = runA + obsA;
       runB = runB + obsB;
       runSqA = runSqA + obsA * obsA;
@@ -103,10 +89,11 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
 }
 
 /// Runs the set that run.spec describes, from its first experiment to the
-/// time left after the last, with a progress block after every experiment.
-void runSet(SimulatorRun& run, const SimulatorProfile& profile);
+/// time left after the last, with a progress block after every experiment;
+/// its work stays in run.engine.work for the report.
+void runSet(SimulatorRun& run);
 
 /// The time-left line; sets minutesUsed from the monotonic clock.
-void showTimeLeft(SimulatorRun& run, const SimulatorProfile& profile);
+void showTimeLeft(SimulatorRun& run);
 
 }  // namespace simengine

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "simengine/simulation_details.h"
+#include "simengine/simulation_spec.h"
 
 namespace simengine {
 
@@ -11,13 +11,6 @@ struct RunningSums {
   static constexpr int kMaxSteps = 500;
   std::array<float, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
 
-  /// Extends the sums to step s with the observations a and b.
-  void accumulateStep(int s, float a, float b) {
-    sumA[s] = sumA[s - 1] + a;
-    sumB[s] = sumB[s - 1] + b;
-    sumSqA[s] = sumSqA[s - 1] + a * a;
-    sumSqB[s] = sumSqB[s - 1] + b * b;
-  }
   /// Clears places 1 to `steps`.
   void clear(int steps);
 };

@@ -65,10 +65,17 @@ TEST(TestSchedule, FinalTestTakesTheFinalP) {
   EXPECT_EQ(schedule.nominalP[50], 0.04f);
 }
 
+// The running sums of the observations, step by step in single precision,
+// as an experiment builds them.
 RunningSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
   RunningSums sums;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    sums.accumulateStep(static_cast<int>(i + 1), a[i], b[i]);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::size_t s = i + 1;
+    sums.sumA[s] = sums.sumA[s - 1] + a[i];
+    sums.sumB[s] = sums.sumB[s - 1] + b[i];
+    sums.sumSqA[s] = sums.sumSqA[s - 1] + a[i] * a[i];
+    sums.sumSqB[s] = sums.sumSqB[s - 1] + b[i] * b[i];
+  }
   return sums;
 }
 

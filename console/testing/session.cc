@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "console/run.h"
 #include "console/stream_keyboard.h"
@@ -50,8 +51,7 @@ void useUtc() {
 }
 
 std::string makeTempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
@@ -143,11 +143,22 @@ std::string executablePath(std::string_view program) {
   return std::string(SUITE_BINARY_DIR) + "/" + std::string(program) + "/" + std::string(program);
 }
 
-ProcessResult runExecutable(std::string_view program, std::string_view answers,
-                            const std::string& directory) {
+namespace {
+
+/// Starts `program` in `directory` with `arguments`, `answers` on its
+/// standard input and its standard output on a pipe; its standard error goes
+/// to the pipe as well, or to `errorsFile` when one is named. Returns the
+/// output and the exit status.
+ProcessResult startAndWait(std::string_view program, const std::vector<std::string>& arguments,
+                           std::string_view answers, const std::string& directory,
+                           const std::string& errorsFile) {
   const std::string path = executablePath(program);
   const std::string input = directory + "/.answers";
   writeFileAt(input, answers);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
@@ -156,13 +167,18 @@ ProcessResult runExecutable(std::string_view program, std::string_view answers,
     const int in = open(input.c_str(), O_RDONLY);
     dup2(in, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
+    if (errorsFile.empty()) {
+      dup2(out[1], STDERR_FILENO);
+    } else {
+      const int errors = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(errors, STDERR_FILENO);
+    }
     close(out[0]);
     close(out[1]);
     if (chdir(directory.c_str()) != 0) _exit(126);
     setenv("TZ", "UTC", 1);
     alarm(120);  // A program that hangs is ended rather than the test run.
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -179,6 +195,22 @@ ProcessResult runExecutable(std::string_view program, std::string_view answers,
   waitpid(child, &status, 0);
   unlink(input.c_str());
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace
+
+ProcessResult runExecutable(std::string_view program, std::string_view answers,
+                            const std::string& directory) {
+  return startAndWait(program, {}, answers, directory, {});
+}
+
+CommandResult runCommand(std::string_view program, const std::vector<std::string>& arguments,
+                         std::string_view answers, const std::string& directory) {
+  const std::string errorsFile = directory + "/.errors";
+  const ProcessResult run = startAndWait(program, arguments, answers, directory, errorsFile);
+  CommandResult result{run.status, run.output, readFile(errorsFile)};
+  unlink(errorsFile.c_str());
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/testing/memory_files.h"
@@ -82,6 +83,19 @@ struct ProcessResult {
 /// `directory` with `answers` on its standard input.
 ProcessResult runExecutable(std::string_view program, std::string_view answers,
                             const std::string& directory);
+
+/// What a program started with arguments printed on each of its two output
+/// streams, and returned.
+struct CommandResult {
+  int status = -1;     ///< Exit status, or 128 + signal number.
+  std::string output;  ///< Standard output.
+  std::string errors;  ///< Standard error.
+};
+
+/// Runs a built executable of the suite with `arguments` in `directory`,
+/// `answers` on its standard input.
+CommandResult runCommand(std::string_view program, const std::vector<std::string>& arguments,
+                         std::string_view answers, const std::string& directory);
 
 /// Path of a built executable of the suite.
 std::string executablePath(std::string_view program);

@@ -1,9 +1,13 @@
+#include "ruvb/details.h"
+
 #include "console/rounding.h"
 #include "ruvb/screens.h"
+#include "simengine/ask_until_valid.h"
+#include "simengine/end_screen.h"
 
 namespace ruvb {
 
-void testDetails(simengine::SimulatorRun& run) {
+void testDetails(BinomialRun& run) {
   console::Console& con = run.console;
   simengine::SimulationSpec& spec = run.spec;
 
@@ -43,14 +47,8 @@ void testDetails(simengine::SimulatorRun& run) {
       break;
     }
   }
-  for (;;) {
-    const float P = con.askNumber("  ? Nominal P of FINAL test >");
-    if (P == 0) simengine::endScreen(run);
-    if (P <= 0.1f) {
-      spec.criticalPFinal = P;
-      break;
-    }
-  }
+  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >",
+                                                 [](float P) { return P <= 0.1f; });
   const float experiments = con.askNumber("  ? Number of experiments to be simulated in set >");
   if (experiments == 0) simengine::endScreen(run);
   spec.experiments = experiments;

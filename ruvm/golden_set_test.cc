@@ -1,17 +1,19 @@
-// Whole sets on the engine's own stream with a fixed seed: the per-step
+// Whole sets of RUVM on the engine's own stream with a fixed seed: the per-step
 // results and the control-of-method figures are pinned, so that any change to
 // the draw, the stream or the loop that alters a single observation shows.
 
 #include <gtest/gtest.h>
 
+#include "ruvm/examples.h"
+#include "ruvm/information.h"
+#include "ruvm/measurement_simulator.h"
 #include "simengine/engine_fixture.h"
 
-namespace simengine {
+namespace ruvm {
 namespace {
 
-using testing::EngineCase;
-using testing::fileText;
-using testing::linesStartingWith;
+using simengine::testing::fileText;
+using simengine::testing::linesStartingWith;
 
 const char* const kMeasurementResults =
     "  Step: 1   ### No test!\n"
@@ -39,28 +41,6 @@ const char* const kMeasurementResults =
     "  # Overall standard deviation, A: 1.476771 \n"
     "  # Overall standard deviation, B: 1.44879 \n";
 
-const char* const kBinomialResults =
-    "  Step: 1   ### No test!\n"
-    "  Step: 2   ### No test!\n"
-    "  Step: 3   ### No test!\n"
-    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 13.33333    13.33333 \n"
-    "  Step: 5   ### No test!\n"
-    "  Step: 6   ### No test!\n"
-    "  Step: 7   ### No test!\n"
-    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 23    36.33333 \n"
-    "  Step: 9   ### No test!\n"
-    "  Step: 10   ### No test!\n"
-    "  Step: 11   ### No test!\n"
-    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 10.66667    47 \n"
-    "  *** Overall Power of run (Pct.): 47 \n"
-    "  # Overall average of observations, A is: .3025 \n"
-    "  # Overall average of observations, B is: .6061111 \n"
-    "  # Observed Shift: .3036111 \n"
-    "  # Max. and min. observation, A: 1     0 \n"
-    "  # Max. and min. observation, B: 1     0 \n"
-    "  # Overall standard deviation, A: .4594044 \n"
-    "  # Overall standard deviation, B: .4886786 \n";
-
 std::string resultLines(const console::testing::Session& session) {
   const std::string file = fileText(session, "RUV.DAT");
   return linesStartingWith(file, "  Step:") + linesStartingWith(file, "  *** Overall") +
@@ -68,22 +48,20 @@ std::string resultLines(const console::testing::Session& session) {
 }
 
 TEST(GoldenSet, MeasurementDataOnTheSeededStream) {
-  EngineCase c = testing::typeASet(12, 2, 300);
-  c.spec.simulationType = "B";
-  c.spec.shift = 1;
+  simengine::testing::EngineCase c;
+  c.spec = simengine::testing::testSet(12, 2, 300);
   console::testing::Session session("1\n");
-  ASSERT_EQ(testing::runEngine(session, c), 0);
+  ASSERT_EQ(simengine::testing::runEngine<MeasurementRun>(
+                session, c,
+                [](MeasurementRun& run) {
+                  fillExample(run.measurement.distribution, 2);
+                  computeStatistics(run.measurement.distribution);
+                  run.measurement.simulationType = "B";
+                  run.measurement.shift = 1;
+                }),
+            0);
   EXPECT_EQ(resultLines(session), kMeasurementResults);
 }
 
-TEST(GoldenSet, BinomialDataOnTheSeededStream) {
-  EngineCase c = testing::typeASet(12, 2, 300);
-  c.ruvb = true;
-  c.binomial = testing::binomialPopulations(0.3f, 0.6f);
-  console::testing::Session session("1\n");
-  ASSERT_EQ(testing::runEngine(session, c), 0);
-  EXPECT_EQ(resultLines(session), kBinomialResults);
-}
-
 }  // namespace
-}  // namespace simengine
+}  // namespace ruvm

@@ -4,21 +4,16 @@
 #include <string_view>
 
 #include "console/line_writer.h"
+#include "simengine/halt_screen.h"
 #include "simengine/run_state.h"
-#include "simengine/simulator_profile.h"
 
 namespace simengine {
 
-/// The halt screen: the set's status, then "Y" ends the program through the
-/// end screen, "N" returns to the interrupted work, anything else shows the
-/// screen again.
-void haltScreen(SimulatorRun& run, const SimulatorProfile& profile);
-
 /// A check point of the engine: a press of F9 since the last one brings up
 /// the halt screen. A flag test when the key was not pressed.
-inline void checkPoint(SimulatorRun& run, const SimulatorProfile& profile) {
+inline void checkPoint(SimulatorRun& run) {
   if (run.console.interruptKeyPressed()) [[unlikely]]
-    haltScreen(run, profile);
+    haltScreen(run);
 }
 
 /// A blank-to-the-next-zone item of a line.
@@ -47,31 +42,30 @@ void writeLine(console::LineWriter& w, const Items&... items) {
 /// The engine's lines, each after a check point.
 class EngineLines {
  public:
-  EngineLines(SimulatorRun& run, const SimulatorProfile& profile) : run_(run), profile_(profile) {}
+  explicit EngineLines(SimulatorRun& run) : run_(run) {}
 
   template <class... Items>
   void screen(const Items&... items) {
-    checkPoint(run_, profile_);
+    checkPoint(run_);
     writeLine(run_.console, items...);
   }
   template <class... Items>
   void file(const Items&... items) {
-    checkPoint(run_, profile_);
+    checkPoint(run_);
     writeLine(run_.results, items...);
   }
   /// A number question, after a check point.
   float askNumber(std::string_view prompt) {
-    checkPoint(run_, profile_);
+    checkPoint(run_);
     return run_.console.askNumber(prompt);
   }
   void clearScreen() {
-    checkPoint(run_, profile_);
+    checkPoint(run_);
     run_.console.clearScreen();
   }
 
  private:
   SimulatorRun& run_;
-  const SimulatorProfile& profile_;
 };
 
 }  // namespace simengine

@@ -1,0 +1,126 @@
+#include "console/command_line.h"
+
+#include <charconv>
+#include <system_error>
+
+// SUITE_VERSION and SUITE_PACKAGE_NAME come from the build.
+
+namespace console {
+
+namespace {
+
+/// The whole text as a decimal whole number of type T; nothing else (no
+/// sign, blank or second number) is read as one.
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+CommandLine refuse(std::string complaint) {
+  CommandLine line;
+  line.action = CommandLine::Action::refuse;
+  line.complaint = std::move(complaint);
+  return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const ProgramIdentity& program,
+                             std::span<const char* const> arguments) {
+  CommandLine line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view word = arguments[i];
+    if (word == "--help") {
+      line.action = CommandLine::Action::help;
+      return line;
+    }
+    if (word == "--version") {
+      line.action = CommandLine::Action::version;
+      return line;
+    }
+    if (!word.starts_with("--")) return refuse("unexpected argument " + quoted(word));
+
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const bool valued = program.simulator && (name == "--seed" || name == "--threads");
+    if (!valued) {
+      if (name == "--help" || name == "--version") return refuse(quoted(name) + " takes no value");
+      return refuse("unknown option " + quoted(word));
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return refuse(quoted(name) + " needs a value");
+    }
+
+    if (name == "--seed") {
+      const auto seed = wholeNumber<std::uint64_t>(value);
+      if (!seed) {
+        return refuse(quoted(name) + " takes a whole number from 0 to 18446744073709551615, not " +
+                      quoted(value));
+      }
+      line.options.seed = *seed;
+    } else {
+      const auto threads = wholeNumber<int>(value);
+      if (!threads || *threads < 1 || *threads > kMaxThreads) {
+        return refuse(quoted(name) + " takes a whole number from 1 to " +
+                      std::to_string(kMaxThreads) + ", not " + quoted(value));
+      }
+      line.options.threads = *threads;
+    }
+  }
+  return line;
+}
+
+std::string usageLine(const ProgramIdentity& program) {
+  std::string line = "Usage: " + std::string(program.name);
+  if (program.simulator) line += " [--seed N] [--threads N]";
+  return line + " [--help] [--version]\n";
+}
+
+std::string helpText(const ProgramIdentity& program) {
+  std::string text = usageLine(program);
+  text += std::string(program.purpose) + "\n";
+  text +=
+      "With no option the program asks its questions one screen at a time; the\n"
+      "answers may also come, one a line, from a file on standard input.\n"
+      "\n"
+      "Options:\n";
+  if (program.simulator) {
+    text +=
+        "  --seed N     start the first set from seed N (0 to 18446744073709551615)\n"
+        "               instead of one from the system's entropy source; the same\n"
+        "               seed and answers give the same report again\n"
+        "  --threads N  run the experiments of a set on N worker threads (1 to " +
+        std::to_string(kMaxThreads) +
+        ");\n"
+        "               without it, on every core the program may use\n";
+  }
+  text +=
+      "  --help       print this help and exit\n"
+      "  --version    print the program's name and version and exit\n"
+      "\n"
+      "The manual page " +
+      std::string(program.name) + "(1) describes the program in full.\n";
+  return text;
+}
+
+std::string versionText(const ProgramIdentity& program) {
+  return std::string(program.name) + " (" SUITE_PACKAGE_NAME ") " SUITE_VERSION "\n";
+}
+
+std::string refusalText(const ProgramIdentity& program, std::string_view complaint) {
+  return std::string(program.name) + ": " + std::string(complaint) + "\n" + usageLine(program) +
+         "Try '" + std::string(program.name) + " --help' for more information.\n";
+}
+
+}  // namespace console

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The command line every program of the suite understands: --help and
+// --version, and for the simulators --seed and --threads. With no option a
+// program runs its dialogue as it always has.
+
+namespace console {
+
+/// What the simulators' command line hands to their dialogue.
+struct SimulatorOptions {
+  /// Seed of the first set; none: taken from the system's entropy source.
+  std::optional<std::uint64_t> seed;
+  /// Worker threads for the experiments of a set; 0: every core the process
+  /// may use.
+  int threads = 0;
+};
+
+/// The most worker threads --threads accepts.
+inline constexpr int kMaxThreads = 1024;
+
+/// How a program presents itself on its command line.
+struct ProgramIdentity {
+  std::string_view name;     ///< As typed: "ruvm".
+  std::string_view purpose;  ///< One sentence for --help.
+  bool simulator = false;    ///< Takes --seed and --threads.
+};
+
+/// What a command line asks of the program.
+struct CommandLine {
+  enum class Action { run, help, version, refuse };
+  Action action = Action::run;
+  SimulatorOptions options;  ///< For run.
+  std::string complaint;     ///< For refuse: what is wrong, one line.
+};
+
+/// Reads the arguments after the program's name, left to right: the first
+/// --help or --version decides, a wrong word before it refuses; a repeated
+/// --seed or --threads keeps the last value. "--seed=N" equals "--seed N".
+CommandLine parseCommandLine(const ProgramIdentity& program,
+                             std::span<const char* const> arguments);
+
+/// "Usage: ruvm [--seed N] [--threads N] [--help] [--version]".
+std::string usageLine(const ProgramIdentity& program);
+/// The usage line, the purpose and every option, for standard output.
+std::string helpText(const ProgramIdentity& program);
+/// The program's name, the suite's package name and its version.
+std::string versionText(const ProgramIdentity& program);
+
+/// What a refused command line prints on standard error: the complaint
+/// behind the program's name, the usage line and where help is found.
+std::string refusalText(const ProgramIdentity& program, std::string_view complaint);
+
+}  // namespace console

@@ -1,0 +1,145 @@
+#include "console/command_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace console {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Action = CommandLine::Action;
+
+const ProgramIdentity kSimulator{"ruvm", "Simulates.", true};
+const ProgramIdentity kCalculator{"zolt", "Converts.", false};
+
+CommandLine parse(const ProgramIdentity& program, const std::vector<const char*>& arguments) {
+  return parseCommandLine(program, arguments);
+}
+
+TEST(CommandLine, AcceptedLinesGiveTheirOptions) {
+  constexpr std::uint64_t kLargest = 18446744073709551615u;
+  const struct {
+    const char* shows;
+    std::vector<const char*> arguments;
+    std::optional<std::uint64_t> seed;
+    int threads;
+  } cases[] = {
+      {"nothing: entropy seed, every core", {}, std::nullopt, 0},
+      {"the smallest seed", {"--seed", "0"}, 0, 0},
+      {"the largest seed", {"--seed", "18446744073709551615"}, kLargest, 0},
+      {"leading zeros", {"--seed", "007"}, 7, 0},
+      {"value after an equals sign", {"--seed=42", "--threads=3"}, 42, 3},
+      {"the fewest and most threads", {"--threads", "1"}, std::nullopt, 1},
+      {"the most threads", {"--threads", "1024"}, std::nullopt, 1024},
+      {"the last of a repeated option", {"--seed", "1", "--threads", "2", "--seed", "9"}, 9, 2},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(kSimulator, c.arguments);
+    EXPECT_EQ(line.action, Action::run) << c.shows << ": " << line.complaint;
+    EXPECT_EQ(line.options.seed, c.seed) << c.shows;
+    EXPECT_EQ(line.options.threads, c.threads) << c.shows;
+  }
+}
+
+TEST(CommandLine, TheFirstHelpOrVersionDecidesUnlessAWrongWordCameBefore) {
+  const struct {
+    std::vector<const char*> arguments;
+    Action action;
+  } cases[] = {
+      {{"--help"}, Action::help},
+      {{"--version"}, Action::version},
+      {{"--seed", "5", "--help", "--version"}, Action::help},
+      {{"--version", "--bogus", "--help"}, Action::version},
+      {{"--bogus", "--help"}, Action::refuse},
+      {{"--threads", "0", "--version"}, Action::refuse},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse(kSimulator, c.arguments).action, c.action) << c.arguments.front();
+  }
+  EXPECT_EQ(parse(kCalculator, {"--version"}).action, Action::version);
+}
+
+TEST(CommandLine, RefusalsNameWhatIsWrong) {
+  const struct {
+    const ProgramIdentity& program;
+    std::vector<const char*> arguments;
+    const char* complaint;
+  } cases[] = {
+      {kSimulator, {"answers.txt"}, "unexpected argument 'answers.txt'"},
+      {kSimulator, {""}, "unexpected argument ''"},
+      {kSimulator, {"-h"}, "unexpected argument '-h'"},
+      {kSimulator, {"--"}, "unknown option '--'"},
+      {kSimulator, {"--seeds", "1"}, "unknown option '--seeds'"},
+      {kSimulator, {"--help=yes"}, "'--help' takes no value"},
+      {kSimulator, {"--seed"}, "'--seed' needs a value"},
+      {kSimulator, {"--threads", "2", "--threads"}, "'--threads' needs a value"},
+      {kCalculator, {"--seed", "1"}, "unknown option '--seed'"},
+      {kCalculator, {"--threads=2"}, "unknown option '--threads=2'"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(c.program, c.arguments);
+    EXPECT_EQ(line.action, Action::refuse) << c.complaint;
+    EXPECT_EQ(line.complaint, c.complaint);
+  }
+}
+
+TEST(CommandLine, SeedsAndThreadCountsOutsideTheirRangeOrNotWholeNumbersAreRefused) {
+  const std::string seedRange =
+      "'--seed' takes a whole number from 0 to 18446744073709551615, not ";
+  const std::string threadRange = "'--threads' takes a whole number from 1 to 1024, not ";
+  const struct {
+    const char* option;
+    const char* value;
+  } cases[] = {
+      {"--seed", "18446744073709551616"},
+      {"--seed", "-1"},
+      {"--seed", "+1"},
+      {"--seed", " 1"},
+      {"--seed", "1 "},
+      {"--seed", "1.0"},
+      {"--seed", "0x10"},
+      {"--seed", "1e3"},
+      {"--seed", ""},
+      {"--threads", "0"},
+      {"--threads", "1025"},
+      {"--threads", "2147483648"},
+      {"--threads", "-2"},
+      {"--threads", "two"},
+      {"--threads", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string option = c.option;
+    const CommandLine line = parse(kSimulator, {c.option, c.value});
+    EXPECT_EQ(line.action, Action::refuse) << c.option << " '" << c.value << "'";
+    EXPECT_EQ(line.complaint, (option == "--seed" ? seedRange : threadRange) + "'" + c.value + "'");
+    EXPECT_EQ(parse(kSimulator, {(option + "=" + c.value).c_str()}).complaint, line.complaint);
+  }
+}
+
+TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
+  EXPECT_EQ(usageLine(kSimulator), "Usage: ruvm [--seed N] [--threads N] [--help] [--version]\n");
+  EXPECT_EQ(usageLine(kCalculator), "Usage: zolt [--help] [--version]\n");
+  EXPECT_EQ(versionText(kCalculator), "zolt (sequential-planning-suite) 1.0\n");
+  EXPECT_EQ(refusalText(kCalculator, "unknown option '--x'"),
+            "zolt: unknown option '--x'\n"
+            "Usage: zolt [--help] [--version]\n"
+            "Try 'zolt --help' for more information.\n");
+
+  const std::string simulatorHelp = helpText(kSimulator);
+  const std::string calculatorHelp = helpText(kCalculator);
+  EXPECT_TRUE(simulatorHelp.starts_with(usageLine(kSimulator) + "Simulates.\n"));
+  EXPECT_THAT(simulatorHelp, HasSubstr("  --threads N"));
+  EXPECT_THAT(calculatorHelp, Not(HasSubstr("--seed")));
+  EXPECT_THAT(calculatorHelp, HasSubstr("  --version"));
+  for (const std::string& text : {simulatorHelp, calculatorHelp}) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  }
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,131 @@
+#include "ruvb/binomial_simulator.h"
+
+#include "simengine/engine_lines.h"
+
+namespace ruvb {
+namespace {
+
+using simengine::EngineLines;
+using simengine::writeLine;
+using simengine::Zone;
+
+constexpr simengine::SimulatorRules kRules{
+    .specifyingText = "  *** RUVB - Specifying a set of simulations at: ",
+    .estimateFactor = 1,
+    .otherCodesStartAuto = true,
+    .autoCodeLine2 = "  #           Proportion 'present' in group B: 2",
+    .autoCodeLine3 = "  #           Max Sample Size: 3",
+    .positiveIncrementOnly = true,
+    .startText = "  XXX Start of a set of simulations: ",
+    .runningLine = "  Program RUVB - simulation running...",
+    .leftText = "      Simulations left in set:",
+    .haltTitle = "  XXX Simulation temporarily halted.",
+    .haltPowerText = "      Overall Power estimate (Per cent):",
+    .blankAfterMinutes = false,
+    .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
+    .sampleSizeLimit = 500,
+    .autoScreenLine = "  XXX Auto option: Starting next set of simulations!",
+    .autoFileLine = "  XXX Auto option: Starting next set of simulations!",
+    .binomialGuard = true,
+};
+
+constexpr std::string_view kBinomialLine =
+    "  Binomial, with observations '1' or '0' - 'factor present / absent.";
+
+template <class Emit>
+void populationTable(const BinomialPopulations& b, Emit&& emit) {
+  emit("                         Factor");
+  emit("                  ..present  ..absent      Sum");
+  emit("                  __________ __________");
+  emit("                 |          |          |");
+  emit("  Population A   |", "   ", b.PA, "   |", "   ", 1.0f - b.PA, "   |  1.00");
+  emit("                 |----------|----------|");
+  emit("  Population B   |", "   ", b.PB, "   |", "   ", 1.0f - b.PB, "   |  1.00");
+  emit("                 |__________|_________ |");
+}
+
+// A standardized shift in the file, or the text that says it has no value.
+void standardizedShiftLine(EngineLines& lines, const char* label, float shift,
+                           const simengine::IntervalDistribution& population) {
+  if (hasStandardizedShift(population)) {
+    lines.file(label, shift);
+  } else {
+    lines.file(label, kNoStandardizedShift);
+  }
+}
+
+}  // namespace
+
+const simengine::SimulatorRules& BinomialSimulator::rules() const { return kRules; }
+
+void BinomialSimulator::prepareGroups(simengine::GroupRule& rule) const {
+  rule.tableA = simengine::makeDrawTable(populations.populationA);
+  rule.tableB = simengine::makeDrawTable(populations.populationB);
+  rule.oneTable = false;
+  rule.logarithm = false;
+  rule.shiftB = false;
+  rule.addB = 0;
+}
+
+bool BinomialSimulator::raiseCodeTwo(float increment) {
+  BinomialPopulations& b = populations;
+  b.PB = b.PB + increment;
+  b.populationB.proportions[2] = b.populationB.proportions[2] + increment;
+  if (b.PB > 1) return false;
+  b.populationB.proportions[1] = b.populationB.proportions[1] - increment;
+  b.meanDifference = b.PB - b.PA;
+  return true;
+}
+
+void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
+  const simengine::SimulationSpec& spec = run.spec;
+  EngineLines lines(run);
+  lines.screen("  Distributions:");
+  lines.screen(kBinomialLine);
+  lines.screen(" ");
+  populationTable(populations, [&lines](const auto&... items) { lines.screen(items...); });
+  lines.screen(" ");
+  lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
+  lines.screen("  Number of interim tests: ", spec.interimTests);
+  lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
+  lines.screen("  Number of simulations specified in set:", spec.experiments);
+}
+
+void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
+  const simengine::SimulationSpec& spec = run.spec;
+  const BinomialPopulations& b = populations;
+  EngineLines lines(run);
+  lines.file("  Distributions:");
+  if (run.engine.startCode != 2) {
+    lines.file(kBinomialLine);
+    lines.file("  Distribution A, Average and S.Dev.:", b.populationA.mean, b.populationA.sd);
+    lines.file("  Distribution B, Average and S.Dev.:", b.populationB.mean, b.populationB.sd);
+    lines.file("  Difference betw. means - 'Shift'=", b.meanDifference);
+    standardizedShiftLine(lines, "  Shift/S.D.(A) - 'Standardized shift, A':", b.standardizedShiftA,
+                          b.populationA);
+    standardizedShiftLine(lines, "  Shift/S.D.(B) - 'Standardized shift, B':", b.standardizedShiftB,
+                          b.populationB);
+    lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
+    lines.file("  Number of interim tests: ", spec.interimTests);
+    lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
+    lines.file("  Number of simulations specified in set:", spec.experiments);
+  }
+  lines.file(" ");
+  populationTable(b, [&lines](const auto&... items) { lines.file(items...); });
+  lines.file(" ");
+}
+
+void BinomialSimulator::haltSetLines(simengine::SimulatorRun& run) {
+  console::Console& con = run.console;
+  con.printLine("  Distributions:");
+  con.printLine(kBinomialLine);
+  con.printLine(" ");
+  populationTable(populations, [&con](const auto&... items) { writeLine(con, items...); });
+  con.printLine(" ");
+  writeLine(con, "  Maximum sample size  -  interim tests: ", run.spec.maxSampleSize, Zone{},
+            run.spec.interimTests);
+}
+
+}  // namespace ruvb

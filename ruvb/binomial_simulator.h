@@ -1,0 +1,36 @@
+#pragma once
+
+#include "console/console.h"
+#include "ruvb/populations.h"
+#include "simengine/run_state.h"
+#include "simengine/simulator.h"
+
+namespace ruvb {
+
+/// RUVB's simulator: 0/1 data, group A drawn from population A and group B
+/// from population B.
+class BinomialSimulator final : public simengine::Simulator {
+ public:
+  BinomialPopulations populations;  ///< The two populations, as confirmed.
+
+  const simengine::SimulatorRules& rules() const override;
+  float estimateIntervals() const override { return 2; }
+  void prepareGroups(simengine::GroupRule& rule) const override;
+  float currentShift() const override { return populations.meanDifference; }
+  /// Raises PB, and with it population B and the difference of the means.
+  bool raiseCodeTwo(float increment) override;
+  void specificationScreen(simengine::SimulatorRun& run) override;
+  void specificationFile(simengine::SimulatorRun& run) override;
+  void haltSetLines(simengine::SimulatorRun& run) override;
+  void controlHeadLines(simengine::SimulatorRun&) override {}
+  void controlShiftLines(simengine::SimulatorRun&) override {}
+};
+
+/// A run of RUVB: the engine's run state with RUVB's simulator.
+struct BinomialRun : simengine::SimulatorRun {
+  explicit BinomialRun(console::Console& con, const console::SimulatorOptions& opts = {})
+      : simengine::SimulatorRun(con, binomial, opts) {}
+  BinomialSimulator binomial;
+};
+
+}  // namespace ruvb

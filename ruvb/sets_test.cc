@@ -1,0 +1,54 @@
+// Whole sets of RUVB through the engine in-process.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/number_format.h"
+#include "console/testing/session.h"
+#include "ruvb/binomial_simulator.h"
+#include "ruvb/populations.h"
+#include "simengine/engine_fixture.h"
+
+namespace ruvb {
+namespace {
+
+using console::testing::Session;
+using simengine::testing::fileText;
+using simengine::testing::linesStartingWith;
+
+int runSet(Session& session, const simengine::SimulationSpec& spec, float PA, float PB) {
+  simengine::testing::EngineCase c;
+  c.spec = spec;
+  return simengine::testing::runEngine<BinomialRun>(session, c, [PA, PB](BinomialRun& run) {
+    run.binomial.populations = makePopulations(PA, PB);
+  });
+}
+
+double overallPower(const std::string& file) {
+  const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
+  return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),
+                     nullptr);
+}
+
+TEST(Ruvb, EstimateWithoutTheFactorAndZeroOrOneNeverSignificant) {
+  Session session("0\n");
+  runSet(session, simengine::testing::testSet(50, 0, 1000), 0.2f, 0.4f);
+  EXPECT_NE(session.screen().find("needed to run specified set:   0.80\n"), std::string::npos);
+  EXPECT_NE(session.screen().find("needed to run specified set:  48.00\n"), std::string::npos);
+
+  for (float p : {0.0f, 1.0f}) {
+    Session set("1\n");
+    runSet(set, simengine::testing::testSet(20, 3, 200), p, p);
+    const std::string file = fileText(set, "RUV.DAT");
+    EXPECT_EQ(overallPower(file), 0.0) << p;
+    EXPECT_NE(file.find("  # Max. and min. observation, A:" + console::formatNumber(p) + "   " +
+                        console::formatNumber(p)),
+              std::string::npos)
+        << file;
+  }
+}
+
+}  // namespace
+}  // namespace ruvb

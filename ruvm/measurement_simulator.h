@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "simengine/interval_distribution.h"
+#include "simengine/run_state.h"
+#include "simengine/simulator.h"
+
+namespace ruvm {
+
+/// RUVM's simulator: measurement data drawn from the entered interval
+/// distribution, as drawn or on the natural-log scale, group B shifted in a
+/// type-B set.
+class MeasurementSimulator final : public simengine::Simulator {
+ public:
+  simengine::IntervalDistribution distribution;  ///< The entered distribution.
+  float transformation = 1;  ///< 1: observations as drawn; 2: their natural logarithm.
+  /// "A": intervention not effective, shift 0; "B": effective, shift as set.
+  std::string simulationType = "A";
+  float shift = 0;  ///< Added to group B's observations (type B).
+
+  /// The shift group B gets on the log scale: the one that moves the mean of
+  /// the distribution by `shift`; 0 where there is none.
+  float logShift() const;
+
+  const simengine::SimulatorRules& rules() const override;
+  float estimateIntervals() const override { return distribution.intervalCount; }
+  void prepareGroups(simengine::GroupRule& rule) const override;
+  float currentShift() const override { return shift; }
+  bool raiseCodeTwo(float increment) override;
+  void specificationScreen(simengine::SimulatorRun& run) override;
+  void specificationFile(simengine::SimulatorRun& run) override;
+  void haltSetLines(simengine::SimulatorRun& run) override;
+  void controlHeadLines(simengine::SimulatorRun& run) override;
+  void controlShiftLines(simengine::SimulatorRun& run) override;
+};
+
+/// A run of RUVM: the engine's run state with RUVM's simulator.
+struct MeasurementRun : simengine::SimulatorRun {
+  explicit MeasurementRun(console::Console& con, const console::SimulatorOptions& opts = {})
+      : simengine::SimulatorRun(con, measurement, opts) {}
+  MeasurementSimulator measurement;
+};
+
+}  // namespace ruvm

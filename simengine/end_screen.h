@@ -1,0 +1,10 @@
+#pragma once
+
+#include "simengine/run_state.h"
+
+namespace simengine {
+
+/// The closing lines on the screen and in "RUV.DAT"; ends the program.
+[[noreturn]] void endScreen(SimulatorRun& run);
+
+}  // namespace simengine

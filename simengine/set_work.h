@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+
+#include "simengine/simulator.h"
+#include "simengine/t_statistic.h"
+
+namespace simengine {
+
+/// What a set prepares once and its experiments then read: the group
+/// tables, the test schedule with the critical value of every test step, and
+/// the running sums of the experiment in progress. Fixed arrays only. Kept
+/// until the set's report, which shows the same schedule and values.
+struct SetWork {
+  GroupRule groups;
+  TestSchedule schedule;
+  /// At a test step: the critical t (+infinity where none exists).
+  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
+  /// At a test step: whether the critical t exists.
+  std::array<bool, TestSchedule::kMaxSteps + 1> criticalExists{};
+  RunningSums sums;
+  bool binomialGuard = false;
+  std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
+};
+
+}  // namespace simengine

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace simengine {
+
+/// The parameters of the next set of simulated experiments.
+struct SimulationSpec {
+  float maxSampleSize = 0;     ///< Steps of an experiment; the final test is made here.
+  float interimTests = 0;      ///< Number of interim tests.
+  float interimStep = 0;       ///< Whole number of observations between two tests.
+  float criticalPInterim = 0;  ///< Nominal P of each interim test.
+  float criticalPFinal = 0;    ///< Nominal P of the final test.
+  float experiments = 0;       ///< Number of experiments in the set.
+};
+
+}  // namespace simengine

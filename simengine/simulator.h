@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string_view>
+
+#include "simengine/draw.h"
+
+namespace simengine {
+
+struct SimulatorRun;
+
+/// How the two observations of a step are made from two draws. A simulator
+/// hands the engine one rule per set; the experiments then read it alone.
+struct GroupRule {
+  DrawTable tableA;  ///< Group A draws from here,
+  DrawTable tableB;  ///< group B from here (unused with oneTable).
+  /// Both groups draw from tableA: an experiment's observations are then
+  /// drawn in one go, A(1), B(1), A(2), B(2), ...
+  bool oneTable = false;
+  bool logarithm = false;  ///< Both groups take the natural logarithm of the draw.
+  bool shiftB = false;     ///< Group B gets `addB` added (after the logarithm).
+  float addB = 0;
+};
+
+/// The fixed texts and rules in which simulators differ.
+struct SimulatorRules {
+  std::string_view specifyingText;  ///< Before the time at the head of the specification.
+  /// The estimate's factor besides the Performance Index.
+  float estimateFactor = 1;
+  /// Every taken start code other than 1 and 3 leads to the automatic options.
+  bool otherCodesStartAuto = false;
+  std::string_view autoCodeLine2;  ///< The automatic option of code 2 (the own parameter).
+  std::string_view autoCodeLine3;  ///< The automatic option of code 3.
+  /// The increment must be above 0 (0 ends the program).
+  bool positiveIncrementOnly = false;
+  std::string_view startText;       ///< Before the time at the start of a set.
+  std::string_view runningLine;     ///< The progress block's second line.
+  std::string_view leftText;        ///< Before the experiments left, in the progress block.
+  std::string_view haltTitle;       ///< The halt screen's first line.
+  std::string_view haltPowerText;   ///< Before the last set's power on the halt screen.
+  bool blankAfterMinutes = false;   ///< The report's blank file line after the minutes.
+  std::string_view seeFileText;     ///< The report's pointer to "RUV.DAT".
+  float sampleSizeLimit = 0;        ///< Automatic code 3 ends above this size.
+  std::string_view autoScreenLine;  ///< Before an automatic set, on the screen,
+  std::string_view autoFileLine;    ///< and in "RUV.DAT".
+  bool binomialGuard = false;       ///< The t-test's guard for 0/1 data.
+};
+
+/// What the engine needs from a simulator: its data, the lines of its own in
+/// the engine's blocks, and the few rules in which it differs. No call is
+/// made per observation: the tables and the rule of the observations are
+/// handed over once per set, and the experiments read them alone.
+class Simulator {
+ public:
+  virtual ~Simulator() = default;
+
+  virtual const SimulatorRules& rules() const = 0;
+  /// The intervals the time estimate counts per draw.
+  virtual float estimateIntervals() const = 0;
+  /// The tables and the rule of the set's group observations.
+  virtual void prepareGroups(GroupRule& rule) const = 0;
+  /// The shift of group B in the status lines and in the last set's result.
+  virtual float currentShift() const = 0;
+  /// Automatic code 2: adds `increment` to the simulator's own parameter;
+  /// false when a limit is passed and the automatic sets end.
+  virtual bool raiseCodeTwo(float increment) = 0;
+
+  /// The summary of the set on the screen, after the time line and " ".
+  virtual void specificationScreen(SimulatorRun& run) = 0;
+  /// The set's specification in "RUV.DAT", after the time line and " ".
+  virtual void specificationFile(SimulatorRun& run) = 0;
+  /// The set's lines of the halt screen, after its title.
+  virtual void haltSetLines(SimulatorRun& run) = 0;
+  /// The control of method's lines after its heading.
+  virtual void controlHeadLines(SimulatorRun& run) = 0;
+  /// The control of method's lines before the observed shift.
+  virtual void controlShiftLines(SimulatorRun& run) = 0;
+
+ protected:
+  Simulator() = default;
+  Simulator(const Simulator&) = default;
+  Simulator& operator=(const Simulator&) = default;
+};
+
+}  // namespace simengine
