@@ -4,6 +4,7 @@
 // its failure line and a non-zero status; an unusable index counts as 1; and
 // what the files held before stays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,24 @@ constexpr auto kReadOnlyDirectory = kReadOnly | std::filesystem::perms::owner_ex
                                     std::filesystem::perms::group_exec |
                                     std::filesystem::perms::others_exec;
 constexpr auto kOpenDirectory = kReadOnlyDirectory | std::filesystem::perms::owner_write;
+
+// A FIFO opened as a file would wait for another program to open its other
+// end: it is refused at once as the results file, and as the index file it
+// counts as an unusable index and is replaced after the set.
+TEST_P(FileFaults, AFifoInPlaceOfADataFileNeverWaits) {
+  for (const std::string name : {"RUV.DAT", "RUVFAC.DAT"}) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() + "/" + name).c_str(), 0666), 0);
+    const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path());
+    if (name == "RUV.DAT") {
+      EXPECT_EQ(outcome.status, 1) << outcome.output;
+      EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
+    } else {
+      EXPECT_EQ(outcome.status, 0) << outcome.output;
+      expectOneUsableIndex(readFile(dir.path() + "/RUVFAC.DAT"), "after the set");
+    }
+  }
+}
 
 // Permissions on the real kernel: they bind every user but root, so root
 // runs these as "nobody".
