@@ -196,12 +196,10 @@ Console::Console(const Platform& platform)
 
 Console::~Console() { screen_.flush(); }
 
-void Console::put(std::string_view cp437) {
-  screen_.write(cp437);
-  if (screen_.failure() != 0) [[unlikely]] screenLost();
-}
+void Console::put(std::string_view cp437) { screen_.write(cp437); }
 
 void Console::putLineEnd() {
+  // A screen that failed is noticed at the end of its line.
   screen_.write("\n");
   if (screen_.failure() != 0) [[unlikely]] screenLost();
 }

@@ -43,13 +43,11 @@ void StreamScreen::tick() {
 }
 
 void StreamScreen::write(std::string_view cp437) {
-  if (failure_ != 0) return;
   buffer_.append(cp437);
   maybeFlush();
 }
 
 void StreamScreen::clear() {
-  if (failure_ != 0) return;
   // Kept in the buffer as a form feed (a byte no screen text holds) and
   // turned into the terminal's sequence when handed on.
   buffer_.push_back('\f');
@@ -62,7 +60,8 @@ void StreamScreen::maybeFlush() {
 
 void StreamScreen::flush() {
   flushDue_.store(false, std::memory_order_relaxed);
-  if (buffer_.empty() || failure_ != 0) return;
+  if (failure_ != 0) buffer_.clear();  // Dropped: the screen takes nothing more.
+  if (buffer_.empty()) return;
   // The buffer holds code page 437; the screen is shown UTF-8, converted
   // here in one pass over the whole buffer.
   encoded_.clear();
