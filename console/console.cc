@@ -90,14 +90,19 @@ bool TextFile::lock() {
   return had;
 }
 
-void TextFile::writeOut() {
-  if (pending_.empty()) return;
+int TextFile::handOver() {
   // A line outside a block of our own still waits for another program's
   // block to end, so that it never lands inside it.
   const bool ownLock = mode_ == Mode::append && console_->blockFile_ != file_.get() && lock();
   const int error = file_->write(pending_);
   if (ownLock) file_->unlock();
   pending_.clear();
+  return error;
+}
+
+void TextFile::writeOut() {
+  if (pending_.empty()) return;
+  const int error = handOver();
   if (error != 0) console_->failFile(error, false);
 }
 
@@ -179,8 +184,7 @@ void TextFile::closeQuietly() noexcept {
   // New contents that were never closed are dropped: the old file stays.
   if (!file_) return;
   if (mode_ == Mode::append) {
-    if (!pending_.empty()) file_->write(pending_);
-    pending_.clear();
+    if (!pending_.empty()) handOver();
     file_->sync();
     console_->forgetBlock(file_.get());
   }

@@ -65,6 +65,8 @@ class TextFile : public LineWriter {
   enum class Mode { append, input, output };
   TextFile(Console* console, std::unique_ptr<OpenFile> file, Mode mode, std::string path);
   void writeOut();
+  /// Hands what is pending to the system; 0 or the error number.
+  int handOver();
   bool fillInput();
   /// Takes the file's lock for one write or a block; false if not had.
   bool lock();
