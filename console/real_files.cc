@@ -125,7 +125,15 @@ FileKind RealFiles::kindOf(const std::string& path) {
 }
 
 Opened RealFiles::openAppend(const std::string& path) {
-  return openFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  // An existing file is opened without asking to create it: in a shared
+  // directory with the sticky bit some systems refuse the asking for another
+  // user's file, even where its permissions allow the writing.
+  Opened opened = openFile(path, O_WRONLY | O_APPEND);
+  for (int attempt = 0; opened.error == ENOENT && attempt < 3; ++attempt) {
+    opened = openFile(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
+    if (opened.error == EEXIST) opened = openFile(path, O_WRONLY | O_APPEND);
+  }
+  return opened;
 }
 
 Opened RealFiles::openInput(const std::string& path) { return openFile(path, O_RDONLY); }

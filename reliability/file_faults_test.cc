@@ -5,6 +5,7 @@
 // what the files held before stays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +213,30 @@ TEST_P(ReadOnlyPlaces, IndexIsRewrittenWhereNoFileCanBeMadeBesideIt) {
   EXPECT_TRUE(contains(results, "#####")) << results;  // the set's specification block
   EXPECT_TRUE(contains(results, "*** Result of simulation ***")) << results;  // and its report
   EXPECT_TRUE(contains(results, "*** PROGRAM DONE")) << results;
+  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
+}
+
+// A shared directory with the sticky bit, whose data files belong to
+// another user: the index may be written but not replaced, so it is
+// rewritten in place. Only root can give the files to another user.
+TEST_P(ReadOnlyPlaces, AnotherUsersIndexInAStickyDirectoryIsRewritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can place another user's files";
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  mode("RUV.DAT", kReadOnly | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_write | std::filesystem::perms::others_write);
+  mode("RUVFAC.DAT", kReadOnly | std::filesystem::perms::owner_write |
+                         std::filesystem::perms::group_write |
+                         std::filesystem::perms::others_write);
+  mode("", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  const Outcome outcome = startBound(GetParam().oneSet);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  expectOneUsableIndex(readFile(path("RUVFAC.DAT")), "after the set");
+  EXPECT_NE(readFile(path("RUVFAC.DAT")), kEarlierIndex);
+  struct stat index {};
+  ASSERT_EQ(stat(path("RUVFAC.DAT").c_str(), &index), 0);
+  EXPECT_EQ(index.st_uid, 0u);  // the same file, written over
+  EXPECT_TRUE(contains(readFile(path("RUV.DAT")), "*** PROGRAM DONE"));
   EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
 }
 
