@@ -20,14 +20,16 @@ int runDialogue(const Platform& platform, const Dialogue& dialogue) {
     dialogue(con);
     con.endProgram();
   } catch (const ProgramEnd& end) {
-    con.flush();
+    // Both ways out have shown everything on the screen already.
     return end.status;
   }
 }
 
 int runOnTerminal(const Dialogue& dialogue) {
   const bool typed = ::isatty(STDIN_FILENO) == 1;
-  StreamScreen screen(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
+  const bool shown = ::isatty(STDOUT_FILENO) == 1;
+  StreamScreen screen(STDOUT_FILENO, shown);
+  if (shown) endOnFreshLine(STDOUT_FILENO);
   std::unique_ptr<Keyboard> keyboard;
   if (typed) {
     enterKeyMode(STDIN_FILENO);

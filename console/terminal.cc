@@ -1,10 +1,13 @@
 #include "console/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -20,21 +23,122 @@ constexpr char kBackspace = 0x7F;
 constexpr char kCtrlH = 0x08;
 // Stands in the key queue for the end of the terminal's input.
 constexpr char kEndMark = 0x00;
+// How often the reader looks whether the program is in the foreground.
+constexpr int kForegroundCheckMs = 100;
+constexpr int kModeRetryMs = 10;
 
 int savedFd = -1;
-termios savedMode{};
+termios savedMode{};  // the terminal's mode before the program, the shell's
+termios keyMode{};    // the program's own: a key at a time, unechoed
 volatile sig_atomic_t modeSaved = 0;
+int screenFd = -1;
+int screenCopy = -1;  // the screen's terminal, kept open under a second number
+// Written by the thread that writes the screen, read by a signal handler in
+// any thread: a lock-free atomic.
+std::atomic<bool> screenMidLine{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// From enterKeyMode to the end of the program the key mode is wanted
+// whenever the program is in the foreground; keyModeSet tells whether the
+// terminal is in it now.
+std::atomic<bool> keyModeWanted{false};
+std::atomic<bool> keyModeSet{false};
+std::atomic<bool> stopping{false};  // between Ctrl-Z and the continuation
 
-void restoreFromSignal(int signal) {
-  if (modeSaved) tcsetattr(savedFd, TCSANOW, &savedMode);
+// Only the foreground may change the terminal's mode; a program that tries
+// from the background is stopped until it is brought back. A terminal that
+// is not the program's controlling terminal (or one hung up) knows no
+// foreground: the program counts as in it.
+bool inForeground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();
+}
+
+void giveModeBack() {
+  if (modeSaved && inForeground(savedFd) && tcsetattr(savedFd, TCSANOW, &savedMode) == 0) {
+    keyModeSet.store(false);
+  }
+}
+
+void takeKeyMode() {
+  if (modeSaved && keyModeWanted.load() && inForeground(savedFd) &&
+      tcsetattr(savedFd, TCSANOW, &keyMode) == 0) {
+    keyModeSet.store(true);
+  }
+}
+
+// Ends the line the screen stands in, so that what the shell shows next
+// starts on a line of its own.
+void endScreenLine(int fd) {
+  if (fd < 0 || !screenMidLine.exchange(false)) return;
+  [[maybe_unused]] const ssize_t n = ::write(fd, "\r\n", 2);
+}
+
+void endFromSignal(int signal) {
+  keyModeWanted.store(false);
+  giveModeBack();
+  // The program's other threads may go on writing until it has ended:
+  // from now on their screen is /dev/null, so that the line end written
+  // here is the last the terminal gets.
+  int fd = screenFd;
+  if (screenFd >= 0 && screenCopy >= 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0 && ::dup2(null, screenFd) >= 0) fd = screenCopy;
+    if (null >= 0) ::close(null);
+  }
+  endScreenLine(fd);
   ::signal(signal, SIG_DFL);
   ::raise(signal);
+}
+
+// Ctrl-Z: the shell gets its terminal back as it left it, then the program
+// stops. When it is continued (or the stop is not carried out, as for a
+// program no shell controls) it takes its own mode again.
+void stopFromSignal(int) {
+  const int error = errno;
+  stopping.store(true);
+  giveModeBack();
+  endScreenLine(screenFd);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  struct sigaction own {};
+  sigaction(SIGTSTP, &action, &own);
+  ::raise(SIGTSTP);
+  sigaction(SIGTSTP, &own, nullptr);
+  takeKeyMode();
+  stopping.store(false);
+  errno = error;
+}
+
+void continueFromSignal(int) {
+  const int error = errno;
+  takeKeyMode();
+  errno = error;
+}
+
+void catchSignal(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void catchEndSignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+    catchSignal(signal, endFromSignal, 0);
+  }
 }
 
 }  // namespace
 
 void restoreTerminal() {
-  if (modeSaved) tcsetattr(savedFd, TCSANOW, &savedMode);
+  keyModeWanted.store(false);
+  giveModeBack();
 }
 
 void enterKeyMode(int fd) {
@@ -42,21 +146,31 @@ void enterKeyMode(int fd) {
   if (tcgetattr(fd, &mode) != 0) return;
   savedFd = fd;
   savedMode = mode;
-  modeSaved = 1;
-  std::atexit(restoreTerminal);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
-    struct sigaction action {};
-    action.sa_handler = restoreFromSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-  // Keys arrive one at a time and unechoed; Ctrl-C still interrupts.
+  // Keys arrive one at a time and unechoed; Ctrl-C still interrupts and
+  // Ctrl-Z still stops.
   mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
   mode.c_iflag |= ICRNL;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  tcsetattr(fd, TCSANOW, &mode);
+  keyMode = mode;
+  modeSaved = 1;
+  keyModeWanted.store(true);
+  std::atexit(restoreTerminal);
+  catchEndSignals();
+  // SA_NODEFER: the stop the handler raises takes effect at once, not only
+  // after the handler has put itself back.
+  catchSignal(SIGTSTP, stopFromSignal, SA_RESTART | SA_NODEFER);
+  catchSignal(SIGCONT, continueFromSignal, SA_RESTART);
+  takeKeyMode();
 }
+
+void endOnFreshLine(int fd) {
+  screenFd = fd;
+  screenCopy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  catchEndSignals();
+}
+
+void noteScreenLine(bool ended) { screenMidLine.store(!ended); }
 
 TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
   std::thread([this] { readKeys(); }).detach();
@@ -70,8 +184,43 @@ void TerminalKeyboard::readKeys() {
   std::string sequence;
   char chunk[256];
   for (;;) {
+    // A program brought back to the foreground without being continued
+    // (fg after bg) takes its mode here.
+    if (keyModeWanted.load() && !keyModeSet.load() && !stopping.load()) takeKeyMode();
+    // The reader never waits inside read: a program continued in the
+    // background (bg) would at once be stopped again by the read it waits
+    // in, and in the shell's mode a read waits for a whole line. It reads
+    // when keys are there, the program in the foreground and the terminal in
+    // its key mode; in the background the keys are the shell's, and only a
+    // program that waits for an answer reads, which stops it until it is
+    // brought back (fg), as it stops any program that reads its terminal
+    // from the background.
+    pollfd ready{fd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, kForegroundCheckMs);
+    if (polled < 0 && errno == EINTR) continue;
+    const bool gone = polled < 0 || (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (!gone) {
+      if (!inForeground(fd_)) {
+        if (!waitedFor()) {
+          // Keys meant for the shell stay where they are.
+          if (polled > 0) ::poll(nullptr, 0, kForegroundCheckMs);
+          continue;
+        }
+      } else if (polled == 0) {
+        continue;
+      } else if (keyModeWanted.load() && !keyModeSet.load()) {
+        // The mode first; the keys may meanwhile have gone to the shell.
+        ::poll(nullptr, 0, kModeRetryMs);
+        continue;
+      }
+    }
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EIO && !gone && !inForeground(fd_)) {
+      // A background read that is refused rather than stopped.
+      ::poll(nullptr, 0, kForegroundCheckMs);
+      continue;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (n <= 0) {
       keys_.push_back(kEndMark);
@@ -101,9 +250,16 @@ void TerminalKeyboard::readKeys() {
   }
 }
 
+bool TerminalKeyboard::waitedFor() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_ > 0;
+}
+
 std::optional<char> TerminalKeyboard::nextByte() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++waiting_;
   changed_.wait(lock, [this] { return !keys_.empty(); });
+  --waiting_;
   const char c = keys_.front();
   if (c == kEndMark && end_ && keys_.size() == 1) return std::nullopt;
   keys_.pop_front();
@@ -169,13 +325,23 @@ void TerminalKeyboard::arm() { armed_.store(true); }
 bool TerminalKeyboard::waitForF9() {
   std::unique_lock<std::mutex> lock(mutex_);
   const unsigned long seen = f9Count_;
+  ++waiting_;
   changed_.wait(lock, [&] { return f9Count_ != seen || end_; });
+  --waiting_;
   if (f9Count_ == seen) return false;
   pressed.store(false, std::memory_order_release);
   // Keys typed during the wait are not acted upon.
   keys_.clear();
   if (end_) keys_.push_back(kEndMark);
   return true;
+}
+
+void TerminalKeyboard::dropTypeAhead() {
+  // Keys the terminal holds and the reader has not taken yet go too.
+  tcflush(fd_, TCIFLUSH);
+  std::lock_guard<std::mutex> lock(mutex_);
+  keys_.clear();
+  if (end_) keys_.push_back(kEndMark);
 }
 
 std::chrono::system_clock::time_point SystemClock::wallTime() {

@@ -15,7 +15,9 @@ namespace console {
 /// delivers each key at once; a reader thread notices F9 as it is pressed,
 /// also while the program computes, and queues the other keys for the line
 /// editor of readLine (backspace, Ctrl-U, Ctrl-D at an empty line ends the
-/// input). The terminal's mode is restored on every way out.
+/// input). The terminal's mode is restored on every way out. In the
+/// background the reader leaves the keys to the shell and reads only when
+/// the program waits for one, which stops the program until `fg`.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd);
@@ -24,9 +26,12 @@ class TerminalKeyboard : public Keyboard {
   std::optional<std::string> readLine(Screen& echo) override;
   void arm() override;
   bool waitForF9() override;
+  void dropTypeAhead() override;
 
  private:
   void readKeys();
+  /// Whether the program waits for a key (an answer, F9 at a pause).
+  bool waitedFor();
   std::optional<char> nextByte();
 
   int fd_;
@@ -34,6 +39,7 @@ class TerminalKeyboard : public Keyboard {
   std::condition_variable changed_;
   std::deque<char> keys_;
   bool end_ = false;
+  int waiting_ = 0;  ///< Waits for keys under way.
   std::atomic<bool> armed_{false};
   unsigned long f9Count_ = 0;
 };
@@ -41,9 +47,20 @@ class TerminalKeyboard : public Keyboard {
 /// Puts the terminal on `fd` into key-at-a-time mode and arranges that its
 /// old mode comes back at exit and on the signals that end a program
 /// (which are then re-raised, so that the program ends as killed by them).
+/// Ctrl-Z (SIGTSTP) gives the terminal its old mode back before the program
+/// stops; the key mode is taken again whenever the program is back in the
+/// foreground (continued by `fg`, or brought back after `bg`). From the
+/// background the program leaves the terminal's mode alone.
 void enterKeyMode(int fd);
 /// Gives the terminal its old mode back now.
 void restoreTerminal();
+/// Makes a signal that ends the program first end the line that the screen
+/// on terminal `fd` stands in, so that the shell's prompt comes on a fresh
+/// line.
+void endOnFreshLine(int fd);
+/// Tells whether the last character handed to the screen's terminal ended
+/// a line.
+void noteScreenLine(bool ended);
 
 /// The system's clock.
 class SystemClock : public Clock {

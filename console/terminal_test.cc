@@ -11,12 +11,27 @@
 
 namespace {
 
-// The probe program running on a pseudo-terminal.
+// The probe program running on a pseudo-terminal: its controlling terminal,
+// or (`controlling` false) a terminal of a session that has none.
 class PtyProgram {
  public:
-  PtyProgram() {
+  explicit PtyProgram(bool controlling = true) {
     winsize size{24, 80, 0, 0};
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (controlling) {
+      pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    } else {
+      int slave = -1;
+      if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+      pid_ = fork();
+      if (pid_ == 0) {
+        setsid();
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(slave, fd);
+        close(slave);
+        close(master_);
+      } else {
+        close(slave);
+      }
+    }
     if (pid_ == 0) {
       setenv("LANG", "C.UTF-8", 1);
       const std::string path = std::string(SUITE_BINARY_DIR) + "/console/terminal_probe";
@@ -84,6 +99,58 @@ TEST(Terminal, LineEditingAndF9WhileComputing) {
   ASSERT_TRUE(program.waitFor("  Text:abc")) << program.output();
   EXPECT_EQ(program.wait(), 0);
   EXPECT_NE(program.output().find("  Read: 13 "), std::string::npos) << program.output();
+}
+
+// Keys typed while the program computes were typed before the question
+// that follows and answer nothing.
+TEST(Terminal, TypeAheadNeverAnswersTheQuestionAfterAComputation) {
+  PtyProgram program;
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
+  program.send("1\r");
+  ASSERT_TRUE(program.waitFor("  Computing - press F9")) << program.output();
+  program.send("xyz\r\x1b[20~");
+  ASSERT_TRUE(program.waitFor("  ? TEXT >")) << program.output();
+  program.send("abc\r");
+  ASSERT_TRUE(program.waitFor("  Text:")) << program.output();
+  EXPECT_EQ(program.wait(), 0);
+  const std::string shown = program.output().substr(program.output().find("  ? TEXT >"));
+  EXPECT_EQ(shown.find("  Text:"), shown.find("  Text:abc")) << shown;
+}
+
+// Ctrl-Z where no shell with job control runs the program: the stop is not
+// carried out, and the program keeps its own mode.
+TEST(Terminal, CtrlZWithoutAShellKeepsTheKeyMode) {
+  PtyProgram program;
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
+  program.send("\x1a");
+  // The prompt's line is ended when the stop begins; then the key mode
+  // comes back.
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >\r")) << program.output();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (program.mode().c_lflag & ICANON) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+  }
+  program.send("5\r");
+  ASSERT_TRUE(program.waitFor("  Read: 5 ")) << program.output();
+  EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(program.output().find("55"), std::string::npos) << program.output();
+}
+
+// A terminal that is not the program's controlling one has no foreground
+// to wait for: keys and F9 are read as on any terminal, and its mode comes
+// back at the end.
+TEST(Terminal, ATerminalThatDoesNotControlTheProgram) {
+  PtyProgram program(/*controlling=*/false);
+  ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
+  EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
+  program.send("5\r");
+  ASSERT_TRUE(program.waitFor("  Computing - press F9")) << program.output();
+  program.send("\x1b[20~");
+  ASSERT_TRUE(program.waitFor("  ? TEXT >")) << program.output();
+  program.send("abc\r");
+  ASSERT_TRUE(program.waitFor("  Text:abc")) << program.output();
+  EXPECT_EQ(program.wait(), 0);
+  EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 TEST(Terminal, ModeIsRestoredAfterCtrlC) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Runs the suite's built programs as separate processes under conditions a
 // dialogue test cannot set up: another user, a limit on file sizes, signals,
@@ -12,12 +13,19 @@ namespace reliability {
 
 /// How a program is started.
 struct RunOptions {
-  /// Runs as the user "nobody", for whom permissions are enforced (they are
-  /// not for root).
-  bool asNobody = false;
+  /// Permissions bind the program. They do not bind root: a test run by
+  /// root starts a copy of the program, kept where every user may run it,
+  /// as the user "nobody".
+  bool permissionsBind = false;
   /// Largest file the program may write, in bytes (0: no limit); writes
   /// beyond it fail as on a full disk.
   long fileSizeLimit = 0;
+  /// The file standard output goes to (such as /dev/full) instead of the
+  /// pipe; Outcome::output then holds standard error alone.
+  const char* screen = nullptr;
+  /// Starts the program with the signal of a pipe without a reader ignored,
+  /// as some shells and services do.
+  bool pipeSignalIgnored = false;
 };
 
 /// What a finished program showed and returned.
@@ -30,22 +38,40 @@ struct Outcome {
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options = {});
 
-/// True when this process may start programs as another user.
-bool canRunAsNobody();
+/// One of several programs started together.
+struct Start {
+  std::string_view program;
+  std::string_view answers;
+};
+
+/// Starts the programs at once in `directory`, each with its answers, and
+/// waits for all of them; their outcomes in the order given.
+std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::string& directory);
+
+/// Whether a program that permissions bind can be started in `directory`:
+/// always for an ordinary user; for root, when the user "nobody" exists and
+/// can reach the directory and the copies of the programs (a temporary
+/// directory inside one that only its owner may enter cannot be reached).
+bool permissionsCanBind(std::string_view program, const std::string& directory);
 
 /// A program started with its input and output on pipes, kept running so
 /// that a test can act on it at a chosen moment.
 class PipedProgram {
  public:
-  PipedProgram(std::string_view program, const std::string& directory);
+  PipedProgram(std::string_view program, const std::string& directory,
+               const RunOptions& options = {});
   ~PipedProgram();
   PipedProgram(const PipedProgram&) = delete;
   PipedProgram& operator=(const PipedProgram&) = delete;
 
   void send(std::string_view answers);
-  /// Reads until `text` has been shown (true) or ten seconds have passed.
-  bool waitFor(std::string_view text);
+  /// Reads until `text` has been shown (true) or ten seconds have passed;
+  /// `from` is where in the output it may begin.
+  bool waitFor(std::string_view text, std::size_t from = 0);
   void kill(int signal);
+  /// Stops reading the program's output: its screen is a pipe whose
+  /// reader has gone.
+  void closeScreen();
   /// Waits for the end; the status as in Outcome.
   int wait();
   const std::string& output() const { return output_; }
@@ -59,13 +85,26 @@ class PipedProgram {
   std::string output_;
 };
 
+/// What the shell of a TerminalProgram started as a job shows when the
+/// program has stopped.
+inline constexpr std::string_view kJobStopped = "[stopped]";
+
 /// A program on a pseudo-terminal of 80 columns, as a user would run it.
 class TerminalProgram : public PipedProgram {
  public:
-  TerminalProgram(std::string_view program, const std::string& directory);
+  /// With `asJob` the program runs as the foreground job of a small shell
+  /// with job control: when the program stops (Ctrl-Z, or a read from the
+  /// background) the shell takes the terminal and shows kJobStopped. Then a
+  /// line "bg" continues it in the background; any other line brings it
+  /// back to the foreground, continuing it if it is stopped, as `fg` does.
+  /// The exit status is the program's.
+  TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false);
   /// Whether the terminal is in its ordinary line mode (canonical, echoing),
   /// as it was before the program started.
   bool lineMode() const;
+  /// Waits until the terminal has left its line mode (true) or ten seconds
+  /// have passed.
+  bool waitForKeyMode();
 };
 
 /// The contents of a file ("" when missing).

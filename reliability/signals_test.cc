@@ -1,7 +1,9 @@
 // Ctrl-C, SIGTERM and SIGHUP at a prompt, during a set and on the halt
 // screen, on a terminal and with answers from a pipe: the program ends as
 // killed by that signal (a shell sees 128 + its number), the terminal is back
-// in its line mode, and the data files hold every line completed before.
+// in its line mode with the cursor on a fresh line, and the data files hold
+// every line completed before. Ctrl-Z stops a program on a terminal and
+// gives the shell its mode back; `fg` continues it in its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -46,6 +48,8 @@ const char* momentName(Moment moment) {
 const char* signalName(int signal) {
   return signal == SIGINT ? "Int" : signal == SIGTERM ? "Term" : "Hup";
 }
+
+void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
 void PrintTo(const Case& c, std::ostream* out) {
   *out << momentName(c.moment) << " " << signalName(c.signal);
@@ -125,6 +129,8 @@ TEST_P(Signals, OnATerminal) {
   send(program);
   EXPECT_EQ(program.wait(), 128 + signalCase().signal);
   EXPECT_TRUE(program.lineMode());
+  // The shell's prompt comes on a line of its own.
+  EXPECT_TRUE(program.output().ends_with("\n")) << program.output();
   expectFilesIntact();
 }
 
@@ -136,6 +142,131 @@ TEST_P(Signals, WithPipedAnswers) {
   EXPECT_EQ(program.wait(), 128 + signalCase().signal);
   expectFilesIntact();
 }
+
+// Ctrl-Z at a prompt, at a listing pause and during a set, under a shell
+// with job control, then `fg`: while the program is stopped the terminal is
+// in the shell's line mode; continued, the program takes its key mode again,
+// so that an answer typed is shown once and F9 acts at once, and Ctrl-C
+// still ends it.
+class JobControl : public ::testing::TestWithParam<std::tuple<Simulator, Moment>> {
+ protected:
+  void SetUp() override {
+    if (!built(simulator())) GTEST_SKIP() << simulator().name << " is not built";
+    if (moment() == Moment::listingPause && simulator().listingPause.empty())
+      GTEST_SKIP() << simulator().name << " has no listing that pauses";
+  }
+  const Simulator& simulator() const { return std::get<0>(GetParam()); }
+  Moment moment() const { return std::get<1>(GetParam()); }
+
+  TempDir dir_;
+};
+
+TEST_P(JobControl, StoppedAndContinued) {
+  TerminalProgram program(simulator().name, dir_.path(), /*asJob=*/true);
+  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+  if (moment() == Moment::listingPause) {
+    program.send(typed(simulator().listingPause));
+    ASSERT_TRUE(program.waitFor("  ### To see more, press F9 - !")) << program.output();
+  } else if (moment() == Moment::set) {
+    program.send(typed(simulator().longSet));
+    ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+  }
+  program.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  EXPECT_TRUE(program.lineMode());
+  const std::size_t stopped = program.output().size();
+  program.send("\r");  // fg
+  ASSERT_TRUE(program.waitForKeyMode());
+  switch (moment()) {
+    case Moment::prompt: {
+      program.send("77\r");  // no code: the prompt comes again
+      ASSERT_TRUE(program.waitFor(kCodePrompt, stopped)) << program.output();
+      const std::string shown = program.output().substr(stopped);
+      EXPECT_EQ(shown.find("77"), shown.rfind("77")) << shown;
+      program.send("0\r");
+      EXPECT_EQ(program.wait(), 0) << program.output();
+      return;
+    }
+    case Moment::listingPause:
+      program.send(kF9);
+      EXPECT_TRUE(program.waitFor("Interval no: 16", stopped)) << program.output();
+      break;
+    case Moment::set:
+      program.send(kF9);
+      EXPECT_TRUE(program.waitFor(kHaltPrompt, stopped)) << program.output();
+      break;
+    case Moment::haltScreen: break;
+  }
+  program.send("\x03");
+  EXPECT_EQ(program.wait(), 128 + SIGINT);
+  EXPECT_TRUE(program.lineMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulators, JobControl,
+                         ::testing::Combine(::testing::ValuesIn(simulators()),
+                                            ::testing::Values(Moment::prompt, Moment::listingPause,
+                                                              Moment::set)),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + "_" +
+                                  momentName(std::get<1>(param.param));
+                         });
+
+// Ctrl-Z during a set, then `bg`: the set goes on in the background and the
+// terminal stays in the shell's mode; `fg`, which continues nothing, gives
+// the program its own mode again, and F9 halts the set at once.
+class BackgroundJob : public ::testing::TestWithParam<Simulator> {};
+
+TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
+  const Simulator& simulator = GetParam();
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  TempDir dir;
+  TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+  program.send(typed(simulator.longSet));
+  ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+  program.send("\x1a");
+  ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  const std::size_t continued = program.output().size();
+  program.send("bg\r");
+  std::size_t at = continued;
+  for (int shown = 0; shown < 300; ++shown) {
+    ASSERT_TRUE(program.waitFor(kRunning, at)) << shown << program.output().substr(continued);
+    at = program.output().find(kRunning, at) + 1;
+  }
+  EXPECT_EQ(program.output().find(kJobStopped, continued), std::string::npos);
+  EXPECT_TRUE(program.lineMode());
+  program.send("fg\r");
+  ASSERT_TRUE(program.waitForKeyMode());
+  program.send(kF9);
+  EXPECT_TRUE(program.waitFor(kHaltPrompt, at)) << program.output().substr(at);
+  program.send("\x03");
+  EXPECT_EQ(program.wait(), 128 + SIGINT);
+  EXPECT_TRUE(program.lineMode());
+}
+
+// A program sent to the background at a prompt waits for its answer: it
+// stops, as any program that reads its terminal from the background, and
+// takes the answer once brought back.
+TEST_P(BackgroundJob, AQuestionStopsItUntilFg) {
+  const Simulator& simulator = GetParam();
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  TempDir dir;
+  TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+  program.send("\x1a");
+  ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  const std::size_t continued = program.output().size();
+  program.send("bg\r");
+  ASSERT_TRUE(program.waitFor(kJobStopped, continued)) << program.output().substr(continued);
+  EXPECT_TRUE(program.lineMode());
+  program.send("fg\r");
+  ASSERT_TRUE(program.waitForKeyMode());
+  program.send(typed(simulator.exitAtWelcome));
+  EXPECT_EQ(program.wait(), 0) << program.output().substr(continued);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulators, BackgroundJob, ::testing::ValuesIn(simulators()),
+                         simulatorName);
 
 // A kill that cannot be caught, during a set: every line completed before
 // is in the results file, the start line of the set among them.

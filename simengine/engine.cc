@@ -111,6 +111,7 @@ void continueOrEnd(SimulatorRun& run) {
   r.tested.fill(false);
   spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
   const SimulatorRules& rules = run.simulator.rules();
+  console::LinesTogether block(run.results);
   EngineLines lines(run);
   lines.screen(" ");
   lines.screen(rules.autoScreenLine);
@@ -129,6 +130,9 @@ bool specifyOneSet(SimulatorRun& run) {
   const SimulationSpec& spec = run.spec;
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
+  // The specification block and the start line stay together in the file
+  // (the start question lets other programs write while it waits).
+  console::LinesTogether block(run.results);
   EngineLines lines(run);
 
   // One formula, worked out in double precision so that no intermediate

@@ -51,6 +51,7 @@ void writeReport(SimulatorRun& run) {
   console::Console& con = run.console;
   const SimulationSpec& spec = run.spec;
   SetResult& r = run.engine.result;
+  console::LinesTogether block(run.results);
   EngineLines lines(run);
   const bool ran = r.experimentsRun > 0;
 

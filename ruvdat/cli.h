@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ruvdat {
+
+/// The line that names the commands and their options.
+extern const char* const kUsage;
+
+/// The program on its arguments (without the program's own name): the CSV
+/// and any chart go to `out`, warnings and errors to `err`. Returns the exit
+/// status: 0 done, 1 no result (a file that cannot be read or holds no set,
+/// no picture), 2 an unknown command or option.
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ruvdat

@@ -1,0 +1,220 @@
+// The ruvdat executable: its commands, options, errors and pictures.
+
+#include "ruvdat/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/testing/session.h"
+#include "ruvdat/plot.h"
+#include "ruvdat/ruv_file.h"
+#include "ruvdat/tables.h"
+#include "ruvdat/testing/simulator_files.h"
+
+namespace ruvdat {
+namespace {
+
+using console::testing::TempDir;
+using testing::runRuvdat;
+using testing::sharedFile;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The shared file up to the first RUVB set: RUVM's automatic run alone.
+std::string automaticRunFile() {
+  const std::string& file = sharedFile();
+  return file.substr(0, file.rfind("  #####", file.find("  *** RUVB - Specifying")));
+}
+
+TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"bogus"},
+      {"sets", "--bogus"},
+      {"-x"},
+      {"plot", "--out", "picture.pdf"},
+      {"steps", "--set", "0"},
+      {"steps", "--set", "two"},
+      {"steps", "--set"},
+      {"sets", "RUV.DAT", "more"},
+      {"sets", "--set", "1"},
+      {"steps", "--out", "a.svg"},
+  };
+  for (const auto& args : cases) {
+    const auto o = runRuvdat(args, dir.path());
+    const std::string shown = args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
+    EXPECT_EQ(o.status, 2) << shown;
+    EXPECT_TRUE(o.out.empty()) << shown;
+    EXPECT_TRUE(o.err.ends_with(std::string(kUsage) + "\n")) << shown << ": " << o.err;
+  }
+  const auto help = runRuvdat({"--help"}, dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with(std::string(kUsage) + "\n")) << help.out;
+  for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  const auto version = runRuvdat({"--version"}, dir.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("ruvdat [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.out;
+}
+
+TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: no file
+    std::size_t size;
+    const char* says;
+  } cases[] = {
+      {"missing", nullptr, 0, "No such file"},
+      {"empty", "", 0, "is empty"},
+      {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0", 10, "binary"},
+      {"no set", " \r\n  Some other text\r\n", 20, "no complete set"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.contents) dir.writeFile("RUV.DAT", std::string(c.contents, c.size));
+    for (const char* command : {"sets", "steps", "plot"}) {
+      const auto o = runRuvdat({command}, dir.path());
+      EXPECT_EQ(o.status, 1) << c.name;
+      EXPECT_TRUE(o.out.empty()) << c.name;
+      EXPECT_EQ(count(o.err, "\n"), 1u) << c.name << ": " << o.err;
+      EXPECT_NE(o.err.find(c.says), std::string::npos) << c.name << ": " << o.err;
+    }
+  }
+  TempDir dir;
+  const auto o = runRuvdat({"sets", "."}, dir.path());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "ruvdat: cannot read .: it is a directory\n");
+}
+
+TEST(RuvdatCommandLine, CsvOfTheDefaultOrANamedFile) {
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  const std::string& file = sharedFile();
+  const RuvContents contents = readRuvContents(file);
+  const auto sets = runRuvdat({"sets"}, dir.path());
+  EXPECT_EQ(sets.status, 0);
+  EXPECT_EQ(sets.err, "");
+  EXPECT_EQ(sets.out, setsCsv(contents.sets));
+  dir.writeFile("other.dat", file.substr(0, file.rfind("  *** Overall Power")));
+  const auto steps = runRuvdat({"steps", "--set=10", "other.dat"}, dir.path());
+  EXPECT_EQ(steps.status, 0);
+  EXPECT_EQ(steps.out, stepsCsv(contents.sets, 10));
+  // The cut last set: a warning, and the complete sets still.
+  EXPECT_EQ(count(steps.err, "\n"), 1u) << steps.err;
+  EXPECT_TRUE(steps.err.starts_with("ruvdat: other.dat: ")) << steps.err;
+  const auto beyond = runRuvdat({"steps", "--set", "15"}, dir.path());
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.err, "ruvdat: RUV.DAT holds 14 sets; there is no set 15\n");
+}
+
+TEST(RuvdatPlot, WithoutGnuplotOneClearLine) {
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  for (const auto& args : {std::vector<std::string>{"plot"}, {"plot", "--set", "2", "--out", "x.svg"}}) {
+    const auto o = runRuvdat(args, dir.path(), "/nonexistent");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(count(o.err, "\n"), 1u) << o.err;
+    EXPECT_NE(o.err.find("gnuplot"), std::string::npos) << o.err;
+  }
+  // The CSV commands need nothing.
+  EXPECT_EQ(runRuvdat({"sets"}, dir.path(), "/nonexistent").status, 0);
+}
+
+bool haveGnuplot() { return runRuvdat({"--version"}, "/", "/usr/bin:/bin").status == 0 &&
+                            std::system("command -v gnuplot >/dev/null 2>&1") == 0; }
+
+TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  const auto o = runRuvdat({"plot", "--set", "10"}, dir.path());
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = linesOf(o.out);
+  EXPECT_LE(lines.size(), 40u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_NE(o.out.find("Set 10 (RUVM, started "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Step (observations per group)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("cumulative power at its test steps"), std::string::npos) << o.out;
+  EXPECT_TRUE(std::regex_search(o.out, std::regex("\n +60 % [|+]"))) << o.out;
+  EXPECT_NE(o.out.find("simulated (" + readRuvContents(sharedFile()).sets[9].overallPower + " %)"),
+            std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("normal theory (73.98"), std::string::npos) << o.out;
+  // The five test steps are marked (besides the mark of the key), drawn
+  // over the line of normal theory, and the steps' axis reaches 100.
+  EXPECT_GE(count(o.out, "G"), 6u) << o.out;
+  EXPECT_GE(count(o.out, "F"), 2u) << o.out;
+  EXPECT_TRUE(std::regex_search(o.out, std::regex(" 100 "))) << o.out;
+}
+
+TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  TempDir dir;
+  dir.writeFile("RUV.DAT", automaticRunFile());
+  const auto o = runRuvdat({"plot", "--out", "run.svg"}, dir.path());
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  const std::string svg = dir.file("run.svg");
+  EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
+  EXPECT_NE(svg.find("Automatic run of RUVM, 4 sets"), std::string::npos);
+  EXPECT_NE(svg.find("Maximum sample size (observations per group)"), std::string::npos);
+  EXPECT_NE(svg.find("Overall power (per cent)"), std::string::npos);
+  // Tick labels of the raised parameter, and a mark for each of the four
+  // sets, simulated and from normal theory, besides the key's.
+  for (const char* tick : {"40", "60", "80", "100"}) {
+    EXPECT_TRUE(std::regex_search(svg, std::regex(std::string(">\\s*") + tick + "</text>"))) << tick;
+  }
+  EXPECT_GE(count(svg, "xlink:href='#gpPt6'"), 5u);
+  EXPECT_GE(count(svg, "xlink:href='#gpPt5'"), 5u);
+  // The sets of several runs: one point per set, numbered in file order.
+  dir.writeFile("RUV.DAT", sharedFile());
+  const auto all = runRuvdat({"plot"}, dir.path());
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("14 sets in file order"), std::string::npos) << all.out;
+  EXPECT_TRUE(std::regex_search(all.out, std::regex("\n *Set *\n"))) << all.out;
+  const auto nowhere = runRuvdat({"plot", "--out", "no/such/place.svg"}, dir.path());
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.err, "ruvdat: cannot write no/such/place.svg: No such file or directory\n");
+  const auto png = runRuvdat({"plot", "--set", "1", "--out", "one.PNG"}, dir.path());
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(dir.file("one.PNG").starts_with("\x89PNG\r\n"));
+}
+
+TEST(AutomaticRun, TheRaisedParameterOrNone) {
+  const RuvContents run = readRuvContents(automaticRunFile());
+  const auto raised = automaticRun(run.sets);
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->values, (std::vector<double>{40, 60, 80, 100}));
+  const RuvContents all = readRuvContents(sharedFile());
+  EXPECT_FALSE(automaticRun(all.sets));
+  // RUVB's run raising PB, its sets 5 to 8.
+  const std::vector<SetRecord> b(all.sets.begin() + 4, all.sets.begin() + 8);
+  const auto pb = automaticRun(b);
+  ASSERT_TRUE(pb);
+  EXPECT_EQ(pb->label, "Proportion present in group B (PB)");
+  EXPECT_EQ(pb->values, (std::vector<double>{.4, .6, .8, 1}));
+}
+
+}  // namespace
+}  // namespace ruvdat

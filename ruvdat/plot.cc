@@ -1,0 +1,313 @@
+#include "ruvdat/plot.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/code_page.h"
+#include "ruvdat/normal_theory.h"
+#include "ruvdat/tables.h"
+
+extern char** environ;
+
+namespace ruvdat {
+namespace {
+
+/// A text as a quoted string of the plotting commands.
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    if (c == '\n' || c == '\r') c = ' ';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string figure(double value, int decimals = 4) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string shortFigure(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return text;
+}
+
+std::string terminalLines(const PlotTarget& target) {
+  switch (target.kind) {
+    case PlotTarget::Kind::terminal:
+      // Text that is turned cannot be set on a terminal: the vertical axis
+      // says its unit in its tick labels.
+      return "set terminal dumb size " + std::to_string(kChartColumns) + "," + std::to_string(kChartLines) +
+             " nofeed noenhanced\nset format y '%g %%'\n";
+    case PlotTarget::Kind::svg:
+      return "set terminal svg size 800,500 dynamic noenhanced font 'sans,12' background '#ffffff'\n"
+             "set output " + quoted(target.path) + "\nset grid\n";
+    case PlotTarget::Kind::png:
+      return "set terminal pngcairo size 800,500 noenhanced font 'sans,10' background '#ffffff'\n"
+             "set output " + quoted(target.path) + "\nset grid\n";
+  }
+  return {};
+}
+
+std::string describe(const SetRecord& s, std::size_t number) {
+  std::string text = "Set " + std::to_string(number) + " (" + (s.program == Program::ruvm ? "RUVM" : "RUVB");
+  if (!s.started.empty()) text += ", started " + s.started;
+  return text + ")";
+}
+
+bool isLevel(const SetRecord& s) {
+  const auto theta = standardizedShift(s);
+  return theta && *theta == 0;
+}
+
+std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const PlotTarget& target) {
+  const SetRecord& s = sets[number - 1];
+  std::vector<double> looks;
+  std::vector<double> nominal;
+  bool numeric = true;
+  for (const TestedStep& t : s.steps) {
+    const auto n = figureValue(t.step);
+    const auto p = figureValue(t.p);
+    if (!n || !p) {
+      numeric = false;
+      break;
+    }
+    looks.push_back(*n);
+    nominal.push_back(*p);
+  }
+  std::vector<double> theory;
+  const auto theta = standardizedShift(s);
+  if (numeric && theta) {
+    try {
+      theory = groupSequentialCumulative(looks, nominal, *theta);
+    } catch (const std::exception&) {
+      theory.clear();
+    }
+  }
+  const bool level = isLevel(s);
+  const std::string what = level ? "level" : "power";
+  std::string out = terminalLines(target);
+  out += "set title " + quoted(describe(s, number) + ": cumulative " + what + " at its test steps") + "\n";
+  out += "set xlabel " + quoted("Step (observations per group)") + "\n";
+  out += "set ylabel " + quoted(level ? "Cumulative level (per cent)" : "Cumulative power (per cent)") + "\n";
+  out += "set key below\nset yrange [0:*<105]\nset xrange [0:*]\nset datafile missing '?'\n";
+  // Room at the right and at the top, so that no mark falls on the border.
+  out += "set offsets 0, graph 0.04, graph 0.05, 0\n";
+  out += "$steps << EOD\n";
+  for (std::size_t i = 0; i < s.steps.size(); ++i) {
+    out += s.steps[i].step + " " + s.steps[i].cumulativePower + " " +
+           (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + "\n";
+  }
+  out += "EOD\n";
+  // The simulated steps drawn last, so that their marks stay on top.
+  std::string plot = "plot ";
+  if (!theory.empty()) {
+    plot += "$steps using 1:3 with linespoints dashtype 2 pointtype 6 title " +
+            quoted("normal theory (" + figure(100 * theory.back()) + " %)") + ", ";
+  }
+  out += plot + "$steps using 1:2 with linespoints pointtype 7 title " +
+         quoted("simulated (" + s.overallPower + " %)") + "\n";
+  if (target.kind != PlotTarget::Kind::terminal) out += "set output\n";
+  return out;
+}
+
+std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target) {
+  const auto run = automaticRun(sets);
+  bool anyLevel = false;
+  bool anyPower = false;
+  for (const SetRecord& s : sets) (isLevel(s) ? anyLevel : anyPower) = true;
+  const std::string ylabel = anyLevel && anyPower ? "Overall power or level (per cent)"
+                             : anyLevel           ? "Overall level (per cent)"
+                                                  : "Overall power (per cent)";
+  std::string out = terminalLines(target);
+  if (run) {
+    out += "set title " +
+           quoted("Automatic run of " + std::string(sets[0].program == Program::ruvm ? "RUVM" : "RUVB") + ", " +
+                  std::to_string(sets.size()) + " sets: " + (anyPower ? "power" : "level") + " with 95 % intervals") +
+           "\n";
+    out += "set xlabel " + quoted(run->label) + "\n";
+    out += "set offsets graph 0.05, graph 0.05, 0, 0\n";
+  } else {
+    out += "set title " + quoted(std::to_string(sets.size()) + " sets in file order: overall " +
+                                 (anyPower ? "power" : "level") + " with 95 % intervals") +
+           "\n";
+    out += "set xlabel " + quoted("Set") + "\n";
+    out += "set xrange [0.5:" + std::to_string(sets.size()) + ".5]\n";
+    if (sets.size() <= 20) out += "set xtics 1\n";
+  }
+  out += "set ylabel " + quoted(ylabel) + "\n";
+  out += "set key below\nset yrange [0:*<105]\nset datafile missing '?'\n";
+  out += "$sets << EOD\n";
+  bool anyTheory = false;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const SetRecord& s = sets[i];
+    const auto power = figureValue(s.overallPower);
+    const auto se = figureValue(s.powerStandardError);
+    const auto theory = normalTheoryPercent(s);
+    anyTheory = anyTheory || theory.has_value();
+    out += (run ? shortFigure(run->values[i]) : std::to_string(i + 1)) + " " +
+           (power ? s.overallPower : std::string("?")) + " " + (se ? figure(1.96 * *se) : std::string("0")) + " " +
+           (theory ? figure(*theory) : std::string("?")) + "\n";
+  }
+  out += "EOD\n";
+  std::string plot = "plot ";
+  if (anyTheory) {
+    plot += "$sets using 1:4 with " + std::string(run ? "linespoints" : "points") +
+            " dashtype 2 pointtype 6 title " + quoted("normal theory") + ", ";
+  }
+  out += plot + "$sets using 1:2:3 with yerrorbars pointtype 7 title " +
+         quoted("simulated, +-1.96 standard errors") + "\n";
+  if (target.kind != PlotTarget::Kind::terminal) out += "set output\n";
+  return out;
+}
+
+/// The plotting tool on the PATH, or nothing.
+std::optional<std::string> findPlotter() {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::nullopt;
+  std::string_view rest = path;
+  while (true) {
+    const auto colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/gnuplot";
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) {
+  if (sets.size() < 2) return std::nullopt;
+  const int code = sets[1].autoCode;
+  if (code < 1 || code > 3) return std::nullopt;
+  for (std::size_t i = 1; i < sets.size(); ++i) {
+    if (sets[i].autoCode != code || sets[i].program != sets[0].program) return std::nullopt;
+  }
+  RaisedParameter raised;
+  const bool ruvm = sets[0].program == Program::ruvm;
+  raised.label = code == 1   ? "Nominal P (interim and final)"
+                 : code == 3 ? "Maximum sample size (observations per group)"
+                 : ruvm      ? "Shift of group B"
+                             : "Proportion present in group B (PB)";
+  for (const SetRecord& s : sets) {
+    const std::string& text = code == 1 ? s.pFinal : code == 3 ? s.maxSampleSize : ruvm ? s.shift : s.pb;
+    const auto value = figureValue(text);
+    if (!value) return std::nullopt;
+    raised.values.push_back(*value);
+  }
+  return raised;
+}
+
+std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::size_t> set,
+                       const PlotTarget& target) {
+  std::string script = set ? oneSet(sets, *set, target) : allSets(sets, target);
+  // The file's texts are code page 437; the plotting tool reads UTF-8.
+  std::string utf8 = "set encoding utf8\n";
+  console::appendUtf8FromCp437(utf8, script);
+  return utf8;
+}
+
+std::optional<std::string> runPlotter(const std::string& script, std::string& chart) {
+  const auto plotter = findPlotter();
+  if (!plotter) {
+    return "plot needs gnuplot, which is not installed (apt install gnuplot-nox)";
+  }
+  int input[2];
+  int output[2];
+  if (::pipe2(input, O_CLOEXEC) != 0) return std::string("cannot start gnuplot: ") + std::strerror(errno);
+  if (::pipe2(output, O_CLOEXEC) != 0) {
+    ::close(input[0]);
+    ::close(input[1]);
+    return std::string("cannot start gnuplot: ") + std::strerror(errno);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  char name[] = "gnuplot";
+  char* argv[] = {name, nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, plotter->c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(input[0]);
+  ::close(output[1]);
+  if (spawned != 0) {
+    ::close(input[1]);
+    ::close(output[0]);
+    return "cannot start gnuplot (" + *plotter + "): " + std::strerror(spawned);
+  }
+  // A tool that stops reading must not take this program with it.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &old);
+  // The tool prints only at the plot command, the last one: the commands
+  // can all be written before its output is read.
+  std::size_t written = 0;
+  while (written < script.size()) {
+    const ssize_t n = ::write(input[1], script.data() + written, script.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  ::close(input[1]);
+  ::sigaction(SIGPIPE, &old, nullptr);
+  std::string printed;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = ::read(output[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    printed.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(output[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::string("lost gnuplot: ") + std::strerror(errno);
+  }
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && written == script.size())) {
+    return "gnuplot did not draw the picture (see its message above)";
+  }
+  // The chart's lines without page feeds and trailing blanks, and without
+  // the blank lines above and below it.
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : printed + "\n") {
+    if (c == '\f' || c == '\r') continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  std::size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  std::size_t last = lines.size();
+  while (last > first && lines[last - 1].empty()) --last;
+  chart.clear();
+  for (std::size_t i = first; i < last; ++i) chart += lines[i] + "\n";
+  return std::nullopt;
+}
+
+}  // namespace ruvdat

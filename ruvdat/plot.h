@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ruvdat/ruv_file.h"
+
+namespace ruvdat {
+
+/// Where a picture goes: the terminal as an 80-column chart, or a file.
+struct PlotTarget {
+  enum class Kind { terminal, svg, png };
+  Kind kind = Kind::terminal;
+  std::string path;  ///< The file, for svg and png.
+};
+
+/// The chart's size on a terminal: 80 columns, at most 40 lines.
+inline constexpr int kChartColumns = 80;
+inline constexpr int kChartLines = 30;
+
+/// The parameter an automatic run raised from set to set, as the label of
+/// the horizontal axis and each set's value of it; nothing when the sets
+/// are not one automatic run.
+struct RaisedParameter {
+  std::string label;
+  std::vector<double> values;
+};
+std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets);
+
+/// The plotting commands for one set (`set` counted from 1) step by step,
+/// or, without it, for all sets: against the raised parameter of an
+/// automatic run, else one point per set.
+std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::size_t> set,
+                       const PlotTarget& target);
+
+/// Runs the plotting tool (gnuplot, found on the PATH) on the commands;
+/// `chart` gets what it prints (the terminal chart), without page feeds,
+/// trailing blanks or blank lines around it. Nothing when it ran, else the
+/// line that tells the user why there is no picture.
+std::optional<std::string> runPlotter(const std::string& script, std::string& chart);
+
+}  // namespace ruvdat

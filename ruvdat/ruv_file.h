@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruvdat {
+
+enum class Program { ruvm, ruvb };
+
+/// "ruvm" or "ruvb".
+std::string_view programName(Program program);
+
+/// One tested step of a set's report, its figures as the file writes them.
+struct TestedStep {
+  std::string step;
+  std::string p;
+  std::string t;  ///< Empty where the report says "none" (no critical t exists).
+  std::string power;
+  std::string cumulativePower;
+};
+
+/// An interval of an RUVM scale with its proportion of the population.
+struct ScaleInterval {
+  double low = 0;
+  double high = 0;
+  double proportion = 0;
+};
+
+/// One complete set of simulations from RUV.DAT. Texts hold the figures as
+/// the file writes them (code page 437 for the shape note); a field the set
+/// does not have stays empty.
+struct SetRecord {
+  Program program = Program::ruvm;
+  std::string started;       ///< Time of the start line.
+  std::string type;          ///< RUVM: "A" or "B".
+  std::string distribution;  ///< The shape note.
+  std::string maxSampleSize;
+  std::string interimTests;
+  std::string pInterim;
+  std::string pFinal;
+  std::string shift;           ///< RUVM: the shift specified.
+  std::string pa;              ///< RUVB: proportion present in population A.
+  std::string pb;              ///< RUVB: in population B.
+  std::string transformation;  ///< RUVM: "none" or "log".
+  std::string experiments;
+  std::string overallPower;
+  std::string powerStandardError;
+  std::string observedShift;
+  std::string enteredShift;  ///< RUVM: the shift after the transformation.
+  std::string seed;          ///< Digits of the seed line, when the set has one.
+  /// RUVM: the tabulated scale and the range the values are drawn from.
+  std::vector<ScaleInterval> intervals;
+  double minimum = 0;
+  double maximum = 0;
+  bool hasRange = false;
+  std::vector<TestedStep> steps;
+  /// Set by the automatic mode after the set before it: the code of the
+  /// raised parameter (1 P's, 2 shift or PB, 3 maximum sample size), else 0.
+  int autoCode = 0;
+  std::string autoIncrement;
+};
+
+/// What the reader found: the complete sets in file order, and a line for
+/// each set that had to be left out (cut off or damaged).
+struct RuvContents {
+  std::vector<SetRecord> sets;
+  std::vector<std::string> warnings;
+};
+
+/// Reads the text of an RUV.DAT file as the simulators write it: CR LF or LF
+/// line ends, sets of both programs from any number of runs, automatic runs,
+/// sets halted before their report (left out without a warning), and blocks
+/// of two programs that wrote to the file at the same time. Never throws.
+RuvContents readRuvContents(std::string_view bytes);
+
+/// Whether the bytes look like something other than text (a NUL byte, or
+/// many control bytes).
+bool looksBinary(std::string_view bytes);
+
+}  // namespace ruvdat

@@ -1,0 +1,225 @@
+#include "ruvdat/ruv_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/testing/session.h"
+#include "ruvdat/testing/simulator_files.h"
+
+namespace ruvdat {
+namespace {
+
+using testing::sharedFile;
+
+std::string joined(const std::vector<SetRecord>& sets, std::string SetRecord::*field) {
+  std::string out;
+  for (std::size_t i = 0; i < sets.size(); ++i) out += (i == 0 ? "" : " ") + sets[i].*field;
+  return out;
+}
+
+// A number as the simulators write it: a blank for the sign of a positive
+// one, and a blank behind.
+std::string item(const std::string& n) { return (n.starts_with('-') ? n : " " + n) + " "; }
+
+std::string stepLine(const TestedStep& s) {
+  return "  Step:" + item(s.step) + "  P:" + item(s.p) + "  T:" + (s.t.empty() ? " none " : item(s.t)) +
+         "  *Power (Pct.):" + item(s.power) + "  " + item(s.cumulativePower) + "\r\n";
+}
+
+TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
+  const RuvContents c = readRuvContents(sharedFile());
+  EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
+  ASSERT_EQ(c.sets.size(), testing::kSharedSets);
+  std::string programs;
+  std::string codes;
+  for (const SetRecord& s : c.sets) {
+    programs += s.program == Program::ruvm ? 'm' : 'b';
+    codes += std::to_string(s.autoCode);
+  }
+  // The halted set (between the 10th and the 11th) gives nothing.
+  EXPECT_EQ(programs, "mmmmbbbbmmmbbb");
+  EXPECT_EQ(codes, "03330222000033");
+  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 60 80 100 60 60 60 60 50 100 50 60 210 360");
+  EXPECT_EQ(joined(c.sets, &SetRecord::pb), "    .4 .6 .8 1    .4 .4 .4");
+  EXPECT_EQ(joined(c.sets, &SetRecord::type), "B B B B     B B A   ");
+  EXPECT_EQ(joined(c.sets, &SetRecord::transformation), "none none none none     log none none   ");
+  // RUVB's automatic sets write only their populations: the rest is carried.
+  EXPECT_EQ(joined(c.sets, &SetRecord::interimTests), "3 3 3 3 2 2 2 2 3 4 3 2 2 2");
+  EXPECT_EQ(joined(c.sets, &SetRecord::experiments), "200 200 200 200 200 200 200 200 300 300 300 100 100 100");
+  EXPECT_EQ(joined(c.sets, &SetRecord::pFinal), ".02 .02 .02 .02 .02 .02 .02 .02 .02 .025 .02 .02 .02 .02");
+  EXPECT_EQ(joined(c.sets, &SetRecord::shift), ".5 .5 .5 .5     1 .5 0   ");
+  EXPECT_EQ(c.sets[0].distribution, "Example 2: Bell-shaped distribution.");
+  EXPECT_EQ(c.sets[0].intervals.size(), 10u);
+  EXPECT_EQ(c.sets[8].enteredShift.substr(0, 4), ".214");
+  for (const SetRecord& s : c.sets) EXPECT_EQ(s.started.size(), 8u) << s.started;
+}
+
+TEST(ReadRealFile, FiguresAreTheFileText) {
+  const std::string& file = sharedFile();
+  const RuvContents c = readRuvContents(file);
+  ASSERT_EQ(c.sets.size(), testing::kSharedSets);
+  std::vector<std::string> looks;
+  for (const TestedStep& s : c.sets[0].steps) looks.push_back(s.step);
+  EXPECT_EQ(looks, (std::vector<std::string>{"10", "20", "30", "40"}));
+  looks.clear();
+  for (const TestedStep& s : c.sets[9].steps) looks.push_back(s.step + "@" + s.p);
+  EXPECT_EQ(looks, (std::vector<std::string>{"20@.025", "40@.025", "60@.025", "80@.025", "100@.025"}));
+  std::size_t tested = 0;
+  for (const SetRecord& s : c.sets) {
+    ASSERT_FALSE(s.steps.empty());
+    EXPECT_EQ(s.steps.back().cumulativePower, s.overallPower);
+    EXPECT_NE(file.find("  *** Overall Power of run (Pct.):" + item(s.overallPower) + "\r\n"), std::string::npos);
+    EXPECT_NE(file.find("      St. error of Power:" + item(s.powerStandardError) + "\r\n"), std::string::npos);
+    EXPECT_NE(file.find("  # Observed Shift:" + item(s.observedShift) + "\r\n"), std::string::npos);
+    for (const TestedStep& step : s.steps) {
+      EXPECT_NE(file.find(stepLine(step)), std::string::npos) << stepLine(step);
+      ++tested;
+    }
+  }
+  // Every tested step of the complete sets, and no other.
+  const auto blocks = testing::cutBefore(file, "  *** RUV");
+  std::size_t inFile = 0;
+  for (const std::string& block : blocks) {
+    if (block.find("  Normal end of run.") == std::string::npos) continue;
+    for (std::size_t at = block.find("   P: "); at != std::string::npos; at = block.find("   P: ", at + 1)) ++inFile;
+  }
+  EXPECT_EQ(tested, inFile);
+}
+
+TEST(ReadDamagedFiles, TheCompleteSetsStillComeWithAWarning) {
+  const std::string& file = sharedFile();
+  const std::size_t lastReport = file.rfind("  *** Overall Power of run");
+  const std::size_t lastHeader = file.rfind("  *** RUVB - Specifying");
+  std::string damaged = file;
+  // A step of the second set that is no number.
+  const std::size_t second = file.find("  *** RUVM - Specifying", file.find("  *** RUVM - Specifying") + 1);
+  damaged.replace(file.find("   P: .02", second), 9, "   P: .0x");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t sets;
+  } cases[] = {
+      {"cut in the last report", file.substr(0, lastReport + 10), testing::kSharedSets - 1},
+      {"cut in the last block", file.substr(0, lastHeader + 200), testing::kSharedSets - 1},
+      {"a damaged step", damaged, testing::kSharedSets - 1},
+  };
+  for (const Case& c : cases) {
+    const RuvContents r = readRuvContents(c.bytes);
+    EXPECT_EQ(r.sets.size(), c.sets) << c.name;
+    EXPECT_EQ(r.warnings.size(), 1u) << c.name;
+  }
+  // The damaged set is the one left out; its neighbours keep their figures.
+  const RuvContents r = readRuvContents(damaged);
+  ASSERT_EQ(r.sets.size(), testing::kSharedSets - 1);
+  EXPECT_EQ(r.sets[0].maxSampleSize, "40");
+  EXPECT_EQ(r.sets[1].maxSampleSize, "80");
+  EXPECT_NE(r.warnings[0].find("damaged"), std::string::npos) << r.warnings[0];
+  // Line ends of LF alone read the same.
+  std::string lf = file;
+  std::erase(lf, '\r');
+  EXPECT_EQ(readRuvContents(lf).sets.size(), testing::kSharedSets);
+}
+
+// Blocks of two runs that wrote at the same time: each program writes a
+// set's block when it is specified and its report when it ends, so blocks
+// of the one fall between those of the other.
+TEST(ReadInterleaved, ReportsFindTheirSets) {
+  console::testing::TempDir m50, m40, b;
+  const std::string ruvm50 = testing::writeWithSimulators(
+      {{"ruvm", "1\n1\n2\n1\n1\n1\nB\n50\n3\n1\n.02\n.02\n100\n1\n"}}, m50.path());
+  const std::string ruvm40 = testing::writeWithSimulators(
+      {{"ruvm", "1\n1\n2\n1\n1\n1\nA\n40\n1\n10\n.03\n.03\n100\n1\n"}}, m40.path());
+  const std::string ruvb = testing::writeWithSimulators(
+      {{"ruvb", "1\n1\n.2\n.4\nY\n100\n3\n.02\n.02\n100\n1\n"}}, b.path());
+  // Each file: the set's block, then its report with the end line.
+  auto parts = [](const std::string& f) { return testing::cutBefore(f, "  XXX End of set at:"); };
+  const auto m = parts(ruvm50);
+  const auto m2 = parts(ruvm40);
+  const auto r = parts(ruvb);
+  ASSERT_EQ(m.size(), 2u);
+  ASSERT_EQ(m2.size(), 2u);
+  ASSERT_EQ(r.size(), 2u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* order;  // program and last tested step of each set
+  } cases[] = {
+      {"RUVB inside an RUVM set", m[0] + r[0] + r[1] + m[1], "m50 b100"},
+      {"reports in the order of the blocks", r[0] + m[0] + r[1] + m[1], "b100 m50"},
+      {"two RUVM sets at once", m[0] + m2[0] + m2[1] + m[1], "m50 m40"},
+  };
+  for (const Case& c : cases) {
+    const RuvContents got = readRuvContents(c.bytes);
+    std::string order;
+    for (const SetRecord& s : got.sets) {
+      order += (order.empty() ? "" : " ") + std::string(s.program == Program::ruvm ? "m" : "b") + s.steps.back().step;
+    }
+    EXPECT_EQ(order, c.order) << c.name;
+    EXPECT_TRUE(got.warnings.empty()) << c.name;
+  }
+  // The set of 40 has its one interim test at the typed size 10.
+  const RuvContents got = readRuvContents(m[0] + m2[0] + m2[1] + m[1]);
+  ASSERT_EQ(got.sets.size(), 2u);
+  EXPECT_EQ(got.sets[1].steps.front().step, "10");
+  EXPECT_EQ(got.sets[1].type, "A");
+}
+
+TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
+  // Each set of the simulators' file has a seed line of its own.
+  const std::string& written = sharedFile();
+  const std::string seedLine = "  Seed of the random numbers: ";
+  const RuvContents own = readRuvContents(written);
+  ASSERT_FALSE(own.sets.empty());
+  const std::size_t first = written.find(seedLine) + seedLine.size();
+  EXPECT_EQ(own.sets[0].seed, written.substr(first, written.find('\r', first) - first));
+  for (const SetRecord& set : own.sets) EXPECT_FALSE(set.seed.empty());
+  // Without those lines, the lines below stand alone.
+  std::string file;
+  for (const std::string& block : testing::cutBefore(written, seedLine)) {
+    file += block.starts_with(seedLine) ? block.substr(block.find('\n') + 1) : block;
+  }
+  const std::string anchor = "  Number of interim tests:  3 \r\n";
+  const std::size_t at = file.find(anchor) + anchor.size();
+  struct Case {
+    const char* line;
+    const char* seed;
+  } cases[] = {
+      {"  Seed of the random numbers: 9007199254740993 ", "9007199254740993"},
+      {"  Seed (stream 7) =  42", "42"},
+      {"  Seed: 1.5", ""},
+      {"  No seed here: 12", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = file.substr(0, at) + c.line + "\r\n" + file.substr(at);
+    const RuvContents r = readRuvContents(bytes);
+    ASSERT_EQ(r.sets.size(), testing::kSharedSets) << c.line;
+    EXPECT_EQ(r.sets[0].seed, c.seed) << c.line;
+    // The automatic sets of the run keep its seed; another run has none.
+    EXPECT_EQ(r.sets[3].seed, c.seed) << c.line;
+    EXPECT_EQ(r.sets[4].seed, "") << c.line;
+  }
+}
+
+TEST(ReadNothing, FilesWithoutACompleteSet) {
+  const std::string& file = sharedFile();
+  // The halted set's block alone: its start line and the end line.
+  const auto blocks = testing::cutBefore(file, "  #####");
+  std::string halted;
+  for (const std::string& block : blocks) {
+    if (block.find("100000") != std::string::npos) halted = block;
+  }
+  ASSERT_FALSE(halted.empty());
+  for (const std::string& bytes : {std::string(), std::string("hello\r\n"), halted, std::string(200, '\n')}) {
+    const RuvContents r = readRuvContents(bytes);
+    EXPECT_TRUE(r.sets.empty());
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
+  }
+  EXPECT_TRUE(looksBinary(std::string("abc\0def", 7)));
+  EXPECT_TRUE(looksBinary("\x01\x02\x03\x04\x05\x06\x07\x08"));
+  EXPECT_FALSE(looksBinary(file));
+}
+
+}  // namespace
+}  // namespace ruvdat

@@ -1,0 +1,161 @@
+#include "ruvdat/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ruvdat/normal_theory.h"
+#include "ruvdat/testing/simulator_files.h"
+
+namespace ruvdat {
+namespace {
+
+const std::vector<SetRecord>& sharedSets() {
+  static const RuvContents c = readRuvContents(testing::sharedFile());
+  return c.sets;
+}
+
+// Rows of RFC 4180 fields.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(std::move(field));
+      field.clear();
+    } else if (c == '\n') {
+      row.push_back(std::move(field));
+      field.clear();
+      rows.push_back(std::move(row));
+      row.clear();
+    } else {
+      field += c;
+    }
+  }
+  return rows;
+}
+
+TEST(StandardizedShift, EachProgramsDeviation) {
+  const auto& sets = sharedSets();
+  ASSERT_EQ(sets.size(), testing::kSharedSets);
+  // Example 2 with the spread of width 1 within its intervals: variance
+  // 2.1 + 1/12, not the midpoints' 2.1.
+  EXPECT_NEAR(*standardizedShift(sets[9]), 0.5 / std::sqrt(2.1 + 1.0 / 12), 1e-6);
+  // Under the logarithm: the log-scale shift over the deviation of the
+  // logarithm of values spread evenly within the intervals.
+  const double p[] = {.05, .1, .2, .3, .2, .1, .05};
+  double mean = 0, square = 0;
+  const int pieces = 20000;
+  for (int i = 0; i < 7; ++i) {
+    for (int j = 0; j < pieces; ++j) {
+      const double l = std::log(1 + i + (j + 0.5) / pieces);
+      mean += p[i] * l / pieces;
+      square += p[i] * l * l / pieces;
+    }
+  }
+  const double logShift = std::stod(sets[8].enteredShift);
+  EXPECT_NEAR(*standardizedShift(sets[8]), logShift / std::sqrt(square - mean * mean), 1e-5);
+  // RUVB: PB - PA over the root of the mean binomial variance.
+  EXPECT_NEAR(*standardizedShift(sets[4]), 0.2 / std::sqrt((0.16 + 0.24) / 2), 1e-6);
+  // No shift: type A, and RUVB with PA = PB.
+  EXPECT_EQ(*standardizedShift(sets[10]), 0.0);
+  SetRecord none = sets[4];
+  none.pa = none.pb = "0";
+  EXPECT_FALSE(standardizedShift(none));
+  SetRecord bare = sets[9];
+  bare.intervals.clear();
+  EXPECT_FALSE(standardizedShift(bare));
+  EXPECT_FALSE(normalTheoryPercent(bare));
+}
+
+TEST(NormalTheoryPercent, TheSetsTestStepsAndPs) {
+  const auto& sets = sharedSets();
+  ASSERT_EQ(sets.size(), testing::kSharedSets);
+  // Shift .5, deviation 1.4776, 100 per group, 5 equal looks at .025.
+  EXPECT_NEAR(*normalTheoryPercent(sets[9]), 73.983, 0.001);
+  // Type A: the level of its four looks at .02.
+  EXPECT_NEAR(*normalTheoryPercent(sets[10]), 100 * groupSequentialPower({12, 24, 36, 50}, {.02, .02, .02, .02}, 0),
+              1e-9);
+}
+
+TEST(CsvField, QuotedAsTheStandardHasIt) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {".02", ".02"},
+      {"a, b", "\"a, b\""},
+      {"say \"x\"", "\"say \"\"x\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csvField(c.in), c.out) << c.in;
+}
+
+TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
+  const auto& sets = sharedSets();
+  const auto rows = parseCsv(setsCsv(sets));
+  ASSERT_EQ(rows.size(), sets.size() + 1);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"set", "program", "started", "type", "distribution",
+                                               "max_sample_size", "interim_tests", "p_interim", "p_final", "shift",
+                                               "pa", "pb", "transformation", "experiments", "overall_power",
+                                               "power_se", "observed_shift", "seed", "normal_theory_power"}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 19u) << i;
+    EXPECT_EQ(rows[i][0], std::to_string(i));
+    EXPECT_EQ(rows[i][14], sets[i - 1].overallPower);
+    // Every set records its seed.
+    EXPECT_EQ(rows[i][17], sets[i - 1].seed);
+    EXPECT_FALSE(rows[i][17].empty()) << i;
+  }
+  EXPECT_EQ(rows[5][1], "ruvb");
+  EXPECT_EQ(rows[5][4], "Binomial, with observations '1' or '0' - 'factor present / absent.");
+  EXPECT_EQ(rows[5][10] + " " + rows[5][11], ".2 .4");
+  EXPECT_EQ(rows[10][7] + " " + rows[10][8] + " " + rows[10][9], ".025 .025 .5");
+  EXPECT_EQ(rows[10][18].substr(0, 5), "73.98");
+  // A shape note in code page 437 comes out in UTF-8; a seed as its digits.
+  std::vector<SetRecord> one = {sets[0]};
+  one[0].distribution = "Own scale \xAF skewed";
+  one[0].seed = "18446744073709551615";
+  const auto own = parseCsv(setsCsv(one));
+  EXPECT_EQ(own[1][4], "Own scale \xC2\xBB skewed");
+  EXPECT_EQ(own[1][17], "18446744073709551615");
+}
+
+TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
+  const auto& sets = sharedSets();
+  const auto only = parseCsv(stepsCsv(sets, 10));
+  ASSERT_EQ(only.size(), 6u);
+  EXPECT_EQ(only[0], (std::vector<std::string>{"set", "step", "p", "t", "power", "cumulative_power"}));
+  for (std::size_t i = 1; i < only.size(); ++i) {
+    EXPECT_EQ(only[i][0], "10");
+    EXPECT_EQ(only[i][1], std::to_string(20 * i));
+    EXPECT_EQ(only[i][2], ".025");
+  }
+  EXPECT_EQ(only[5][5], sets[9].overallPower);
+  std::size_t tested = 0;
+  for (const SetRecord& s : sets) tested += s.steps.size();
+  EXPECT_EQ(parseCsv(stepsCsv(sets, std::nullopt)).size(), tested + 1);
+  SetRecord none = sets[0];
+  none.steps = {{"2", "-.5", "", "0", "0"}};
+  EXPECT_EQ(stepsCsv({none}, std::nullopt), "set,step,p,t,power,cumulative_power\n1,2,-.5,,0,0\n");
+}
+
+}  // namespace
+}  // namespace ruvdat
