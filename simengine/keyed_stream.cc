@@ -6,10 +6,18 @@
 namespace simengine {
 namespace {
 
+// Built for the processor it runs on where it is an x86-64 one (AVX-512 or
+// AVX2 where there are): the experiments' streams are made here.
+#if defined(__x86_64__)
+#define SUITE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define SUITE_VECTOR_CLONES
+#endif
+
 // The blocks of four 64-bit numbers for counters first .. first + kBlocks - 1,
 // kept number by number (out[i][b]: number i of block b), which lets the
 // compiler run the blocks side by side in vector registers.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void makeBlocks(
+SUITE_VECTOR_CLONES void makeBlocks(
     std::uint64_t seed, std::uint64_t experiment, std::uint64_t first,
     std::uint64_t (*out)[KeyedStream::kBlocks]) {
   r123::Threefry4x64 generator;
