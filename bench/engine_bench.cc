@@ -197,6 +197,6 @@ BENCHMARK(BM_WholeSet100000)
     ->UseRealTime()
     ->ArgsProduct({{0}, {3, 30}, {1, 0}})
     ->ArgsProduct({{1}, {0}, {1, 0}})
-    ->ArgsProduct({{0, 500}, {0}, {1, 2, 4, 8, 12, 0}});
+    ->ArgsProduct({{0, 500}, {0}, {1, 2, 4, 8, 12, 14, 15, 0}});
 
 }  // namespace
