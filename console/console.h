@@ -9,7 +9,6 @@
 
 #include "console/line_writer.h"
 #include "console/platform.h"
-#include "console/random_series.h"
 
 namespace console {
 
@@ -99,8 +98,8 @@ class LinesTogether {
 };
 
 /// The console of one program run: the screen with its cursor column, the
-/// keyboard with the interrupt key F9, the clock, the text files and the
-/// random series.
+/// keyboard with the interrupt key F9, the clock, the entropy source and the
+/// text files.
 class Console : public LineWriter {
  public:
   explicit Console(const Platform& platform);
@@ -159,10 +158,6 @@ class Console : public LineWriter {
   /// What stands under the name in the console's directory.
   FileKind fileKind(std::string_view name);
 
-  float uniformRandom() { return random_.uniformRandom(); }
-  void reseedRandom(double seed) { random_.reseedRandom(seed); }
-  RandomSeries& randomSeries() { return random_; }
-
   /// Makes the screen show everything written so far.
   void flush() {
     screen_.flush();
@@ -203,7 +198,6 @@ class Console : public LineWriter {
   EntropySource& entropy_;
   std::string directory_;
   FileSystem& files_;
-  RandomSeries random_;
   bool ending_ = false;  ///< A failure's line is being shown.
   OpenFile* blockFile_ = nullptr;
   int blockDepth_ = 0;
