@@ -1,6 +1,6 @@
-// The engine's speed: the bare generator and the engine's inner loop side by
-// side, per uniform number, and a whole set of 100,000 experiments end to
-// end with its progress blocks going to a file.
+// The engine's speed: the experiments' stream, the draw on scales of 3 to 50
+// intervals, one experiment, and whole sets of 100,000 experiments end to
+// end with their progress blocks going to a file.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 
 #include "console/run.h"
@@ -21,7 +20,7 @@
 #include "simengine/engine.h"
 #include "simengine/engine_lines.h"
 #include "simengine/set_loop.h"
-#include "simengine/uniform_stream.h"
+#include "simengine/keyed_stream.h"
 
 namespace {
 
@@ -55,62 +54,55 @@ simengine::SimulationSpec benchmarkSet(float experiments) {
   return set;
 }
 
-// The standard library's 64-bit Mersenne Twister, one number at a time.
-void BM_StdMersenneTwister64(benchmark::State& state) {
-  std::mt19937_64 generator(12345);
-  for (auto _ : state) benchmark::DoNotOptimize(generator());
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_StdMersenneTwister64);
-
-// The same series as the engine makes it, a block at a time: per 64-bit number.
-void BM_MersenneTwister64Blocks(benchmark::State& state) {
-  simengine::MersenneTwister64 generator(12345);
-  std::array<std::uint64_t, simengine::MersenneTwister64::kStateSize> block{};
+// The experiments' stream: per 64-bit random number.
+void BM_KeyedStream(benchmark::State& state) {
+  simengine::KeyedStream stream;
+  stream.start(12345, 1);
   for (auto _ : state) {
-    generator.nextBlock(block);
-    benchmark::DoNotOptimize(block.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * simengine::MersenneTwister64::kStateSize);
-}
-BENCHMARK(BM_MersenneTwister64Blocks);
-
-// The engine's stream made a block at a time (the twister, tempering, the
-// 24-bit uniforms and the candidates' ends), per uniform number.
-void BM_UniformBlocks(benchmark::State& state) {
-  simengine::MersenneUniforms uniforms(12345);
-  for (auto _ : state) {
-    uniforms.skipBlock();
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * simengine::MersenneUniforms::kBlock);
-  state.counters["ns_per_uniform"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * simengine::MersenneUniforms::kBlock),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_UniformBlocks);
-
-// The bare generator as the engine consumes it: 24-bit uniform numbers, read
-// one after the other, per number.
-void BM_BareUniforms(benchmark::State& state) {
-  simengine::MersenneUniforms uniforms(12345);
-  for (auto _ : state) {
-    float sum[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 1024; i += 4) {
-      sum[0] += uniforms.nextAnywhere();
-      sum[1] += uniforms.nextAnywhere();
-      sum[2] += uniforms.nextAnywhere();
-      sum[3] += uniforms.nextAnywhere();
-    }
-    benchmark::DoNotOptimize(sum);
+    std::uint64_t x = 0;
+    for (int i = 0; i < 1024; ++i) x ^= stream.next64();
+    benchmark::DoNotOptimize(x);
   }
   state.SetItemsProcessed(state.iterations() * 1024);
-  state.counters["ns_per_uniform"] =
+  state.counters["ns_per_number"] =
       benchmark::Counter(static_cast<double>(state.iterations() * 1024),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BareUniforms);
+BENCHMARK(BM_KeyedStream);
+
+// An own scale of `count` intervals of width 1 from 1, every proportion the
+// same: the candidate method needs `count` candidates a draw.
+IntervalDistribution flatScale(int count) {
+  IntervalDistribution d;
+  d.intervalCount = static_cast<float>(count);
+  d.lowerLimit = 1;
+  d.width = 1;
+  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
+  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
+  d.minimum = 1;
+  d.maximum = static_cast<float>(count + 1);
+  d.zeroOneSwitch = static_cast<float>(count);
+  ruvm::computeStatistics(d);
+  return d;
+}
+
+// One observation from an own scale of 3, 30 and 50 intervals.
+void BM_Draw(benchmark::State& state) {
+  const simengine::DrawTable table =
+      simengine::makeDrawTable(flatScale(static_cast<int>(state.range(0))));
+  simengine::KeyedStream stream;
+  stream.start(12345, 1);
+  std::array<float, 200> out{};
+  for (auto _ : state) {
+    simengine::drawObservations(table, stream, out.data(), 200);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 200);
+  state.counters["ns_per_draw"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * 200),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Draw)->Arg(3)->Arg(30)->Arg(50);
 
 class FixedEntropy : public console::EntropySource {
  public:
@@ -129,8 +121,8 @@ struct BenchConsole {
 };
 
 // The engine's experiments as a set runs them (draws, set-wide sums and
-// extremes, running sums, tests, a check point at every step and candidate),
-// without the progress blocks: time per uniform number consumed.
+// extremes, running sums, tests, a check point at every step), without the
+// progress blocks: time per experiment.
 void BM_EngineExperiments(benchmark::State& state) {
   BenchConsole bench;
   console::Console& con = bench.con;
@@ -139,50 +131,23 @@ void BM_EngineExperiments(benchmark::State& state) {
   run.spec = benchmarkSet(1);
   simengine::SetWork work;
   simengine::prepareSetWork(run, work);
-  simengine::MersenneUniforms& uniforms = run.engine.uniforms;
-  uniforms.reseed(12345);
+  simengine::KeyedStream stream;
   // The check point as the set's loop makes it.
   console::Console* checked = &con;
   auto check = [checked, &run] {
     if (checked->interruptKeyPressed()) [[unlikely]]
       simengine::haltScreen(run);
   };
-  const std::uint64_t before = uniforms.consumed();
-  for (auto _ : state) simengine::runExperiment(work, run.engine.result, uniforms, check);
-  const std::uint64_t used = uniforms.consumed() - before;
-  state.SetItemsProcessed(static_cast<std::int64_t>(used));
-  state.counters["uniforms_per_experiment"] =
-      static_cast<double>(used) / static_cast<double>(state.iterations());
-  state.counters["ns_per_uniform"] = benchmark::Counter(
-      static_cast<double>(used), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  std::uint64_t number = 0;
+  simengine::ExperimentOutcome outcome;
+  for (auto _ : state) {
+    stream.start(12345, ++number);
+    simengine::runExperiment(work, stream, outcome, check);
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EngineExperiments);
-
-// An experiment's 200 observations of example 2 in one go, as RUVM draws
-// them: the draw alone, per uniform number consumed, without (/0) and with
-// (/1) the check point at every candidate.
-void BM_Draws(benchmark::State& state) {
-  BenchConsole bench;
-  console::Console& con = bench.con;
-  ruvm::MeasurementRun run(con);
-  const simengine::DrawTable table = simengine::makeDrawTable(exampleTwo());
-  simengine::MersenneUniforms uniforms(12345);
-  std::array<float, 200> out{};
-  const std::uint64_t before = uniforms.consumed();
-  for (auto _ : state) {
-    if (state.range(0))
-      simengine::drawObservations(
-          table, uniforms, [&run] { simengine::checkPoint(run); }, out.data(), 200);
-    else
-      simengine::drawObservations(
-          table, uniforms, [] {}, out.data(), 200);
-    benchmark::DoNotOptimize(out.data());
-  }
-  const std::uint64_t used = uniforms.consumed() - before;
-  state.counters["ns_per_uniform"] = benchmark::Counter(
-      static_cast<double>(used), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_Draws)->Arg(0)->Arg(1);
 
 // A whole set end to end: its description and estimate, 100,000 experiments of example 2
 // (maximum sample size 100, 4 interim tests) with a progress block after
@@ -202,11 +167,15 @@ void BM_WholeSet100000(benchmark::State& state) {
     console::SystemClock clock;
     FixedEntropy entropy;
     const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
+    const int intervals = static_cast<int>(state.range(1));
+    console::SimulatorOptions options;
+    options.threads = static_cast<int>(state.range(2));
     console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                         [size](console::Console& con) {
-                           ruvm::MeasurementRun run(con);
+                         [size, intervals, options](console::Console& con) {
+                           ruvm::MeasurementRun run(con, options);
                            run.results = con.openAppend("RUV.DAT");
                            fillMeasurement(run.measurement);
+                           if (intervals > 0) run.measurement.distribution = flatScale(intervals);
                            run.spec = benchmarkSet(100000);
                            run.spec.maxSampleSize = size;
                            simengine::specifySet(run);
@@ -220,7 +189,14 @@ void BM_WholeSet100000(benchmark::State& state) {
   std::remove((dir + "/RUVFAC.DAT").c_str());
   ::rmdir(directory);
 }
-BENCHMARK(BM_WholeSet100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0);
-BENCHMARK(BM_WholeSet100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1);
+// Arguments: the maximum sample size (0: the set's 100), the intervals of a
+// flat own scale (0: example 2), the threads (0: every core).
+BENCHMARK(BM_WholeSet100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->ArgsProduct({{0}, {3, 30}, {1, 0}})
+    ->ArgsProduct({{1}, {0}, {1, 0}})
+    ->ArgsProduct({{0, 500}, {0}, {1, 2, 4, 8, 12, 14, 15, 0}});
 
 }  // namespace

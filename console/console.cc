@@ -1,9 +1,5 @@
 #include "console/console.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <ctime>
 #include <utility>
@@ -47,28 +43,13 @@ std::string twoDigits(int value) {
   return text;
 }
 
-// Hands every byte to the system; the error number on failure, else 0.
-int writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TextFile
 
-TextFile::TextFile(Console* console, int fd, Mode mode, std::string path, std::string tempPath)
-    : console_(console), fd_(fd), mode_(mode), path_(std::move(path)),
-      tempPath_(std::move(tempPath)) {}
+TextFile::TextFile(Console* console, std::unique_ptr<OpenFile> file, Mode mode, std::string path)
+    : console_(console), file_(std::move(file)), open_(true), mode_(mode),
+      path_(std::move(path)) {}
 
 TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
 
@@ -76,14 +57,15 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
     closeQuietly();
     console_ = std::exchange(other.console_, nullptr);
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
+    open_ = std::exchange(other.open_, false);
     mode_ = other.mode_;
     path_ = std::move(other.path_);
-    tempPath_ = std::move(other.tempPath_);
     pending_ = std::move(other.pending_);
     input_ = std::move(other.input_);
     inputPos_ = other.inputPos_;
     inputEnd_ = other.inputEnd_;
+    patience_ = other.patience_;
   }
   return *this;
 }
@@ -91,41 +73,75 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 TextFile::~TextFile() { closeQuietly(); }
 
 void TextFile::put(std::string_view cp437) {
-  if (fd_ < 0 || mode_ == Mode::input) return;
+  if (!open_ || mode_ == Mode::input) return;
   pending_.append(cp437);
 }
 
 void TextFile::putLineEnd() {
-  if (fd_ < 0 || mode_ == Mode::input) return;
+  if (!open_ || mode_ == Mode::input) return;
   pending_.append("\r\n");
-  writeOut();
+  // New contents are handed over whole when the file is closed.
+  if (mode_ == Mode::append) writeOut();
+}
+
+bool TextFile::lock() {
+  const bool had = file_->lock(true, patience_);
+  patience_ = had ? kLockPatience : std::chrono::milliseconds(0);
+  return had;
+}
+
+int TextFile::handOver() {
+  // A line outside a block of our own still waits for another program's
+  // block to end, so that it never lands inside it.
+  const bool ownLock = mode_ == Mode::append && console_->blockFile_ != file_.get() && lock();
+  const int error = file_->write(pending_);
+  if (ownLock) file_->unlock();
+  pending_.clear();
+  return error;
 }
 
 void TextFile::writeOut() {
   if (pending_.empty()) return;
-  const int error = writeAll(fd_, pending_);
-  pending_.clear();
+  const int error = handOver();
   if (error != 0) console_->failFile(error, false);
+}
+
+void TextFile::beginBlock() {
+  if (!open_ || mode_ != Mode::append) return;
+  Console& con = *console_;
+  if (con.blockFile_ == file_.get()) {
+    ++con.blockDepth_;
+    return;
+  }
+  if (con.blockFile_ != nullptr) return;
+  con.blockFile_ = file_.get();
+  con.blockDepth_ = 1;
+  con.blockLocked_ = lock();
+}
+
+void TextFile::endBlock() {
+  if (!open_ || console_->blockFile_ != file_.get()) return;
+  Console& con = *console_;
+  if (--con.blockDepth_ > 0) return;
+  if (con.blockLocked_) file_->unlock();
+  con.forgetBlock(file_.get());
 }
 
 bool TextFile::fillInput() {
   if (inputEnd_) return false;
   char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) console_->failFile(errno, true);
-    if (n == 0) {
-      inputEnd_ = true;
-      return false;
-    }
-    input_.append(chunk, static_cast<std::size_t>(n));
-    return true;
+  const long n = file_->read(chunk, sizeof chunk);
+  if (n < 0) console_->failFile(static_cast<int>(-n), true);
+  if (n == 0) {
+    inputEnd_ = true;
+    return false;
   }
+  input_.append(chunk, static_cast<std::size_t>(n));
+  return true;
 }
 
 float TextFile::readNumber() {
-  if (fd_ < 0 || mode_ != Mode::input) console_->fail("Bad file mode");
+  if (!open_ || mode_ != Mode::input) console_->fail("Bad file mode");
   auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   for (;;) {
     while (inputPos_ < input_.size() && separator(input_[inputPos_])) ++inputPos_;
@@ -144,54 +160,82 @@ float TextFile::readNumber() {
 }
 
 void TextFile::closeFile() {
-  if (fd_ < 0) return;
-  if (mode_ != Mode::input) {
-    writeOut();
-    if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-      console_->failFile(errno, false);
-    }
-  }
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 && mode_ != Mode::input) console_->failFile(errno, false);
+  if (!open_) return;
+  open_ = false;
   if (mode_ == Mode::output) {
-    // The new contents replace the old in one step, so an interruption
-    // leaves either the old file or the new one, never half of one.
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(tempPath_.c_str());
-      console_->failFile(error, false);
-    }
-    tempPath_.clear();
+    const std::string contents = std::exchange(pending_, {});
+    console_->replaceFile(path_, contents);
+    return;
   }
+  if (mode_ == Mode::append) {
+    writeOut();
+    const int error = file_->sync();
+    if (error != 0) console_->failFile(error, false);
+    console_->forgetBlock(file_.get());
+  }
+  const int error = file_->close();
+  file_.reset();
+  if (error != 0 && mode_ != Mode::input) console_->failFile(error, false);
 }
 
 void TextFile::closeQuietly() noexcept {
-  if (fd_ < 0) return;
-  if (mode_ == Mode::append && !pending_.empty()) {
-    writeAll(fd_, pending_);
-    pending_.clear();
+  if (!open_) return;
+  open_ = false;
+  // New contents that were never closed are dropped: the old file stays.
+  if (!file_) return;
+  if (mode_ == Mode::append) {
+    if (!pending_.empty()) handOver();
+    file_->sync();
+    console_->forgetBlock(file_.get());
   }
-  if (mode_ != Mode::input) ::fdatasync(fd_);
-  ::close(std::exchange(fd_, -1));
-  // A replacement that was never closed is dropped: the old file stays.
-  if (mode_ == Mode::output && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+  file_->close();
+  file_.reset();
 }
 
 // ----------------------------------------------------------------- Console
 
 Console::Console(const Platform& platform)
     : screen_(platform.screen), keyboard_(platform.keyboard), clock_(platform.clock),
-      entropy_(platform.entropy), directory_(platform.directory) {}
+      entropy_(platform.entropy), directory_(platform.directory), files_(platform.files) {}
 
 Console::~Console() { screen_.flush(); }
 
 void Console::put(std::string_view cp437) { screen_.write(cp437); }
 
-void Console::putLineEnd() { screen_.write("\n"); }
+void Console::putLineEnd() {
+  // A screen that failed is noticed at the end of its line.
+  screen_.write("\n");
+  if (screen_.failure() != 0) [[unlikely]] screenLost();
+}
 
 void Console::clearScreen() {
   screen_.clear();
+  if (screen_.failure() != 0) screenLost();
   resetColumn();
+}
+
+void Console::screenLost() {
+  if (ending_) return;
+  ending_ = true;
+  screen_.showElsewhere(failureText(screen_.failure(), false, false));
+  throw ProgramEnd{1};
+}
+
+void Console::forgetBlock(const OpenFile* file) {
+  if (blockFile_ != file) return;
+  blockFile_ = nullptr;
+  blockDepth_ = 0;
+  blockLocked_ = false;
+}
+
+void Console::waitingForUser(bool waiting) {
+  if (blockFile_ == nullptr) return;
+  if (waiting && blockLocked_) {
+    blockFile_->unlock();
+    blockLocked_ = false;
+  } else if (!waiting) {
+    blockLocked_ = blockFile_->lock(true, kLockPatience);
+  }
 }
 
 std::string Console::readAnswer(std::string_view prompt) {
@@ -201,8 +245,11 @@ std::string Console::readAnswer(std::string_view prompt) {
     computing_ = false;
   }
   printText(prompt);
-  screen_.flush();
+  flush();
+  waitingForUser(true);
   std::optional<std::string> line = keyboard_.readLine(screen_);
+  waitingForUser(false);
+  if (screen_.failure() != 0) screenLost();
   if (!line) fail("Input past end of file");
   resetColumn();
   return std::move(*line);
@@ -256,19 +303,26 @@ double Console::monotonicSeconds() { return clock_.monotonicSeconds(); }
 std::uint64_t Console::entropySeed() { return entropy_.seed(); }
 
 void Console::waitForInterruptKey() {
-  screen_.flush();
-  if (!keyboard_.waitForF9()) fail("Input past end of file");
+  flush();
+  waitingForUser(true);
+  const bool pressed = keyboard_.waitForF9();
+  waitingForUser(false);
+  if (!pressed) fail("Input past end of file");
 }
 
 void Console::endProgram() {
-  screen_.flush();
+  flush();
   throw ProgramEnd{0};
 }
 
 void Console::fail(std::string_view message) {
-  if (column() != 0) newLine();
-  printLine(message);
-  screen_.flush();
+  if (screen_.failure() == 0) {
+    ending_ = true;
+    if (column() != 0) newLine();
+    printLine(message);
+    screen_.flush();
+  }
+  if (screen_.failure() != 0) screen_.showElsewhere(message);
   throw ProgramEnd{1};
 }
 
@@ -281,38 +335,101 @@ std::string Console::pathOf(std::string_view name) const {
   return path;
 }
 
+namespace {
+
+// Kinds of file that may stand under a name the console writes to. A
+// device takes the lines as it will (/dev/null drops them, /dev/full is a
+// full disk); a FIFO would wait for a reader, and a directory or a block
+// device is no text file.
+bool writable(FileKind kind) { return kind == FileKind::regular || kind == FileKind::device; }
+
+// Errors of a directory that takes no new file, or of a name that may not
+// be replaced; the file itself may still be rewritten in place.
+bool cannotReplace(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == EBUSY;
+}
+
+}  // namespace
+
+void Console::failOpen(const std::string& path, int error, bool reading) {
+  const FileKind kind = files_.kindOf(path);
+  if (kind == FileKind::directory || kind == FileKind::other) fail("Permission denied");
+  fail(failureText(error, true, reading));
+}
+
+FileKind Console::fileKind(std::string_view name) { return files_.kindOf(pathOf(name)); }
+
 TextFile Console::openAppend(std::string_view name) {
   const std::string path = pathOf(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fail(failureText(errno, true, false));
-  return TextFile(this, fd, TextFile::Mode::append, path, {});
+  Opened opened = files_.openAppend(path);
+  if (!opened.file) failOpen(path, opened.error, false);
+  if (!writable(opened.file->kind())) {
+    opened.file->close();
+    fail("Permission denied");
+  }
+  return TextFile(this, std::move(opened.file), TextFile::Mode::append, path);
 }
 
 TextFile Console::openInput(std::string_view name) {
   const std::string path = pathOf(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(failureText(errno, true, true));
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
+  Opened opened = files_.openInput(path);
+  if (!opened.file) failOpen(path, opened.error, true);
+  // Only a regular file has an end: a device or a FIFO could be read for ever.
+  if (opened.file->kind() != FileKind::regular) {
+    opened.file->close();
     fail("Permission denied");
   }
-  return TextFile(this, fd, TextFile::Mode::input, path, {});
+  // Read while no program rewrites the file in place (the lock ends with
+  // the file); a program that keeps it too long is not waited for.
+  opened.file->lock(false, kLockPatience);
+  return TextFile(this, std::move(opened.file), TextFile::Mode::input, path);
 }
 
 TextFile Console::openOutput(std::string_view name) {
   const std::string path = pathOf(name);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) fail("Permission denied");
-  const std::string temp = path + ".new";
-  // The new contents go to a file of our own making: whatever stands under
-  // the temporary name (a file left by an interrupted run, or a link placed
-  // there) is removed, never written through.
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) fail(failureText(errno, true, false));
-  const int fd =
-      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) fail(failureText(errno, true, false));
-  return TextFile(this, fd, TextFile::Mode::output, path, temp);
+  if (files_.kindOf(path) == FileKind::directory) fail("Permission denied");
+  return TextFile(this, nullptr, TextFile::Mode::output, path);
+}
+
+void Console::replaceFile(const std::string& path, std::string_view contents) {
+  // The new contents go to a file of our own making beside the old one and
+  // then take its place in one step, so an interruption leaves either the
+  // old file or the new one, never half of one.
+  Opened temp = files_.createBeside(path);
+  if (!temp.file) {
+    if (!cannotReplace(temp.error)) failFile(temp.error, false);
+    rewriteInPlace(path, contents, temp.error);
+    return;
+  }
+  int error = temp.file->write(contents);
+  if (error == 0) error = temp.file->sync();
+  const int closed = temp.file->close();
+  if (error == 0) error = closed;
+  if (error == 0) error = files_.rename(temp.path, path);
+  if (error == 0) return;
+  files_.remove(temp.path);
+  if (!cannotReplace(error)) failFile(error, false);
+  rewriteInPlace(path, contents, error);
+}
+
+void Console::rewriteInPlace(const std::string& path, std::string_view contents,
+                             int replaceError) {
+  // Where no file can be made beside it, or its name cannot be given to
+  // another, the file is written over: a short text in one write.
+  Opened opened = files_.openExisting(path);
+  if (!opened.file) {
+    failFile(opened.error == ENOENT ? replaceError : opened.error, false);
+  }
+  if (opened.file->kind() != FileKind::regular) {
+    opened.file->close();
+    fail("Permission denied");
+  }
+  opened.file->lock(true, kLockPatience);
+  int error = opened.file->rewrite(contents);
+  if (error == 0) error = opened.file->sync();
+  const int closed = opened.file->close();
+  if (error == 0) error = closed;
+  if (error != 0) failFile(error, false);
 }
 
 }  // namespace console

@@ -1,14 +1,20 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "console/run.h"
+#include "console/stream_keyboard.h"
+#include "console/stream_screen.h"
 #include "console/testing/session.h"
 
 namespace console {
@@ -248,48 +254,84 @@ TEST(TextFiles, ReadNumberTakesTheFirstNumber) {
   }
 }
 
+// Every way a file can fail, each with the one line that names it.
 TEST(TextFiles, Failures) {
   struct Case {
     const char* name;
+    std::function<void(testing::MemoryFiles&)> setUp;
     std::function<void(Console&)> action;
     const char* line;
   };
+  const auto none = [](testing::MemoryFiles&) {};
+  const auto append = [](Console& con) { con.openAppend("RUV.DAT").printLine("line"); };
+  const auto input = [](Console& con) { con.openInput("RUV.DAT").readNumber(); };
   const Case cases[] = {
-      {"input of a missing file", [](Console& con) { con.openInput("NONE.DAT"); },
-       "File not found\n"},
-      {"reading past the last number",
-       [](Console& con) {
-         TextFile file = con.openAppend("EMPTY.DAT");
-         file.closeFile();
-         con.openInput("EMPTY.DAT").readNumber();
-       },
-       "Input past end of file\n"},
-      {"a missing directory", [](Console& con) { con.openAppend("sub/missing/RUV.DAT"); },
+      {"input of a missing file", none, input, "File not found\n"},
+      {"reading past the last number", [](testing::MemoryFiles& f) { f.put("RUV.DAT", " \r\n"); },
+       input, "Input past end of file\n"},
+      {"a missing directory", none, [](Console& con) { con.openAppend("sub/missing/RUV.DAT"); },
        "Path not found\n"},
+      {"a directory under the name",
+       [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::directory); }, append,
+       "Permission denied\n"},
+      {"a directory to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::directory); },
+       input, "Permission denied\n"},
+      {"a FIFO under the name", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::other); },
+       append, "Permission denied\n"},
+      {"a FIFO to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::other); }, input,
+       "Permission denied\n"},
+      {"a device to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::device); },
+       input, "Permission denied\n"},
+      {"a file that may not be written", [](testing::MemoryFiles& f) { f.denyWriting("RUV.DAT"); },
+       append, "Permission denied\n"},
+      {"a directory that takes no new file", [](testing::MemoryFiles& f) { f.refuseNewFiles(); },
+       append, "Permission denied\n"},
+      {"a full disk", [](testing::MemoryFiles& f) { f.fillDiskAfter(0); }, append, "Disk full\n"},
+      {"a full device", [](testing::MemoryFiles& f) {
+         f.place("RUV.DAT", FileKind::device);
+         f.fillDiskAfter(0);
+       },
+       append, "Disk full\n"},
   };
   for (const Case& c : cases) {
     Session session;
+    c.setUp(session.files());
     EXPECT_EQ(session.run(c.action), 1) << c.name;
     EXPECT_EQ(session.screen(), c.line) << c.name;
   }
 }
 
-TEST(TextFiles, ADirectoryCannotBeOpened) {
+TEST(TextFiles, AFullDiskKeepsTheLinesBeforeAndEndsOnANewLine) {
   Session session;
-  mkdir((session.directory() + "/RUV.DAT").c_str(), 0777);
-  EXPECT_EQ(session.run([](Console& con) { con.openAppend("RUV.DAT"); }), 1);
-  EXPECT_EQ(session.screen(), "Permission denied\n");
-}
-
-TEST(TextFiles, FullDiskEndsTheProgramAndKeepsWhatWasWritten) {
-  Session session;
-  ASSERT_EQ(symlink("/dev/full", (session.directory() + "/RUV.DAT").c_str()), 0);
+  session.files().fillDiskAfter(6);
   EXPECT_EQ(session.run([](Console& con) {
-    con.printText("  ? >");
     TextFile file = con.openAppend("RUV.DAT");
-    file.printLine("line");
+    file.printLine("ab");
+    con.printText("  ? >");
+    file.printLine("cdef");
   }), 1);
   EXPECT_EQ(session.screen(), "  ? >\nDisk full\n");
+  EXPECT_EQ(session.file("RUV.DAT"), "ab\r\ncd");
+}
+
+TEST(TextFiles, ADeviceTakesTheLines) {
+  Session session;
+  session.files().place("RUV.DAT", FileKind::device);
+  EXPECT_EQ(session.run([](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("dropped");
+    file.closeFile();
+  }), 0);
+}
+
+// Replaces RUVFAC.DAT's " 2.5 " by " 3 " in the session's directory.
+int replaceIndex(Session& session) {
+  return session.run([](Console& con) {
+    TextFile file = con.openOutput("RUVFAC.DAT");
+    file.printNumber(3);
+    file.newLine();
+    file.closeFile();
+  });
 }
 
 TEST(TextFiles, OutputReplacesTheOldContentsOnlyWhenClosed) {
@@ -303,7 +345,11 @@ TEST(TextFiles, OutputReplacesTheOldContentsOnlyWhenClosed) {
     file.closeFile();
     EXPECT_EQ(session.file("RUVFAC.DAT"), " 2 \r\n");
   });
-  EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
+  EXPECT_EQ(session.files().names(), std::vector<std::string>{"RUVFAC.DAT"});
+  // Replaced in one step, not written over.
+  for (const std::string& entry : session.files().journal()) {
+    EXPECT_NE(entry.rfind("rewrite", 0), 0u) << entry;
+  }
 }
 
 TEST(TextFiles, AnInterruptedReplacementLeavesTheOldFile) {
@@ -316,52 +362,272 @@ TEST(TextFiles, AnInterruptedReplacementLeavesTheOldFile) {
     con.fail("Overflow");
   }), 1);
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n");
-  EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
+  EXPECT_EQ(session.files().names(), std::vector<std::string>{"RUVFAC.DAT"});
 }
 
-TEST(TextFiles, AReplacementIsNeverWrittenThroughALinkBesideIt) {
-  Session session;
-  session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
-  session.writeFile("other.txt", "the user's own file\n");
-  ASSERT_EQ(symlink((session.directory() + "/other.txt").c_str(),
-                    (session.directory() + "/RUVFAC.DAT.new").c_str()),
-            0);
-  EXPECT_EQ(session.run([](Console& con) {
-    TextFile file = con.openOutput("RUVFAC.DAT");
-    file.printNumber(3);
-    file.newLine();
-    file.closeFile();
-  }), 0);
-  EXPECT_EQ(session.file("other.txt"), "the user's own file\n");
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 3 \r\n");
-  EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
-}
-
-TEST(TextFiles, AFullDiskDuringAReplacementKeepsTheOldFile) {
-  // A file size limit of 0 makes every write of the replacement fail as a
-  // full disk would; it runs in a child so that the limit stays there.
-  Session session;
-  session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{0, 0};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const int status = session.run([](Console& con) {
-      TextFile file = con.openOutput("RUVFAC.DAT");
-      file.printNumber(3);
-      file.newLine();
-      file.closeFile();
-    });
-    const bool named = session.screen() == "Disk full\n";
-    _exit(status == 1 && named ? 0 : 1);
+// Where the file cannot be replaced in one step it is written over in
+// place; a fault that would also spoil that ends the program with the old
+// file kept. Nothing is ever left beside it.
+TEST(TextFiles, Replacements) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::MemoryFiles&)> setUp;
+    int status;
+    const char* screen;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"a directory that takes no new file: written in place",
+       [](testing::MemoryFiles& f) { f.refuseNewFiles(); }, 0, "", " 3 \r\n"},
+      {"a name that cannot be replaced: written in place",
+       [](testing::MemoryFiles& f) { f.refuseReplacing("RUVFAC.DAT"); }, 0, "", " 3 \r\n"},
+      {"neither the directory nor the file may be written",
+       [](testing::MemoryFiles& f) {
+         f.refuseNewFiles();
+         f.denyWriting("RUVFAC.DAT");
+       },
+       1, "Permission denied\n", " 2.5 \r\n"},
+      {"a full disk", [](testing::MemoryFiles& f) { f.fillDiskAfter(2); }, 1, "Disk full\n",
+       " 2.5 \r\n"},
+      {"a directory under the name",
+       [](testing::MemoryFiles& f) { f.place("RUVFAC.DAT", FileKind::directory); }, 1,
+       "Permission denied\n", ""},
+      {"a FIFO under the name is replaced by a file",
+       [](testing::MemoryFiles& f) { f.place("RUVFAC.DAT", FileKind::other); }, 0, "",
+       " 3 \r\n"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+    c.setUp(session.files());
+    EXPECT_EQ(replaceIndex(session), c.status) << c.name;
+    EXPECT_EQ(session.screen(), c.screen) << c.name;
+    EXPECT_EQ(session.file("RUVFAC.DAT"), c.index) << c.name;
+    EXPECT_EQ(session.files().names(), std::vector<std::string>{"RUVFAC.DAT"}) << c.name;
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n");
-  EXPECT_FALSE(session.fileExists("RUVFAC.DAT.new"));
+}
+
+// On the machine's own files: a FIFO is refused at once, never waited for,
+// and a replacement is never written through a file or link beside it.
+TEST(RealFiles, AFifoIsRefusedWithoutWaiting) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path() + "/RUV.DAT").c_str(), 0666), 0);
+  for (const bool reading : {false, true}) {
+    Session session;
+    session.onRealFiles(dir.path());
+    EXPECT_EQ(session.run([&](Console& con) {
+      if (reading) con.openInput("RUV.DAT").readNumber();
+      else con.openAppend("RUV.DAT").printLine("line");
+    }), 1) << reading;
+    EXPECT_EQ(session.screen(), "Permission denied\n") << reading;
+  }
+}
+
+TEST(RealFiles, AReplacementIsNeverWrittenThroughALinkBesideIt) {
+  testing::TempDir dir;
+  dir.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  dir.writeFile("other.txt", "the user's own file\n");
+  ASSERT_EQ(symlink((dir.path() + "/other.txt").c_str(), (dir.path() + "/RUVFAC.DAT.new").c_str()),
+            0);
+  Session session;
+  session.onRealFiles(dir.path());
+  EXPECT_EQ(replaceIndex(session), 0);
+  EXPECT_EQ(dir.file("other.txt"), "the user's own file\n");
+  EXPECT_EQ(dir.file("RUVFAC.DAT"), " 3 \r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"RUVFAC.DAT", "RUVFAC.DAT.new", "other.txt"}));
+}
+
+TEST(RealFiles, FullDeviceAndLocks) {
+  testing::TempDir dir;
+  ASSERT_EQ(symlink("/dev/full", (dir.path() + "/RUV.DAT").c_str()), 0);
+  Session session;
+  session.onRealFiles(dir.path());
+  EXPECT_EQ(session.run([](Console& con) { con.openAppend("RUV.DAT").printLine("line"); }), 1);
+  EXPECT_EQ(session.screen(), "Disk full\n");
+
+  // Locks bind every opening of the file, also within one program.
+  dir.writeFile("F", "");
+  FileSystem& files = realFiles();
+  Opened first = files.openAppend(dir.path() + "/F");
+  Opened second = files.openAppend(dir.path() + "/F");
+  ASSERT_TRUE(first.file && second.file);
+  EXPECT_TRUE(first.file->lock(true, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(second.file->lock(false, std::chrono::milliseconds(20)));
+  first.file->unlock();
+  EXPECT_TRUE(second.file->lock(false, std::chrono::milliseconds(0)));
+}
+
+// Whether every write to the file came while its lock was held, and the
+// lines of each holding of the lock, in order.
+struct LockSpans {
+  bool allLocked = true;
+  std::vector<std::string> spans;
+};
+
+LockSpans lockSpansOf(const testing::MemoryFiles& files, const std::string& name) {
+  LockSpans result;
+  bool locked = false;
+  for (const std::string& entry : files.journal()) {
+    if (entry == "lock " + name) {
+      locked = true;
+      result.spans.emplace_back();
+    } else if (entry == "unlock " + name) {
+      locked = false;
+    } else if (entry.rfind("write " + name + " ", 0) == 0) {
+      if (!locked) result.allLocked = false;
+      if (locked) result.spans.back() += entry.substr(7 + name.size());
+    }
+  }
+  return result;
+}
+
+TEST(Blocks, ABlocksLinesAreWrittenUnderOneLockAndEachLineAtOnce) {
+  Session session;
+  session.run([&](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("alone");
+    {
+      LinesTogether block(file);
+      file.printLine("one");
+      EXPECT_EQ(session.file("RUV.DAT"), "alone\r\none\r\n");
+      file.printLine("two");
+    }
+    file.printLine("after");
+    file.closeFile();
+  });
+  const LockSpans spans = lockSpansOf(session.files(), "RUV.DAT");
+  EXPECT_TRUE(spans.allLocked);
+  EXPECT_EQ(spans.spans, (std::vector<std::string>{"alone\r\n", "one\r\ntwo\r\n", "after\r\n"}));
+}
+
+// A keyboard that, while the program waits for an answer, tries the lock
+// of RUV.DAT as another program would.
+class ProbingKeyboard : public StreamKeyboard {
+ public:
+  ProbingKeyboard(std::string_view answers, testing::MemoryFiles& files)
+      : StreamKeyboard(answers), files_(files) {}
+  std::optional<std::string> readLine(Screen& echo) override {
+    Opened other = files_.openAppend("./RUV.DAT");
+    freeWhileWaiting = other.file->lock(true, std::chrono::milliseconds(0));
+    other.file->close();
+    return StreamKeyboard::readLine(echo);
+  }
+  bool freeWhileWaiting = false;
+
+ private:
+  testing::MemoryFiles& files_;
+};
+
+class StillClock : public Clock {
+ public:
+  std::chrono::system_clock::time_point wallTime() override { return {}; }
+  double monotonicSeconds() override { return 0; }
+};
+
+class NoEntropy : public EntropySource {
+ public:
+  std::uint64_t seed() override { return 1; }
+};
+
+TEST(Blocks, TheLockIsLetGoWhileTheUserIsWaitedFor) {
+  testing::MemoryFiles files;
+  std::string shown;
+  StreamScreen screen(&shown);
+  ProbingKeyboard keyboard("5\n", files);
+  StillClock clock;
+  NoEntropy entropy;
+  bool heldAfter = false;
+  runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [&](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    LinesTogether block(file);
+    file.printLine("before");
+    con.askNumber(">");
+    Opened other = files.openAppend("./RUV.DAT");
+    heldAfter = !other.file->lock(true, std::chrono::milliseconds(0));
+    file.printLine("after");
+  });
+  EXPECT_TRUE(keyboard.freeWhileWaiting);
+  EXPECT_TRUE(heldAfter);
+  EXPECT_EQ(files.contents("RUV.DAT"), "before\r\nafter\r\n");
+}
+
+TEST(Blocks, ALockKeptElsewhereCostsNoLine) {
+  Session session;
+  session.files().holdLockElsewhere("RUV.DAT");
+  EXPECT_EQ(session.run([](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("one");
+    LinesTogether block(file);
+    file.printLine("two");
+  }), 0);
+  EXPECT_EQ(session.file("RUV.DAT"), "one\r\ntwo\r\n");
+}
+
+// A screen that shows `room` bytes and then fails as a full disk does,
+// when what was written is handed on.
+class FillingScreen : public Screen {
+ public:
+  explicit FillingScreen(std::size_t room) : room_(room) {}
+  void write(std::string_view text) override {
+    if (failure_ == 0) pending_ += text;
+  }
+  void clear() override {}
+  void flush() override {
+    if (failure_ != 0) return;
+    if (pending_.size() > room_) {
+      failure_ = ENOSPC;
+      return;
+    }
+    room_ -= pending_.size();
+    shown += pending_;
+    pending_.clear();
+  }
+  void showElsewhere(std::string_view line) override { elsewhere += std::string(line) + "\n"; }
+  std::string shown;
+  std::string elsewhere;
+
+ private:
+  std::size_t room_;
+  std::string pending_;
+};
+
+// A screen that can no longer be written ends the program with status 1 and
+// the failure's line where it can still be seen; lines already written to a
+// file stay.
+TEST(LostScreen, EndsTheProgramWithTheFailuresLineElsewhere) {
+  struct Case {
+    const char* name;
+    std::size_t room;
+    std::function<void(Console&)> dialogue;
+    const char* elsewhere;
+  };
+  const Case cases[] = {
+      {"at a prompt", 3, [](Console& con) { con.askNumber("  ? N >"); }, "Disk full\n"},
+      {"at the end of the program", 3, [](Console& con) { con.printLine("last words"); },
+       "Disk full\n"},
+      {"with a failure of its own", 0, [](Console& con) { con.fail("Overflow"); }, "Overflow\n"},
+  };
+  for (const Case& c : cases) {
+    testing::MemoryFiles files;
+    FillingScreen screen(c.room);
+    StreamKeyboard keyboard("1\n");
+    StillClock clock;
+    NoEntropy entropy;
+    const int status = runDialogue(Platform{screen, keyboard, clock, entropy, ".", files},
+                                   [&](Console& con) {
+                                     TextFile file = con.openAppend("RUV.DAT");
+                                     file.printLine("kept");
+                                     c.dialogue(con);
+                                   });
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(screen.elsewhere, c.elsewhere) << c.name;
+    EXPECT_EQ(files.contents("RUV.DAT"), "kept\r\n") << c.name;
+  }
 }
 
 TEST(TextFiles, EndProgramClosesOpenFiles) {

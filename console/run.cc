@@ -20,7 +20,7 @@ int runDialogue(const Platform& platform, const Dialogue& dialogue) {
     dialogue(con);
     con.endProgram();
   } catch (const ProgramEnd& end) {
-    con.flush();
+    // Both ways out have shown everything on the screen already.
     return end.status;
   }
 }

@@ -1,5 +1,6 @@
 #include "console/stream_screen.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,7 @@ void StreamScreen::maybeFlush() {
 
 void StreamScreen::flush() {
   flushDue_.store(false, std::memory_order_relaxed);
+  if (failure_ != 0) buffer_.clear();  // Dropped: the screen takes nothing more.
   if (buffer_.empty()) return;
   // The buffer holds code page 437; the screen is shown UTF-8, converted
   // here in one pass over the whole buffer.
@@ -88,7 +90,30 @@ void StreamScreen::flush() {
   while (done < encoded_.size()) {
     const ssize_t n = ::write(fd_, encoded_.data() + done, encoded_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // The screen is gone; nothing the user could still see is lost.
+    if (n < 0 && errno == EPIPE) {
+      // Written into a pipe nobody reads, with the signal ignored: ended as
+      // the signal would have ended it.
+      ::signal(SIGPIPE, SIG_DFL);
+      ::raise(SIGPIPE);
+    }
+    if (n <= 0) {
+      failure_ = n < 0 ? errno : ENOSPC;
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void StreamScreen::showElsewhere(std::string_view line) {
+  if (sink_ != nullptr) return;
+  std::string text;
+  appendUtf8FromCp437(text, line);
+  text.push_back('\n');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
   if (terminal_) noteScreenLine(done == encoded_.size() && encoded_.back() == '\n');

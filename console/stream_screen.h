@@ -15,6 +15,8 @@ namespace console {
 /// The screen as a byte stream in UTF-8: a terminal, a pipe, a file, or a
 /// string in tests. Output is buffered and handed on when flushed, when the
 /// buffer is large, and at least every 100 ms while the program writes.
+/// A write that fails is kept as the screen's failure; a pipe whose reader
+/// has gone ends the program as such a pipe does, by its signal.
 class StreamScreen : public Screen {
  public:
   /// Writes to a file descriptor; `terminal` chooses the terminal's clear
@@ -27,6 +29,7 @@ class StreamScreen : public Screen {
   void write(std::string_view cp437) override;
   void clear() override;
   void flush() override;
+  void showElsewhere(std::string_view line) override;
 
  private:
   void maybeFlush();

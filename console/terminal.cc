@@ -128,7 +128,8 @@ void catchEndSignals() {
   static bool caught = false;
   if (caught) return;
   caught = true;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
     catchSignal(signal, endFromSignal, 0);
   }
 }

@@ -4,10 +4,14 @@
 // its failure line and a non-zero status; an unusable index counts as 1; and
 // what the files held before stays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/answer_parser.h"
 #include "console/testing/session.h"
@@ -91,8 +95,19 @@ TEST_P(FileFaults, DiskFillingUpDuringASet) {
 
 void expectOneUsableIndex(const std::string& file, const std::string& what);
 
+// The names in a directory, in order.
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The new index goes to a file of the program's own making beside the old
-// one: a link placed under that name is removed, never written through.
+// one: a link under a name such a file might have is never written through,
+// and nothing is left beside the index.
 TEST_P(FileFaults, ALinkBesideTheIndexIsNotWrittenThrough) {
   dir_.writeFile("RUV.DAT", kEarlierResults);
   dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
@@ -103,35 +118,60 @@ TEST_P(FileFaults, ALinkBesideTheIndexIsNotWrittenThrough) {
   EXPECT_EQ(readFile(path("victim.txt")), "the user's own file\r\n");
   EXPECT_FALSE(std::filesystem::is_symlink(path("RUVFAC.DAT")));
   expectOneUsableIndex(readFile(path("RUVFAC.DAT")), "after the set");
-  EXPECT_FALSE(std::filesystem::exists(path("RUVFAC.DAT.new")));
+  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT",
+                                                             "RUVFAC.DAT.new", "victim.txt"}));
   EXPECT_TRUE(contains(readFile(path("RUV.DAT")), "*** Result of simulation ***"));
 }
-
-// Permissions bind every user but root, so these run as "nobody".
-class ReadOnlyPlaces : public FileFaults {
- protected:
-  void SetUp() override {
-    FileFaults::SetUp();
-    if (IsSkipped()) return;
-    if (!canRunAsNobody()) GTEST_SKIP() << "cannot start a program as another user";
-  }
-  Outcome startAsNobody(const std::string& answers) const {
-    return start(answers, {.asNobody = true});
-  }
-  void mode(const std::string& name, std::filesystem::perms perms) const {
-    std::filesystem::permissions(name.empty() ? dir_.path() : path(name), perms);
-  }
-};
 
 constexpr auto kReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                            std::filesystem::perms::others_read;
 constexpr auto kReadOnlyDirectory = kReadOnly | std::filesystem::perms::owner_exec |
                                     std::filesystem::perms::group_exec |
                                     std::filesystem::perms::others_exec;
+constexpr auto kOpenDirectory = kReadOnlyDirectory | std::filesystem::perms::owner_write;
+
+// A FIFO opened as a file would wait for another program to open its other
+// end: it is refused at once as the results file, and as the index file it
+// counts as an unusable index and is replaced after the set.
+TEST_P(FileFaults, AFifoInPlaceOfADataFileNeverWaits) {
+  for (const std::string name : {"RUV.DAT", "RUVFAC.DAT"}) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() + "/" + name).c_str(), 0666), 0);
+    const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path());
+    if (name == "RUV.DAT") {
+      EXPECT_EQ(outcome.status, 1) << outcome.output;
+      EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
+    } else {
+      EXPECT_EQ(outcome.status, 0) << outcome.output;
+      expectOneUsableIndex(readFile(dir.path() + "/RUVFAC.DAT"), "after the set");
+    }
+  }
+}
+
+// Permissions on the real kernel: they bind every user but root, so root
+// runs these as "nobody".
+class ReadOnlyPlaces : public FileFaults {
+ protected:
+  void SetUp() override {
+    FileFaults::SetUp();
+    if (IsSkipped()) return;
+    std::filesystem::permissions(dir_.path(), kOpenDirectory);
+    if (!permissionsCanBind(GetParam().name, dir_.path())) {
+      GTEST_SKIP() << "no other user can reach the temporary directory";
+    }
+  }
+  Outcome startBound(const std::string& answers) const {
+    return start(answers, {.permissionsBind = true});
+  }
+  void mode(const std::string& name, std::filesystem::perms perms) const {
+    std::filesystem::permissions(name.empty() ? dir_.path() : path(name), perms);
+  }
+};
+
 
 TEST_P(ReadOnlyPlaces, DirectoryWhereNoFileCanBeCreated) {
   mode("", kReadOnlyDirectory);
-  const Outcome outcome = startAsNobody(GetParam().exitAtWelcome);
+  const Outcome outcome = startBound(GetParam().exitAtWelcome);
   EXPECT_NE(outcome.status, 0);
   EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
@@ -147,7 +187,7 @@ TEST_P(ReadOnlyPlaces, ReadOnlyDataFiles) {
     std::filesystem::permissions(dir.path() + "/RUVFAC.DAT", std::filesystem::perms::all);
     std::filesystem::permissions(dir.path() + "/" + name, kReadOnly);
     const Outcome outcome =
-        run(GetParam().name, GetParam().oneSet, dir.path(), {.asNobody = true});
+        run(GetParam().name, GetParam().oneSet, dir.path(), {.permissionsBind = true});
     EXPECT_NE(outcome.status, 0) << name;
     EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << name << outcome.output;
     EXPECT_EQ(readFile(dir.path() + "/RUV.DAT"), kEarlierResults) << name;
@@ -157,21 +197,47 @@ TEST_P(ReadOnlyPlaces, ReadOnlyDataFiles) {
 }
 
 // Files that may be written in a directory that takes no new file: the
-// index cannot be replaced as a whole, and the old one stays.
-TEST_P(ReadOnlyPlaces, IndexCannotBeReplaced) {
+// index cannot be replaced in one step, so it is rewritten in place.
+TEST_P(ReadOnlyPlaces, IndexIsRewrittenWhereNoFileCanBeMadeBesideIt) {
   dir_.writeFile("RUV.DAT", kEarlierResults);
   dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
   mode("RUV.DAT", std::filesystem::perms::all);
   mode("RUVFAC.DAT", std::filesystem::perms::all);
   mode("", kReadOnlyDirectory);
-  const Outcome outcome = startAsNobody(GetParam().oneSet);
-  EXPECT_NE(outcome.status, 0);
-  EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
-  EXPECT_EQ(readFile(path("RUVFAC.DAT")), kEarlierIndex + " 1 \r\n");
+  const Outcome outcome = startBound(GetParam().oneSet);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  expectOneUsableIndex(readFile(path("RUVFAC.DAT")), "after the set");
+  EXPECT_NE(readFile(path("RUVFAC.DAT")), kEarlierIndex);
   const std::string results = readFile(path("RUV.DAT"));
   EXPECT_EQ(results.substr(0, kEarlierResults.size()), kEarlierResults);
   EXPECT_TRUE(contains(results, "#####")) << results;  // the set's specification block
   EXPECT_TRUE(contains(results, "*** Result of simulation ***")) << results;  // and its report
+  EXPECT_TRUE(contains(results, "*** PROGRAM DONE")) << results;
+  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
+}
+
+// A shared directory with the sticky bit, whose data files belong to
+// another user: the index may be written but not replaced, so it is
+// rewritten in place. Only root can give the files to another user.
+TEST_P(ReadOnlyPlaces, AnotherUsersIndexInAStickyDirectoryIsRewritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can place another user's files";
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  mode("RUV.DAT", kReadOnly | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_write | std::filesystem::perms::others_write);
+  mode("RUVFAC.DAT", kReadOnly | std::filesystem::perms::owner_write |
+                         std::filesystem::perms::group_write |
+                         std::filesystem::perms::others_write);
+  mode("", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  const Outcome outcome = startBound(GetParam().oneSet);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  expectOneUsableIndex(readFile(path("RUVFAC.DAT")), "after the set");
+  EXPECT_NE(readFile(path("RUVFAC.DAT")), kEarlierIndex);
+  struct stat index {};
+  ASSERT_EQ(stat(path("RUVFAC.DAT").c_str(), &index), 0);
+  EXPECT_EQ(index.st_uid, 0u);  // the same file, written over
+  EXPECT_TRUE(contains(readFile(path("RUV.DAT")), "*** PROGRAM DONE"));
+  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
 }
 
 // The lines of the time estimate, which the index divides.

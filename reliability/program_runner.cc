@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -24,12 +25,47 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+bool runAsNobody(const RunOptions& options) { return options.permissionsBind && geteuid() == 0; }
+
+// A copy of the program in a temporary directory that every user may enter,
+// so that a program run as "nobody" never depends on the permissions of the
+// directories above the build (a checkout may lie in one only its owner
+// may enter).
+std::string sharedCopyOf(std::string_view program) {
+  static const console::testing::TempDir shared;
+  const std::string copy = shared.path() + "/" + std::string(program);
+  std::error_code error;
+  std::filesystem::permissions(shared.path(), std::filesystem::perms::all &
+                                                  ~std::filesystem::perms::group_write &
+                                                  ~std::filesystem::perms::others_write,
+                               error);
+  if (!std::filesystem::exists(copy)) {
+    std::filesystem::copy_file(console::testing::executablePath(program), copy, error);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec,
+                                 error);
+  }
+  return copy;
+}
+
+bool becomeNobody() {
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
 // In the child: the process's conditions, then the program. Never returns.
 [[noreturn]] void startProgram(const std::string& path, const std::string& directory,
                                const RunOptions& options) {
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);
   if (chdir(directory.c_str()) != 0) _exit(126);
+  if (options.screen != nullptr) {
+    const int screen = open(options.screen, O_WRONLY | O_CLOEXEC);
+    if (screen < 0 || dup2(screen, STDOUT_FILENO) < 0) _exit(124);
+  }
+  signal(SIGPIPE, options.pipeSignalIgnored ? SIG_IGN : SIG_DFL);
   if (options.fileSizeLimit > 0) {
     // Past the limit a write fails with "file too large" instead of the
     // signal that would otherwise end the program.
@@ -38,9 +74,7 @@ constexpr uid_t kNobody = 65534;
                        static_cast<rlim_t>(options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (options.asNobody) {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
-  }
+  if (runAsNobody(options) && !becomeNobody()) _exit(125);
   alarm(120);  // A program that hangs is ended rather than the test run.
   execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
   _exit(127);
@@ -109,18 +143,33 @@ std::string readFile(const std::string& path) {
   return out.str();
 }
 
-bool canRunAsNobody() {
-  if (geteuid() != 0) return false;
+bool permissionsCanBind(std::string_view program, const std::string& directory) {
+  if (geteuid() != 0) return true;
+  const std::string copy = sharedCopyOf(program);
   const pid_t child = fork();
-  if (child == 0) _exit(setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+  if (child == 0) {
+    _exit(becomeNobody() && access(copy.c_str(), X_OK) == 0 && chdir(directory.c_str()) == 0
+              ? 0
+              : 1);
+  }
   int raw = 0;
   waitpid(child, &raw, 0);
   return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
 }
 
-Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
-            const RunOptions& options) {
-  const std::string path = console::testing::executablePath(program);
+namespace {
+
+// A started program with its answers sent and its output still to read.
+struct Running {
+  pid_t pid = -1;
+  int output = -1;
+  Outcome outcome;
+};
+
+Running spawn(std::string_view program, std::string_view answers, const std::string& directory,
+              const RunOptions& options) {
+  const std::string path = runAsNobody(options) ? sharedCopyOf(program)
+                                                : console::testing::executablePath(program);
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -144,22 +193,65 @@ Outcome run(std::string_view program, std::string_view answers, const std::strin
     done += static_cast<std::size_t>(n);
   }
   close(in[1]);
-  Outcome outcome;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = read(out[0], chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    outcome.output.append(chunk, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  outcome.status = statusOf(raw);
-  return outcome;
+  return {child, out[0], {}};
 }
 
-PipedProgram::PipedProgram(std::string_view program, const std::string& directory) {
+// Reads what is there; false at the end of the output.
+bool readSome(Running& running) {
+  char chunk[65536];
+  const ssize_t n = read(running.output, chunk, sizeof chunk);
+  if (n < 0 && errno == EINTR) return true;
+  if (n <= 0) return false;
+  running.outcome.output.append(chunk, static_cast<std::size_t>(n));
+  return true;
+}
+
+void finish(Running& running) {
+  close(running.output);
+  int raw = 0;
+  waitpid(running.pid, &raw, 0);
+  running.outcome.status = statusOf(raw);
+}
+
+}  // namespace
+
+Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
+            const RunOptions& options) {
+  Running running = spawn(program, answers, directory, options);
+  while (readSome(running)) {
+  }
+  finish(running);
+  return running.outcome;
+}
+
+std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::string& directory) {
+  std::vector<Running> all;
+  for (const Start& start : starts) all.push_back(spawn(start.program, start.answers, directory, {}));
+  std::vector<pollfd> open;
+  for (;;) {
+    open.clear();
+    for (const Running& running : all) {
+      if (running.output >= 0) open.push_back({running.output, POLLIN, 0});
+    }
+    if (open.empty()) break;
+    if (poll(open.data(), open.size(), 1000) < 0 && errno != EINTR) break;
+    for (Running& running : all) {
+      if (running.output < 0) continue;
+      pollfd p{running.output, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) continue;
+      if (!readSome(running)) {
+        finish(running);
+        running.output = -1;
+      }
+    }
+  }
+  std::vector<Outcome> outcomes;
+  for (Running& running : all) outcomes.push_back(std::move(running.outcome));
+  return outcomes;
+}
+
+PipedProgram::PipedProgram(std::string_view program, const std::string& directory,
+                           const RunOptions& options) {
   const std::string path = console::testing::executablePath(program);
   int in[2];
   int out[2];
@@ -171,7 +263,7 @@ PipedProgram::PipedProgram(std::string_view program, const std::string& director
     dup2(out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
     for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    startProgram(path, directory, {});
+    startProgram(path, directory, options);
   }
   close(in[0]);
   close(out[1]);
@@ -214,9 +306,14 @@ bool PipedProgram::waitFor(std::string_view text, std::size_t from) {
 
 void PipedProgram::kill(int signal) { ::kill(pid_, signal); }
 
+void PipedProgram::closeScreen() {
+  if (output_fd_ >= 0 && output_fd_ != input_) close(output_fd_);
+  output_fd_ = -1;
+}
+
 int PipedProgram::wait() {
   // Keep reading, so that a program writing at its end is not blocked.
-  for (;;) {
+  while (output_fd_ >= 0) {
     char chunk[65536];
     pollfd p{output_fd_, POLLIN, 0};
     if (poll(&p, 1, 20000) <= 0) break;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Runs the suite's built programs as separate processes under conditions a
 // dialogue test cannot set up: another user, a limit on file sizes, signals,
@@ -12,12 +13,19 @@ namespace reliability {
 
 /// How a program is started.
 struct RunOptions {
-  /// Runs as the user "nobody", for whom permissions are enforced (they are
-  /// not for root).
-  bool asNobody = false;
+  /// Permissions bind the program. They do not bind root: a test run by
+  /// root starts a copy of the program, kept where every user may run it,
+  /// as the user "nobody".
+  bool permissionsBind = false;
   /// Largest file the program may write, in bytes (0: no limit); writes
   /// beyond it fail as on a full disk.
   long fileSizeLimit = 0;
+  /// The file standard output goes to (such as /dev/full) instead of the
+  /// pipe; Outcome::output then holds standard error alone.
+  const char* screen = nullptr;
+  /// Starts the program with the signal of a pipe without a reader ignored,
+  /// as some shells and services do.
+  bool pipeSignalIgnored = false;
 };
 
 /// What a finished program showed and returned.
@@ -30,14 +38,28 @@ struct Outcome {
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options = {});
 
-/// True when this process may start programs as another user.
-bool canRunAsNobody();
+/// One of several programs started together.
+struct Start {
+  std::string_view program;
+  std::string_view answers;
+};
+
+/// Starts the programs at once in `directory`, each with its answers, and
+/// waits for all of them; their outcomes in the order given.
+std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::string& directory);
+
+/// Whether a program that permissions bind can be started in `directory`:
+/// always for an ordinary user; for root, when the user "nobody" exists and
+/// can reach the directory and the copies of the programs (a temporary
+/// directory inside one that only its owner may enter cannot be reached).
+bool permissionsCanBind(std::string_view program, const std::string& directory);
 
 /// A program started with its input and output on pipes, kept running so
 /// that a test can act on it at a chosen moment.
 class PipedProgram {
  public:
-  PipedProgram(std::string_view program, const std::string& directory);
+  PipedProgram(std::string_view program, const std::string& directory,
+               const RunOptions& options = {});
   ~PipedProgram();
   PipedProgram(const PipedProgram&) = delete;
   PipedProgram& operator=(const PipedProgram&) = delete;
@@ -47,6 +69,9 @@ class PipedProgram {
   /// `from` is where in the output it may begin.
   bool waitFor(std::string_view text, std::size_t from = 0);
   void kill(int signal);
+  /// Stops reading the program's output: its screen is a pipe whose
+  /// reader has gone.
+  void closeScreen();
   /// Waits for the end; the status as in Outcome.
   int wait();
   const std::string& output() const { return output_; }

@@ -1,6 +1,7 @@
-// Whole sets of RUVB on the engine's own stream with a fixed seed: the per-step
-// results and the control-of-method figures are pinned, so that any change to
-// the draw, the stream or the loop that alters a single observation shows.
+// Whole sets of RUVB on the keyed streams with a fixed seed and thread count:
+// the per-step results and the control-of-method figures are pinned, so that
+// any change to the draw, the streams or the loop that alters a single
+// observation shows.
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,23 @@ const char* const kBinomialResults =
     "  Step: 1   ### No test!\n"
     "  Step: 2   ### No test!\n"
     "  Step: 3   ### No test!\n"
-    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 13.33333    13.33333 \n"
+    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 13.93333    13.93333 \n"
     "  Step: 5   ### No test!\n"
     "  Step: 6   ### No test!\n"
     "  Step: 7   ### No test!\n"
-    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 23    36.33333 \n"
+    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 21.33333    35.26667 \n"
     "  Step: 9   ### No test!\n"
     "  Step: 10   ### No test!\n"
     "  Step: 11   ### No test!\n"
-    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 10.66667    47 \n"
-    "  *** Overall Power of run (Pct.): 47 \n"
-    "  # Overall average of observations, A is: .3025 \n"
-    "  # Overall average of observations, B is: .6061111 \n"
-    "  # Observed Shift: .3036111 \n"
+    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 12.93333    48.2 \n"
+    "  *** Overall Power of run (Pct.): 48.2 \n"
+    "  # Overall average of observations, A is: .2974444 \n"
+    "  # Overall average of observations, B is: .6013611 \n"
+    "  # Observed Shift: .3039167 \n"
     "  # Max. and min. observation, A: 1     0 \n"
     "  # Max. and min. observation, B: 1     0 \n"
-    "  # Overall standard deviation, A: .4594044 \n"
-    "  # Overall standard deviation, B: .4886786 \n";
+    "  # Overall standard deviation, A: .4571401 \n"
+    "  # Overall standard deviation, B: .4896249 \n";
 
 std::string resultLines(const console::testing::Session& session) {
   const std::string file = fileText(session, "RUV.DAT");
@@ -44,7 +45,10 @@ std::string resultLines(const console::testing::Session& session) {
 
 TEST(GoldenSet, BinomialDataOnTheSeededStream) {
   simengine::testing::EngineCase c;
-  c.spec = simengine::testing::testSet(12, 2, 300);
+  c.spec = simengine::testing::testSet(12, 2, 3000);
+  // A fixed seed and four workers: the figures are those of any thread count.
+  c.options.seed = 20261224;
+  c.options.threads = 4;
   console::testing::Session session("1\n");
   ASSERT_EQ(simengine::testing::runEngine<BinomialRun>(
                 session, c,

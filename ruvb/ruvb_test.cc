@@ -420,6 +420,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                  "  Number of interim tests:  1 ",
                  "  Critical P's (interim and final): .05    .05 ",
                  "  Number of simulations specified in set: 2 ",
+                 "  Seed of the random numbers: 6840227781351331448",
                  "  »»» Est'd HOURS needed to run specified set:   0.00",
                  "  »»» Est'd MINUTES needed to run specified set:   0.01", " "}) +
           kStartQuestion + ask(kStartPrompt, "1") +
@@ -457,7 +458,9 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                      "  Critical P's (interim and final): .05    .05 \r\n"
                      "  Number of simulations specified in set: 2 \r\n \r\n" +
                      fileLines(table) +
-                     " \r\n \r\n"
+                     " \r\n"
+                     "  Seed of the random numbers: 6840227781351331448\r\n"
+                     " \r\n"
                      "  XXX Start of a set of simulations: 14:25:36\r\n"
                      "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
                      "  \xAF\xAF\xAF HOURS used to run set:   0.00\r\n"
@@ -500,9 +503,10 @@ TEST(RuvbSets, EstimateForAThousandExperimentsOfFifty) {
   const std::string screen = screenOf(toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"));
   const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.80\n";
   const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  48.00\n";
-  EXPECT_TRUE(contains(screen, "  Number of simulations specified in set: 1000 \n" + hours +
-                                   minutes + " \n" + kStartQuestion + ask(kStartPrompt, "0") +
-                                   kEndScreen));
+  EXPECT_TRUE(contains(screen, "  Number of simulations specified in set: 1000 \n"
+                               "  Seed of the random numbers: 6840227781351331448\n" +
+                                   hours + minutes + " \n" + kStartQuestion +
+                                   ask(kStartPrompt, "0") + kEndScreen));
   EXPECT_EQ(count(screen, "Est'd HOURS"), 1);
   EXPECT_EQ(count(screen, "Est'd MINUTES"), 1);
 }
@@ -701,7 +705,8 @@ TEST(RuvbSets, HaltScreen) {
 
 // --- the real program ---------------------------------------------------------
 
-// The clock's readings, which differ from run to run.
+// The clock's readings and the seed from the entropy source, which differ
+// from run to run.
 std::string maskTimes(std::string text) {
   auto isTime = [&text](std::size_t at) {
     constexpr std::string_view kForm = "00:00:00";
@@ -714,6 +719,13 @@ std::string maskTimes(std::string text) {
   };
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (isTime(at)) text.replace(at, 8, "hh:mm:ss");
+  }
+  // The set's seed, from the system's entropy source, as "N".
+  constexpr std::string_view kSeed = "  Seed of the random numbers: ";
+  for (std::size_t at = text.find(kSeed); at != std::string::npos; at = text.find(kSeed, at + 1)) {
+    const std::size_t digits = at + kSeed.size();
+    const std::size_t end = text.find('\n', digits);
+    text.replace(digits, end - digits, "N");
   }
   for (std::string_view label : {"in hours:", "In minutes:", "used to run set:", "Index of set:"}) {
     text = maskNumberAfter(text, label);
@@ -739,6 +751,7 @@ TEST(RuvbProgram, InformationAndEstimateThroughTheProgram) {
                  "  Number of interim tests:  0 ",
                  "  Critical P's (interim and final): 0      .05 ",
                  "  Number of simulations specified in set: 1000 ",
+                 "  Seed of the random numbers: N",
                  "  »»» Est'd HOURS needed to run specified set:   0.80",
                  "  »»» Est'd MINUTES needed to run specified set:  48.00", " "}) +
           kStartQuestion + ask(kStartPrompt, "0") + kEndScreen);

@@ -18,9 +18,11 @@ using console::testing::Session;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
 
-int runSet(Session& session, const simengine::SimulationSpec& spec, float PA, float PB) {
+int runSet(Session& session, const simengine::SimulationSpec& spec, float PA, float PB,
+           int threads = 0) {
   simengine::testing::EngineCase c;
   c.spec = spec;
+  c.options.threads = threads;
   return simengine::testing::runEngine<BinomialRun>(session, c, [PA, PB](BinomialRun& run) {
     run.binomial.populations = makePopulations(PA, PB);
   });
@@ -47,6 +49,19 @@ TEST(Ruvb, EstimateWithoutTheFactorAndZeroOrOneNeverSignificant) {
                         console::formatNumber(p)),
               std::string::npos)
         << file;
+  }
+}
+
+TEST(Ruvb, TheSameSeedGivesTheSameReportOnAnyNumberOfThreads) {
+  const simengine::SimulationSpec spec = simengine::testing::testSet(30, 2, 2000);
+  Session one("1\n");
+  runSet(one, spec, 0.3f, 0.5f, 1);
+  const std::string file = fileText(one, "RUV.DAT");
+  ASSERT_NE(file.find("Result of simulation"), std::string::npos);
+  for (int threads : {2, 5}) {
+    Session many("1\n");
+    runSet(many, spec, 0.3f, 0.5f, threads);
+    EXPECT_EQ(fileText(many, "RUV.DAT"), file) << threads;
   }
 }
 

@@ -22,14 +22,6 @@ extern char** environ;
 namespace ruvdat {
 namespace {
 
-std::optional<double> number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 /// A text as a quoted string of the plotting commands.
 std::string quoted(std::string_view text) {
   std::string out = "'";
@@ -87,8 +79,8 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   std::vector<double> nominal;
   bool numeric = true;
   for (const TestedStep& t : s.steps) {
-    const auto n = ruvdat::number(t.step);
-    const auto p = ruvdat::number(t.p);
+    const auto n = figureValue(t.step);
+    const auto p = figureValue(t.p);
     if (!n || !p) {
       numeric = false;
       break;
@@ -162,8 +154,8 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
   bool anyTheory = false;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const SetRecord& s = sets[i];
-    const auto power = number(s.overallPower);
-    const auto se = number(s.powerStandardError);
+    const auto power = figureValue(s.overallPower);
+    const auto se = figureValue(s.powerStandardError);
     const auto theory = normalTheoryPercent(s);
     anyTheory = anyTheory || theory.has_value();
     out += (run ? shortFigure(run->values[i]) : std::to_string(i + 1)) + " " +
@@ -219,7 +211,7 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) 
                              : "Proportion present in group B (PB)";
   for (const SetRecord& s : sets) {
     const std::string& text = code == 1 ? s.pFinal : code == 3 ? s.maxSampleSize : ruvm ? s.shift : s.pb;
-    const auto value = number(text);
+    const auto value = figureValue(text);
     if (!value) return std::nullopt;
     raised.values.push_back(*value);
   }

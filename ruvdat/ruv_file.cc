@@ -232,8 +232,8 @@ class Reader {
     r.minimum = previous.minimum;
     r.maximum = previous.maximum;
     r.hasRange = previous.hasRange;
-    // The engine seeds its numbers once per run: a set's own seed line,
-    // where it has one, stands instead.
+    // Each set records a seed line of its own, which stands instead; a file
+    // without such lines keeps the run's seed for its automatic sets.
     r.seed = previous.seed;
     if (note.code == 3 && isNumber(previous.maxSampleSize) && isNumber(note.increment)) {
       r.maxSampleSize = rendered(static_cast<float>(valueOf(previous.maxSampleSize)) +

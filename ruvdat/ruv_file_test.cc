@@ -167,7 +167,19 @@ TEST(ReadInterleaved, ReportsFindTheirSets) {
 }
 
 TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
-  const std::string& file = sharedFile();
+  // Each set of the simulators' file has a seed line of its own.
+  const std::string& written = sharedFile();
+  const std::string seedLine = "  Seed of the random numbers: ";
+  const RuvContents own = readRuvContents(written);
+  ASSERT_FALSE(own.sets.empty());
+  const std::size_t first = written.find(seedLine) + seedLine.size();
+  EXPECT_EQ(own.sets[0].seed, written.substr(first, written.find('\r', first) - first));
+  for (const SetRecord& set : own.sets) EXPECT_FALSE(set.seed.empty());
+  // Without those lines, the lines below stand alone.
+  std::string file;
+  for (const std::string& block : testing::cutBefore(written, seedLine)) {
+    file += block.starts_with(seedLine) ? block.substr(block.find('\n') + 1) : block;
+  }
   const std::string anchor = "  Number of interim tests:  3 \r\n";
   const std::size_t at = file.find(anchor) + anchor.size();
   struct Case {

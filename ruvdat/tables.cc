@@ -11,14 +11,6 @@
 namespace ruvdat {
 namespace {
 
-std::optional<double> number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 // Mean and mean square of a value uniform on [a, b], or of its logarithm.
 struct Moments {
   double mean;
@@ -76,10 +68,18 @@ std::string percentText(double percent) {
 
 }  // namespace
 
+std::optional<double> figureValue(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 std::optional<double> standardizedShift(const SetRecord& set) {
   if (set.program == Program::ruvb) {
-    const auto pa = number(set.pa);
-    const auto pb = number(set.pb);
+    const auto pa = figureValue(set.pa);
+    const auto pb = figureValue(set.pb);
     if (!pa || !pb) return std::nullopt;
     const double variance = (*pa * (1 - *pa) + *pb * (1 - *pb)) / 2;
     if (!(variance > 0)) return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<double> standardizedShift(const SetRecord& set) {
   }
   if (set.type != "B") return 0.0;
   const bool logarithm = set.transformation == "log";
-  const auto shift = number(logarithm ? set.enteredShift : set.shift);
+  const auto shift = figureValue(logarithm ? set.enteredShift : set.shift);
   if (!shift) return std::nullopt;
   if (*shift == 0) return 0.0;
   const auto sd = scaleDeviation(set, logarithm);
@@ -101,8 +101,8 @@ std::optional<double> normalTheoryPercent(const SetRecord& set) {
   std::vector<double> looks;
   std::vector<double> nominal;
   for (const TestedStep& s : set.steps) {
-    const auto n = number(s.step);
-    const auto p = number(s.p);
+    const auto n = figureValue(s.step);
+    const auto p = figureValue(s.p);
     if (!n || !p) return std::nullopt;
     looks.push_back(*n);
     nominal.push_back(*p);

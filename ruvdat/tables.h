@@ -9,6 +9,10 @@
 
 namespace ruvdat {
 
+/// The value of a figure as the file writes it; nothing for an empty field
+/// or one that is not a finite number.
+std::optional<double> figureValue(const std::string& text);
+
 /// The shift of a set in standard deviations of the drawn values: for RUVM
 /// the shift (on the log scale under the transformation) over the standard
 /// deviation of the tabulated distribution with the spread within its

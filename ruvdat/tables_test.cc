@@ -120,7 +120,9 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
     ASSERT_EQ(rows[i].size(), 19u) << i;
     EXPECT_EQ(rows[i][0], std::to_string(i));
     EXPECT_EQ(rows[i][14], sets[i - 1].overallPower);
-    EXPECT_EQ(rows[i][17], "");
+    // Every set records its seed.
+    EXPECT_EQ(rows[i][17], sets[i - 1].seed);
+    EXPECT_FALSE(rows[i][17].empty()) << i;
   }
   EXPECT_EQ(rows[5][1], "ruvb");
   EXPECT_EQ(rows[5][4], "Binomial, with observations '1' or '0' - 'factor present / absent.");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ruvm/information.h"
+#include "simengine/testing/candidate_draw.h"
 
 namespace ruvm {
 namespace {
@@ -57,6 +58,15 @@ TEST(Examples, CommonScaleAndPlacesAboveItKept) {
   EXPECT_EQ(d.lowerLimit, 1);
   EXPECT_EQ(d.width, 1);
   EXPECT_EQ(d.shapeNote, "  Example 2: Bell-shaped distribution.");
+}
+
+TEST(Examples, EachIsDrawnWithExactlyTheCandidateMethodsProbabilities) {
+  for (int code = 2; code <= 6; ++code) {
+    simengine::IntervalDistribution d;
+    fillExample(d, code);
+    computeStatistics(d);
+    simengine::testing::expectTheCandidateMethodsProbabilities(d, "example " + std::to_string(code));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Whole sets of RUVM on the engine's own stream with a fixed seed: the per-step
-// results and the control-of-method figures are pinned, so that any change to
-// the draw, the stream or the loop that alters a single observation shows.
+// Whole sets of RUVM on the keyed streams with a fixed seed and thread count:
+// the per-step results and the control-of-method figures are pinned, so that
+// any change to the draw, the streams or the loop that alters a single
+// observation shows.
 
 #include <gtest/gtest.h>
 
@@ -19,27 +20,27 @@ const char* const kMeasurementResults =
     "  Step: 1   ### No test!\n"
     "  Step: 2   ### No test!\n"
     "  Step: 3   ### No test!\n"
-    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 30.33333    30.33333 \n"
+    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 22.1    22.1 \n"
     "  Step: 5   ### No test!\n"
     "  Step: 6   ### No test!\n"
     "  Step: 7   ### No test!\n"
-    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 15.33333    45.66667 \n"
+    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 19.06667    41.16667 \n"
     "  Step: 9   ### No test!\n"
     "  Step: 10   ### No test!\n"
     "  Step: 11   ### No test!\n"
-    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 17.33333    63 \n"
-    "  *** Overall Power of run (Pct.): 63 \n"
+    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 16.16667    57.33334 \n"
+    "  *** Overall Power of run (Pct.): 57.33334 \n"
     "  # No transformation of data.\n"
     "  # Type of simulation:B\n"
     "  # No transformation of data.\n"
-    "  # Overall average of observations, A is: 4.464797 \n"
-    "  # Overall average of observations, B is: 5.501776 \n"
+    "  # Overall average of observations, A is: 4.490052 \n"
+    "  # Overall average of observations, B is: 5.498747 \n"
     "  # Entered Shift (after transformation): 1 \n"
-    "  # Observed Shift: 1.036978 \n"
-    "  # Max. and min. observation, A: 7.990872     1.012242 \n"
-    "  # Max. and min. observation, B: 8.990021     2.003457 \n"
-    "  # Overall standard deviation, A: 1.476771 \n"
-    "  # Overall standard deviation, B: 1.44879 \n";
+    "  # Observed Shift: 1.008695 \n"
+    "  # Max. and min. observation, A: 7.997344     1.001317 \n"
+    "  # Max. and min. observation, B: 8.999238     2.000893 \n"
+    "  # Overall standard deviation, A: 1.474274 \n"
+    "  # Overall standard deviation, B: 1.46331 \n";
 
 std::string resultLines(const console::testing::Session& session) {
   const std::string file = fileText(session, "RUV.DAT");
@@ -49,7 +50,10 @@ std::string resultLines(const console::testing::Session& session) {
 
 TEST(GoldenSet, MeasurementDataOnTheSeededStream) {
   simengine::testing::EngineCase c;
-  c.spec = simengine::testing::testSet(12, 2, 300);
+  c.spec = simengine::testing::testSet(12, 2, 3000);
+  // A fixed seed and four workers: the figures are those of any thread count.
+  c.options.seed = 20261224;
+  c.options.threads = 4;
   console::testing::Session session("1\n");
   ASSERT_EQ(simengine::testing::runEngine<MeasurementRun>(
                 session, c,

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/number_format.h"
 #include "console/run.h"
@@ -23,7 +24,7 @@
 #include "simengine/engine_fixture.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
-#include "simengine/uniform_stream.h"
+#include "simengine/keyed_stream.h"
 
 namespace ruvm {
 namespace {
@@ -31,9 +32,7 @@ namespace {
 using console::testing::kF9;
 using console::testing::Session;
 using console::testing::TempDir;
-using simengine::DocumentedUniforms;
 using simengine::IntervalDistribution;
-using simengine::RandomSource;
 using simengine::SetResult;
 using simengine::SetWork;
 using simengine::specifySet;
@@ -72,9 +71,9 @@ int runEngine(Session& session, const RuvmCase& c) {
   });
 }
 
-// A type-B set of example 2 on the documented series: 3 experiments of at
-// most 10 steps, 2 interim tests, shift 1.5, the monotonic clock advancing
-// 0.75 s a reading.
+// A type-B set of example 2 on the session's fixed seed: 3 experiments of
+// at most 10 steps, 2 interim tests, shift 1.5, the monotonic clock
+// advancing 0.75 s a reading.
 const std::string kWholeSetScreen =
     "\f"
     R"( 
@@ -91,6 +90,7 @@ const std::string kWholeSetScreen =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
+  Seed of the random numbers: 6840227781351331448
   »»» Est'd HOURS needed to run specified set:   0.00
   »»» Est'd MINUTES needed to run specified set:   0.06
  
@@ -121,16 +121,14 @@ const std::string kWholeSetScreen =
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
  
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
-)"
-    "\f"
-    R"(  XXX End of set at: 14:25:36  Performance Index of set:   1.3
+  XXX End of set at: 14:25:36  Performance Index of set:   1.3
                     *** Result of simulation ***
   Number of simulations in set: 3 
-  *** Overall Power of run (Pct.): 66.66666 
-      St. error of Power: 27.21655 
+  *** Overall Power of run (Pct.): 100 
+      St. error of Power: 0 
       Number of interim tests:  2 
       Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.363875 
+      Observed Shift: 1.948997 
   ### See file 'RUV.DAT' for details of this simulation.
   Normal end of run.
             *** PROGRAM DONE, OR STOPPED BY USER ***
@@ -170,6 +168,7 @@ const std::string kWholeSetFile =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
+  Seed of the random numbers: 6840227781351331448
  
   XXX Start of run (and set): 14:25:36
   XXX End of set at:14:25:36  Performance Index of set:   1.3
@@ -181,28 +180,28 @@ const std::string kWholeSetFile =
  
   Step: 1   ### No test!
   Step: 2   ### No test!
-  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 0    0 
+  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 33.33333    33.33333 
   Step: 4   ### No test!
   Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    66.66666 
+  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    100 
   Step: 7   ### No test!
   Step: 8   ### No test!
   Step: 9   ### No test!
-  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 0    66.66666 
-  *** Overall Power of run (Pct.): 66.66666 
-      St. error of Power: 27.21655 
+  Step: 10   ### No test!
+  *** Overall Power of run (Pct.): 100 
+      St. error of Power: 0 
   *** Critical P's (interim and final): .05              .05 
   CONTROL OF METHOD 
   # Type of simulation:B
   # No transformation of data.
-  # Overall average of observations, A is: 4.572851 
-  # Overall average of observations, B is: 5.936727 
+  # Overall average of observations, A is: 4.237191 
+  # Overall average of observations, B is: 6.186188 
   # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.363875 
-  # Max. and min. observation, A: 7.996433     1.840297 
-  # Max. and min. observation, B: 8.731145     2.625167 
-  # Overall standard deviation, A: 1.432409 
-  # Overall standard deviation, B: 1.340297 
+  # Observed Shift: 1.948997 
+  # Max. and min. observation, A: 6.586502     1.65566 
+  # Max. and min. observation, B: 9.386878     3.641346 
+  # Overall standard deviation, A: 1.306002 
+  # Overall standard deviation, B: 1.366101 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";
@@ -211,7 +210,6 @@ TEST(WholeSet, ScreenAndResultsFileByteForByte) {
   Session session("1\n");
   session.tickSeconds(0.75);
   RuvmCase c = typeASet(10, 2, 3);
-  c.source = RandomSource::documentedSeries;
   c.simulationType = "B";
   c.shift = 1.5f;
   EXPECT_EQ(runEngine(session, c), 0);
@@ -234,7 +232,8 @@ TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n \n         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+      "  # No transformation of data.\n  Seed of the random numbers: 6840227781351331448\n \n"
+      "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(countOf(file, "Start of run"), 0);
 }
@@ -479,7 +478,8 @@ class FixedEntropy : public console::EntropySource {
 
 /// A set of example 2 whose key is pressed at one check point (0: never);
 /// returns the screen, with the results file behind "\n=====\n".
-std::string setHaltedAt(long checkPoint, const std::string& answers) {
+std::string setHaltedAt(long checkPoint, const std::string& answers, float experiments = 6,
+                        int threads = 0) {
   TempDir dir;
   std::string screenText;
   console::StreamScreen screen(&screenText);
@@ -487,22 +487,24 @@ std::string setHaltedAt(long checkPoint, const std::string& answers) {
   StillClock clock;
   FixedEntropy entropy;
   console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
-                       [](console::Console& con) {
-                         MeasurementRun run(con);
+                       [experiments, threads](console::Console& con) {
+                         console::SimulatorOptions options;
+                         options.threads = threads;
+                         MeasurementRun run(con, options);
                          run.results = con.openAppend("RUV.DAT");
                          run.measurement.distribution = exampleTwo();
-                         run.spec = typeASet(30, 2, 6).spec;
+                         run.spec = typeASet(30, 2, experiments).spec;
                          specifySet(run);
                        });
   screen.flush();
   return screenText + "\n=====\n" + dir.file("RUV.DAT");
 }
 
-TEST(Halt, InTheMiddleOfADrawResumesWithNoEffectOnTheResults) {
+TEST(Halt, InTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
   const std::string plain = setHaltedAt(0, "1\n");
-  // About 400 check points (steps and candidates) per experiment: the
-  // 2000th after arming falls inside a draw of a later experiment.
-  const std::string halted = setHaltedAt(2000, "1\nN\n");
+  // About 40 check points (steps and lines) per experiment: the 100th after
+  // arming falls inside a later experiment.
+  const std::string halted = setHaltedAt(100, "1\nN\n");
   const std::string file = halted.substr(halted.find("\n=====\n"));
   EXPECT_EQ(file, plain.substr(plain.find("\n=====\n")));
   const std::size_t at = halted.find("  XXX Simulations temporarily halted.\n");
@@ -513,6 +515,107 @@ TEST(Halt, InTheMiddleOfADrawResumesWithNoEffectOnTheResults) {
   const int left = std::atoi(status.c_str() + status.find("left in set:") + 12);
   EXPECT_GT(number, 1);
   EXPECT_EQ(number + left, 6 + 1) << status;
+}
+
+TEST(Threads, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
+  // 9000 experiments: more chunks than the workers' ring of slots holds.
+  RuvmCase c = typeASet(10, 2, 9000);
+  c.simulationType = "B";
+  c.shift = 0.5f;
+  c.options.threads = 1;
+  Session one("1\n");
+  runEngine(one, c);
+  const std::string file = fileText(one, "RUV.DAT");
+  ASSERT_NE(file.find("Result of simulation"), std::string::npos);
+  for (int threads : {2, 3, 8}) {
+    c.options.threads = threads;
+    Session many("1\n");
+    runEngine(many, c);
+    // The clock stands still: even the time-left lines are the same.
+    EXPECT_EQ(fileText(many, "RUV.DAT"), file) << threads;
+    EXPECT_EQ(many.screen(), one.screen()) << threads;
+  }
+}
+
+/// A halt screen's experiment in progress and those left in the set.
+std::pair<int, int> haltStatus(const std::string& screen) {
+  const std::size_t at = screen.find("  XXX Simulations temporarily halted.\n");
+  if (at == std::string::npos) return {0, 0};
+  const std::string status = screen.substr(at, 200);
+  return {std::atoi(status.c_str() + status.find("number:") + 7),
+          std::atoi(status.c_str() + status.find("left in set:") + 12)};
+}
+
+TEST(Threads, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
+  // Halted at the first check point after the key is armed, with the first
+  // chunk of 256 experiments shown: the workers are then at most the 32
+  // chunks of their ring ahead, far from the end of the set.
+  const float experiments = 20000;
+  const std::string plain = setHaltedAt(0, "1\n", experiments, 4);
+  const std::string halted = setHaltedAt(1, "1\nN\n", experiments, 4);
+  // N: the report of the unhalted set.
+  EXPECT_EQ(halted.substr(halted.find("\n=====\n")), plain.substr(plain.find("\n=====\n")));
+  const auto [number, left] = haltStatus(halted);
+  // The figures after the experiment before it.
+  EXPECT_GT(number, 256);
+  EXPECT_LE(number, 256 + 32 * 256 + 1);
+  EXPECT_EQ(number + left, experiments + 1);
+  // The blocks still come in order after the halt screen.
+  const std::string after = halted.substr(halted.find("Y/N >N\n"));
+  int expected = 0;
+  for (std::size_t at = after.find("performed was number: "); at != std::string::npos;
+       at = after.find("performed was number: ", at + 1)) {
+    const int n = std::atoi(after.c_str() + at + 22);
+    if (expected == 0) expected = n;
+    ASSERT_EQ(n, expected);
+    ++expected;
+  }
+  EXPECT_EQ(expected, experiments + 1);
+  // Y: nothing reported.
+  const std::string ended = setHaltedAt(1, "1\nY\n", experiments, 4);
+  EXPECT_EQ(ended.find("Result of simulation"), std::string::npos);
+  EXPECT_NE(ended.find("*** PROGRAM DONE, OR STOPPED BY USER ***"), std::string::npos);
+}
+
+TEST(Seed, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
+  // Three automatic sets raising the size by 10 from 80 to 100, from the
+  // seed 123456789.
+  RuvmCase c = typeASet(80, 3, 300);
+  c.simulationType = "B";
+  c.shift = 0.5f;
+  c.options.seed = 123456789;
+  Session automatic("2\n3\n10\n");
+  runEngine(automatic, c);
+  const std::string file = fileText(automatic, "RUV.DAT");
+  const std::string seeds = linesStartingWith(file, "  Seed of the random numbers: ");
+  ASSERT_EQ(countOf(seeds, "\n"), 3) << file;
+  EXPECT_TRUE(seeds.starts_with("  Seed of the random numbers: 123456789\n"));
+  // Each set's seed derived from the one before, all three different.
+  std::vector<std::uint64_t> seed;
+  for (std::size_t at = seeds.find(": "); at != std::string::npos; at = seeds.find(": ", at + 1))
+    seed.push_back(std::strtoull(seeds.c_str() + at + 2, nullptr, 10));
+  ASSERT_EQ(seed.size(), 3u);
+  EXPECT_EQ(seed[1], simengine::followingSeed(seed[0]));
+  EXPECT_EQ(seed[2], simengine::followingSeed(seed[1]));
+  // The set's report block: the step lines to the end of the control block.
+  auto reportOf = [](const std::string& text, int set) {
+    std::size_t at = 0;
+    for (int k = 0; k <= set; ++k) at = text.find("*** Result of simulation ***", at + 1);
+    return text.substr(at, text.find("  Normal end of run.", at) - at);
+  };
+  // The second set alone, started as one set with its seed and its size.
+  RuvmCase second = c;
+  second.spec = typeASet(90, 3, 300).spec;
+  second.options.seed = seed[1];
+  Session alone("1\n");
+  runEngine(alone, second);
+  const std::string aloneFile = fileText(alone, "RUV.DAT");
+  EXPECT_EQ(reportOf(aloneFile, 0), reportOf(file, 1));
+  EXPECT_NE(reportOf(file, 0), reportOf(file, 1));
+  // The same seed and answers: the same file.
+  Session again("1\n");
+  runEngine(again, second);
+  EXPECT_EQ(fileText(again, "RUV.DAT"), aloneFile);
 }
 
 double overallPower(const std::string& file) {
@@ -530,29 +633,23 @@ TEST(SoundStatistics, TypeAWithOnlyTheFinalTestHoldsItsLevel) {
 }
 
 /// The distinct experiments among `count` of example 2 with maximum sample
-/// size 50, each known by its observations' sum and its last observation.
-int distinctExperiments(RandomSource source, int count) {
+/// size 50, each known by its observations' sum.
+int distinctExperiments(int count) {
   int distinct = 0;
   Session session;
   session.run([&](console::Console& con) {
     MeasurementRun run(con);
     run.measurement.distribution = exampleTwo();
     run.spec = typeASet(50, 3, static_cast<float>(count)).spec;
-    run.engine.uniforms.reseed(con.entropySeed());
     SetWork work;
     simengine::prepareSetWork(run, work);
-    std::set<std::pair<double, float>> seen;
-    DocumentedUniforms documented(con);
-    for (int e = 0; e < count; ++e) {
-      const double before = run.engine.result.sumA + run.engine.result.sumB;
-      if (source == RandomSource::documentedSeries) {
-        documented.startExperiment(con);
-        simengine::runExperiment(work, run.engine.result, documented, [] {});
-      } else {
-        simengine::runExperiment(work, run.engine.result, run.engine.uniforms, [] {});
-      }
-      const double sum = run.engine.result.sumA + run.engine.result.sumB - before;
-      seen.insert({sum, work.sums.sumA[1]});
+    std::set<double> seen;
+    simengine::KeyedStream stream;
+    for (int e = 1; e <= count; ++e) {
+      stream.start(con.entropySeed(), static_cast<std::uint64_t>(e));
+      simengine::ExperimentOutcome outcome;
+      simengine::runExperiment(work, stream, outcome, [] {});
+      seen.insert(outcome.sumA + outcome.sumB);
     }
     distinct = static_cast<int>(seen.size());
   });
@@ -560,16 +657,116 @@ int distinctExperiments(RandomSource source, int count) {
 }
 
 TEST(SoundStatistics, NoTwoExperimentsOfASetAreAlike) {
-  EXPECT_EQ(distinctExperiments(RandomSource::entropySeeded, 3000), 3000);
-  // The documented series reseeded from the clock within one second starts
-  // every experiment from one of at most 256 states.
-  EXPECT_LE(distinctExperiments(RandomSource::documentedSeries, 3000), 256);
+  EXPECT_EQ(distinctExperiments(3000), 3000);
+}
+
+/// The share of `count` experiments of the set that became significant at
+/// some test, each on its own stream of one seed.
+double significantShare(const IntervalDistribution& d, const RuvmCase& c, int count) {
+  double share = 0;
+  Session session;
+  session.run([&](console::Console& con) {
+    MeasurementRun run(con);
+    run.measurement.distribution = d;
+    run.measurement.simulationType = c.simulationType;
+    run.measurement.shift = c.shift;
+    run.spec = c.spec;
+    SetWork work;
+    simengine::prepareSetWork(run, work);
+    simengine::KeyedStream stream;
+    std::int64_t significant = 0;
+    for (int e = 1; e <= count; ++e) {
+      stream.start(20261224, static_cast<std::uint64_t>(e));
+      simengine::ExperimentOutcome outcome;
+      simengine::runExperiment(work, stream, outcome, [] {});
+      significant += outcome.rejectedAt > 0;
+    }
+    share = static_cast<double>(significant) / count;
+  });
+  return share;
+}
+
+/// Example 2, 100 per group, four interim tests and the final one, every
+/// test at a nominal one-sided P of 0.025.
+RuvmCase fiveEqualLooks(const char* type, float shift) {
+  RuvmCase c = typeASet(100, 4, 1);
+  c.simulationType = type;
+  c.shift = shift;
+  c.spec.criticalPInterim = 0.025f;
+  c.spec.criticalPFinal = 0.025f;
+  return c;
+}
+
+TEST(SoundStatistics, FiveEqualLooksKeepTheirLevelAndPower) {
+  // 200,000 experiments each; the bounds are 4.5 standard errors of the
+  // estimate on either side of the figure (0.26 and 0.44 points).
+  const int count = 200'000;
+  struct Case {
+    const char* name;
+    RuvmCase set;
+    double expected;  ///< Share of significant experiments.
+  };
+  const Case cases[] = {
+      // Five looks at 0.025 each: the exact figure of normal theory.
+      {"level, no shift", fiveEqualLooks("A", 0), 0.07086},
+      {"power, shift 0.5", fiveEqualLooks("B", 0.5f), 0.7378},
+  };
+  for (const Case& c : cases) {
+    const double share = significantShare(exampleTwo(), c.set, count);
+    const double error = std::sqrt(c.expected * (1 - c.expected) / count);
+    EXPECT_NEAR(share, c.expected, 4.5 * error) << c.name;
+  }
+}
+
+TEST(SoundStatistics, AScaleFarFromZeroKeepsItsPower) {
+  // Example 2 moved by 10,000, type B, shift 1, 50 per group, 4 interim
+  // tests: single-precision sums would lose the spread in the squares.
+  RuvmCase c = typeASet(50, 4, 1);
+  c.simulationType = "B";
+  c.shift = 1;
+  IntervalDistribution moved = exampleTwo();
+  for (int i = 1; i <= 11; ++i) moved.limits[i] += 10000;
+  moved.minimum += 10000;
+  moved.maximum += 10000;
+  const int count = 4000;
+  const double near = significantShare(exampleTwo(), c, count);
+  const double far = significantShare(moved, c, count);
+  EXPECT_GT(near, 0.95);
+  // Two independent estimates of about 0.97: 4.5 standard errors of their
+  // difference.
+  EXPECT_NEAR(far, near, 4.5 * std::sqrt(2 * 0.97 * 0.03 / count));
+}
+
+TEST(SoundStatistics, TheControlBlockKeepsTheSpreadFarFromZero) {
+  // Example 2 moved by 100,000, type B, shift 1: the deviations are those of
+  // the scale where it was, not 0.
+  RuvmCase c = typeASet(50, 4, 2000);
+  c.simulationType = "B";
+  c.shift = 1;
+  for (int i = 1; i <= 11; ++i) c.distribution.limits[i] += 100000;
+  c.distribution.minimum += 100000;
+  c.distribution.maximum += 100000;
+  Session session("1\n");
+  runEngine(session, c);
+  const std::string file = fileText(session, "RUV.DAT");
+  auto figure = [&file](std::string_view label) {
+    const std::string line = linesStartingWith(file, label);
+    return line.empty() ? -1.0 : std::strtod(line.c_str() + label.size(), nullptr);
+  };
+  // 100,000 observations a group: the standard deviation of example 2 as
+  // drawn, 1.4776, within 0.02; the averages' steps of 0.008 at 100,000
+  // leave the observed shift within 0.02 of 1.
+  EXPECT_NEAR(figure("  # Overall standard deviation, A:"), 1.4776, 0.02) << file;
+  EXPECT_NEAR(figure("  # Overall standard deviation, B:"), 1.4776, 0.02);
+  EXPECT_NEAR(figure("  # Observed Shift:"), 1, 0.02);
+  EXPECT_GT(figure("  *** Overall Power of run (Pct.):"), 95);
 }
 
 TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {
-  // The monotonic clock advances 0.04 s a reading; each set reads it once at
-  // its start and once per experiment and once after the last.
-  const RuvmCase c = typeASet(50, 3, 400);
+  // The monotonic clock advances 0.04 s a reading; a set on one thread reads
+  // it once at its start and once per experiment and once after the last.
+  RuvmCase c = typeASet(50, 3, 400);
+  c.options.threads = 1;
   Session first("1\n");
   first.tickSeconds(0.04);
   runEngine(first, c);

@@ -16,15 +16,21 @@ void startUp(SimulatorRun& run) {
   console::Console& con = run.console;
 
   // The appended 1 makes sure there is a number to read, also in a file that
-  // did not exist before; a value stored earlier stays first and is the one read.
-  console::TextFile speed = con.openAppend("RUVFAC.DAT");
-  speed.printNumber(1);
-  speed.newLine();
-  speed.closeFile();
-
-  speed = con.openInput("RUVFAC.DAT");
-  run.performanceIndex = usablePerformanceIndex(speed.readNumber());
-  speed.closeFile();
+  // did not exist before; a value stored earlier stays first and is the one
+  // read. Only a regular file holds an index: under a FIFO, a device or the
+  // like the index is 1, as for any unusable index (a directory fails).
+  run.performanceIndex = 1;
+  if (con.fileKind("RUVFAC.DAT") != console::FileKind::other) {
+    console::TextFile speed = con.openAppend("RUVFAC.DAT");
+    speed.printNumber(1);
+    speed.newLine();
+    speed.closeFile();
+  }
+  if (con.fileKind("RUVFAC.DAT") == console::FileKind::regular) {
+    console::TextFile speed = con.openInput("RUVFAC.DAT");
+    run.performanceIndex = usablePerformanceIndex(speed.readNumber());
+    speed.closeFile();
+  }
 
   run.results = con.openAppend("RUV.DAT");
 }

@@ -5,8 +5,8 @@
 namespace simengine {
 
 /// Prepares the two data files: appends a line holding 1 to "RUVFAC.DAT",
-/// reads its first number as the Performance Index, opens "RUV.DAT" for
-/// appending.
+/// reads its first number as the Performance Index (1 when "RUVFAC.DAT" is
+/// no regular file), opens "RUV.DAT" for appending.
 void startUp(SimulatorRun& run);
 
 /// The Performance Index to work with, given the first number of

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -105,7 +104,7 @@ TEST(UsablePerformanceIndex, OnlyFiniteValuesAbove0AreKept) {
 
 TEST(StartUp, SpeedFileThatCannotBeOpenedEndsWithItsFailure) {
   Session session;
-  std::filesystem::create_directory(session.directory() + "/RUVFAC.DAT");
+  session.files().place("RUVFAC.DAT", console::FileKind::directory);
   float index = -1;
   EXPECT_EQ(session.run([&](console::Console& con) {
     testing::FakeRun run(con);

@@ -1,19 +1,32 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "simengine/interval_distribution.h"
+#include "simengine/keyed_stream.h"
 
 namespace simengine {
 
 /// An interval table as the draw reads it, prepared once per set.
+///
+/// The draw gives each grid point k / 2^24 (0 <= k < 2^24) the value
+/// x = minimum + range * (k / 2^24), rounded as written, and picks a grid
+/// point with a probability proportional to its weight: ceil(p(i) * 2^24) for
+/// a point whose x lies strictly inside interval i, nothing for a point on a
+/// limit or outside every interval. That is exactly the distribution of
+/// candidates spread over [minimum, maximum) on the grid and accepted where
+/// an acceptance number of the grid lies below p(i). The points fall into
+/// runs of equal weight (the segments); a segment is chosen in constant time
+/// from an alias table, then a point uniformly within it.
 struct DrawTable {
   static constexpr int kMost = IntervalDistribution::kMaxIntervals;
+  /// Every limit starts at most two runs (at it, and past it), and 0.5 one
+  /// more for 0/1 data.
+  static constexpr int kMostSegments = 2 * (kMost + 1) + 2;
+  static constexpr int kColumnBits = 7;
+  static constexpr int kColumns = 1 << kColumnBits;
+  static_assert(kMostSegments <= kColumns);
 
   int count = 0;                               ///< N, the intervals searched.
   std::array<float, kMost + 2> limits{};       ///< L(1) .. L(N+1).
@@ -21,188 +34,96 @@ struct DrawTable {
   float minimum = 0;
   float range = 0;  ///< maximum - minimum.
   float zeroOneSwitch = 50;
-  /// The limits increase strictly, so at most one interval can hold a
-  /// candidate and its place can be found from the scale's width.
-  bool increasing = false;
-  /// The interval of a candidate, counted from 0, is about
-  /// u1 * placeScale + placeOffset.
-  float placeScale = 0;
-  float placeOffset = 0;
-  /// u1 in [b / kBuckets, (b + 1) / kBuckets) gives candidates that all lie
-  /// strictly inside one interval, or all outside every interval: bound[b]
-  /// is then the acceptance limit for u3 (that interval's proportion, or
-  /// -infinity). NaN marks a bucket whose candidates need the limits
-  /// themselves. A candidate is then a table read instead of a search.
-  static constexpr int kBuckets = 1024;
-  std::array<float, kBuckets> bound{};
-  /// The same limits for u1 and u3 on the grid of 2^-24, as whole numbers w
-  /// (u = w / 2^24, so the bucket is w >> kBucketShift): u3 < bound exactly
-  /// when w3 < wholeBound; -1 where bound is NaN.
-  static constexpr int kBucketShift = 14;
-  std::array<std::int32_t, kBuckets> wholeBound{};
+
+  /// Grid points first .. first + size - 1, all of one weight.
+  struct Segment {
+    std::int32_t first = 0;
+    std::int32_t size = 0;
+    std::uint32_t weight = 0;
+    /// A point draw rejects 32-bit numbers r whose low product r * size mod
+    /// 2^32 falls below this (2^32 mod size), so that every point is equally
+    /// likely.
+    std::uint32_t rejectBelow = 0;
+    /// 0/1 data: the value every point of the segment gives (x >= 0.5 gives
+    /// 1); -1 where the point's own value is returned.
+    float value = -1;
+  };
+  int segmentCount = 0;
+  std::array<Segment, kMostSegments> segments{};
+
+  /// The weight of all points: sum of size * weight (below 2^48); 0 when no
+  /// draw can ever end.
+  std::uint64_t total = 0;
+  /// A 56-bit number y0 is taken as y = y0 * total / 2^56 unless the low 56
+  /// bits of the product fall below this (2^56 mod total).
+  std::uint64_t rejectBelow = 0;
+  /// Column j of the alias table, taken with probability 1 / kColumns: the
+  /// segment own[j] when y < cut[j], else alias[j].
+  std::array<std::uint64_t, kColumns> cut{};
+  std::array<std::uint8_t, kColumns> own{};
+  std::array<std::uint8_t, kColumns> alias{};
 };
-static_assert(DrawTable::kBuckets << DrawTable::kBucketShift == 1 << 24);
+
+/// 128-bit products of the alias table's draw.
+__extension__ typedef unsigned __int128 WideProduct;
 
 /// The table of a distribution's first intervalCount intervals (at most 50).
 DrawTable makeDrawTable(const IntervalDistribution& distribution);
 
-/// A candidate's value from its first number: minimum + range * u1, rounded
+/// A grid point's value: minimum + range * u, u = whole / 2^24, rounded
 /// after each operation.
-inline float candidateValue(float minimum, float range, float u1) {
-  const float spread = range * u1;
+inline float gridValue(float minimum, float range, std::int32_t whole) {
+  const float u = static_cast<float>(whole) * (1.0f / 16777216.0f);
+  const float spread = range * u;
   return minimum + spread;
 }
-inline float candidateValue(const DrawTable& t, float u1) {
-  return candidateValue(t.minimum, t.range, u1);
+
+/// The segment of one observation: a 64-bit number picks the alias table's
+/// column (its top bits) and the place within the column (its low 56 bits).
+/// `Stream` gives next32() and next64(), as KeyedStream does.
+template <class Stream>
+inline int drawSegment(const DrawTable& t, Stream& stream) {
+  constexpr std::uint64_t kLow56 = (std::uint64_t{1} << 56) - 1;
+  const std::uint64_t word = stream.next64();
+  const auto column = static_cast<std::size_t>(word >> (64 - DrawTable::kColumnBits));
+  WideProduct product = static_cast<WideProduct>(word & kLow56) * t.total;
+  while ((static_cast<std::uint64_t>(product) & kLow56) < t.rejectBelow) [[unlikely]]
+    product = static_cast<WideProduct>(stream.next64() & kLow56) * t.total;
+  const auto y = static_cast<std::uint64_t>(product >> 56);
+  // Chosen without a branch: which of the two a column gives is as good as
+  // random, and a mispredicted branch would cost more than the draw.
+  const int own = t.own[column];
+  const int alias = t.alias[column];
+  const int useAlias = y >= t.cut[column];
+  return own + ((alias - own) & -useAlias);
 }
 
-/// acceptsCandidate from the limits themselves (the buckets that hold a
-/// limit, and tables whose limits do not increase); kept out of line so the
-/// common case stays small.
-bool acceptsCandidateByLimits(const DrawTable& t, float u1, float x, float u3);
-
-/// Whether the candidate x = minimum + range * u1 is accepted with the
-/// acceptance number u3: some interval i has L(i) < x < L(i+1) and
-/// u3 < p(i).
-inline bool acceptsCandidate(const DrawTable& t, float u1, float x, float u3) {
-  // 0 <= u1 < 1 in one test: such floats' bit patterns are the whole
-  // numbers below that of 1 (-0 and NaN are above it).
-  if (std::bit_cast<std::uint32_t>(u1) < 0x3F800000u) [[likely]] {
-    // u1 * kBuckets is exact (a power of two), so the bucket is u1's own.
-    const int bucket = static_cast<int>(u1 * static_cast<float>(DrawTable::kBuckets));
-    const float bound = t.bound[static_cast<std::size_t>(bucket)];
-    if (bound == bound) [[likely]]
-      return u3 < bound;
-  }
-  return acceptsCandidateByLimits(t, u1, x, u3);
+/// The grid point of one observation within its segment.
+template <class Stream>
+inline std::int32_t drawPoint(const DrawTable::Segment& s, Stream& stream) {
+  if (s.size == 1) return s.first;
+  std::uint64_t product = std::uint64_t{stream.next32()} * static_cast<std::uint32_t>(s.size);
+  while (static_cast<std::uint32_t>(product) < s.rejectBelow) [[unlikely]]
+    product = std::uint64_t{stream.next32()} * static_cast<std::uint32_t>(s.size);
+  return s.first + static_cast<std::int32_t>(product >> 32);
 }
 
-/// One observation from the table: candidates spread over [minimum, maximum)
-/// until one is accepted; each candidate takes u1 (the value), u2 and as many
-/// discarded numbers as the whole part of 10 * u2, and u3 (the acceptance
-/// number). With zeroOneSwitch at 1 or less the result is 0 or 1.
-/// `checkPoint` runs before every candidate. `Uniforms` gives a cursor whose
-/// candidate() takes one candidate's numbers and whose finish() ends the draw.
-template <class Uniforms, class CheckPoint>
-inline float drawObservation(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint) {
-  auto cursor = uniforms.cursor();
-  for (;;) {
-    checkPoint();
-    float x;
-    if (takeCandidate(t, cursor, t.minimum, t.range, x)) {
-      cursor.finish();
-      if (t.zeroOneSwitch <= 1) return x >= 0.5f ? 1.0f : 0.0f;
-      return x;
-    }
-  }
+/// One observation from the table (which canDraw accepts): a value of the
+/// scale, or 0 or 1 where zeroOneSwitch is 1 or less.
+template <class Stream>
+inline float drawObservation(const DrawTable& t, Stream& stream) {
+  const DrawTable::Segment& s = t.segments[static_cast<std::size_t>(drawSegment(t, stream))];
+  if (s.value >= 0) return s.value;
+  return gridValue(t.minimum, t.range, drawPoint(s, stream));
 }
 
-/// The uniform number whole / 2^24 of the grid (exact).
-inline float gridUnit(std::int32_t whole) {
-  return static_cast<float>(whole) * (1.0f / 16777216.0f);
+/// `count` observations in a row, the very values of `count` single draws.
+template <class Stream>
+inline void drawObservations(const DrawTable& t, Stream& stream, float* out, int count) {
+  for (int k = 0; k < count; ++k) out[k] = drawObservation(t, stream);
 }
 
-/// acceptsCandidate for u1 = whole1 / 2^24 and u3 = whole3 / 2^24 (whole
-/// numbers 0 <= w < 2^24); the candidate's value is formed only where the
-/// limits themselves must decide.
-inline bool acceptsCandidate(const DrawTable& t, std::int32_t whole1, std::int32_t whole3) {
-  const std::int32_t bound = t.wholeBound[static_cast<std::uint32_t>(whole1) >> DrawTable::kBucketShift];
-  if (bound >= 0) [[likely]]
-    return whole3 < bound;
-  const float u1 = gridUnit(whole1);
-  return acceptsCandidateByLimits(t, u1, candidateValue(t, u1), gridUnit(whole3));
-}
-
-/// A cursor that gives a candidate's numbers as whole numbers of the grid.
-template <class Cursor>
-concept WholeNumberCursor = requires(Cursor& cursor, std::int32_t& w) { cursor.candidate(w, w); };
-
-/// One candidate from a draw's cursor and whether the table accepts it, with
-/// the grid's whole numbers where the cursor gives them.
-template <class Cursor>
-inline bool takeCandidate(const DrawTable& t, Cursor& cursor, float minimum, float range,
-                          float& x) {
-  if constexpr (WholeNumberCursor<Cursor>) {
-    std::int32_t whole1, whole3;
-    cursor.candidate(whole1, whole3);
-    x = candidateValue(minimum, range, gridUnit(whole1));
-    return acceptsCandidate(t, whole1, whole3);
-  } else {
-    float u1, u3;
-    cursor.candidate(u1, u3);
-    x = candidateValue(minimum, range, u1);
-    return acceptsCandidate(t, u1, x, u3);
-  }
-}
-
-/// Moves values[k] for every k < taken with accepted[k] set (1, else 0), in
-/// order, to out[0], out[1], ... and gives how many it moved; `room` places
-/// of `out` may be written, at least as many as are moved.
-int moveAccepted(const float* values, const unsigned char* accepted, int taken, float* out,
-                 int room);
-/// The same for candidates kept as the whole number of their u1: each is
-/// moved as its value, minimum + range * u1.
-int moveAccepted(const std::int32_t* wholes, const unsigned char* accepted, int taken,
-                 float minimum, float range, float* out, int room);
-
-/// `count` observations from the table, the very values that `count` draws
-/// in a row give, taking the same numbers of the stream. `checkPoint` runs
-/// before every candidate.
-template <class Uniforms, class CheckPoint>
-inline void drawObservations(const DrawTable& t, Uniforms& uniforms, CheckPoint&& checkPoint,
-                             float* out, int count) {
-  auto cursor = uniforms.cursor();
-  // Kept in registers: as far as the compiler knows, a value written to
-  // `out` could change the table or the check point's own references.
-  const float minimum = t.minimum;
-  const float range = t.range;
-  auto check = checkPoint;
-  // Candidates are taken a batch at a time into a buffer with their outcome
-  // and the accepted ones then moved to `out`: where a candidate is written
-  // no longer waits for the outcome of the one before, which keeps the walk
-  // along the stream from stalling. A batch ends at the last observation
-  // needed, so no candidate is taken beyond it.
-  // A cursor with whole numbers keeps a candidate as its u1, and only the
-  // accepted ones are turned into values, eight at a time.
-  constexpr bool kWholes = WholeNumberCursor<decltype(cursor)>;
-  constexpr int kBatch = 64;
-  std::conditional_t<kWholes, std::int32_t, float> kept[kBatch];
-  unsigned char accepted[kBatch];
-  int made = 0;
-  while (made < count) {
-    const int needed = count - made;
-    int taken = 0;
-    int accepts = 0;
-    while (taken < kBatch && accepts < needed) {
-      check();
-      bool accept;
-      if constexpr (kWholes) {
-        std::int32_t whole1, whole3;
-        cursor.candidate(whole1, whole3);
-        accept = acceptsCandidate(t, whole1, whole3);
-        kept[taken] = whole1;
-      } else {
-        float x;
-        accept = takeCandidate(t, cursor, minimum, range, x);
-        kept[taken] = x;
-      }
-      accepted[taken] = accept;
-      accepts += accept;
-      ++taken;
-    }
-    if constexpr (kWholes)
-      made += moveAccepted(kept, accepted, taken, minimum, range, out + made, needed);
-    else
-      made += moveAccepted(kept, accepted, taken, out + made, needed);
-  }
-  cursor.finish();
-  if (t.zeroOneSwitch <= 1) {
-    for (int k = 0; k < count; ++k) out[k] = out[k] >= 0.5f ? 1.0f : 0.0f;
-  }
-}
-
-/// Whether a draw from the table can ever end: some interval of positive
-/// proportion has room for a candidate inside [minimum, maximum).
-bool canDraw(const DrawTable& t);
+/// Whether a draw from the table can ever end: some grid point has a weight.
+inline bool canDraw(const DrawTable& t) { return t.total > 0; }
 
 }  // namespace simengine

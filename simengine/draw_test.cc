@@ -2,102 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
-#include <optional>
-#include <random>
 #include <vector>
 
-#include "simengine/uniform_stream.h"
+#include "console/testing/random_series.h"
+#include "simengine/testing/candidate_draw.h"
 
 namespace simengine {
 namespace {
 
-TEST(MersenneTwister64, IsTheStandardLibrarysSeries) {
-  for (std::uint64_t seed : {5489ull, 0x5EED5EED12345678ull, 0ull}) {
-    std::mt19937_64 reference(seed);
-    MersenneTwister64 twister(seed);
-    std::array<std::uint64_t, MersenneTwister64::kStateSize> block{};
-    for (int round = 0; round < 4; ++round) {
-      twister.nextBlock(block);
-      for (std::uint64_t word : block) ASSERT_EQ(word, reference());
-      // Single numbers between blocks keep the series in order.
-      ASSERT_EQ(twister.next(), reference());
-    }
-  }
-}
-
-std::vector<float> uniformsCutFrom(std::uint64_t seed, int count) {
-  // From each number the top 24 bits of its low half, then of its high half.
-  std::mt19937_64 reference(seed);
-  std::vector<float> out;
-  while (static_cast<int>(out.size()) < count) {
-    const std::uint64_t word = reference();
-    out.push_back(static_cast<float>((word >> 8) & 0xFFFFFF) / 16777216.0f);
-    out.push_back(static_cast<float>(word >> 40) / 16777216.0f);
-  }
-  out.resize(static_cast<std::size_t>(count));
-  return out;
-}
-
-TEST(MersenneUniforms, CutsTwentyFourBitsAtATimeAndKeepsTheOrderAcrossBlocks) {
-  const std::uint64_t seed = 0x5EED5EED12345678ull;
-  const int count = 5 * MersenneUniforms::kBlock + 7;
-  const std::vector<float> expected = uniformsCutFrom(seed, count);
-  MersenneUniforms uniforms(seed);
-  for (int i = 0; i + 12 < count;) {
-    // Read the way draws do: candidate by candidate, each draw through a
-    // cursor of its own.
-    MersenneUniforms::Cursor cursor = uniforms.cursor();
-    float u1, u3;
-    cursor.candidate(u1, u3);
-    ASSERT_EQ(u1, expected[i]) << i;
-    const int discards = static_cast<int>(10.0f * expected[i + 1]);
-    i += 2 + discards;
-    ASSERT_EQ(u3, expected[i]) << i;
-    ++i;
-    cursor.finish();
-    ASSERT_EQ(uniforms.consumed(), static_cast<std::uint64_t>(i));
-  }
-  for (float u : expected) {
-    ASSERT_GE(u, 0.0f);
-    ASSERT_LT(u, 1.0f);
-    ASSERT_EQ(u * 16777216.0f, std::floor(u * 16777216.0f));
-  }
-}
-
-TEST(ClockSeed, JoinsSecondsMinutesHoursAndDay) {
-  EXPECT_EQ(clockSeed("14:25:36", "12-07-2026"), 36251408.0f);
-  EXPECT_EQ(clockSeed("00:00:00", "01-01-2026"), 1.0f);
-  EXPECT_EQ(clockSeed("23:59:59", "12-31-2026"), 59592331.0f);
-}
-
-/// A draw's cursor on any series with next().
-template <class Series>
-struct ForwardingCursor {
-  Series& series;
-  void candidate(float& u1, float& u3) {
-    u1 = series.next();
-    const int discards = static_cast<int>(10.0f * series.next());
-    for (int i = 0; i < discards; ++i) series.next();
-    u3 = series.next();
-  }
-  void finish() {}
-};
-
-/// Uniform numbers from a list, for draws with chosen candidates.
-class ListedUniforms {
- public:
-  explicit ListedUniforms(std::vector<float> values) : values_(std::move(values)) {}
-  float next() { return values_.at(pos_++); }
-  ForwardingCursor<ListedUniforms> cursor() { return {*this}; }
-  std::size_t used() const { return pos_; }
-
- private:
-  std::vector<float> values_;
-  std::size_t pos_ = 0;
-};
+using testing::candidateAt;
+using testing::candidateDraw;
+using testing::expectTheCandidateMethodsProbabilities;
 
 IntervalDistribution exampleTwo() {
   IntervalDistribution d;
@@ -126,279 +44,211 @@ IntervalDistribution binomial(float p) {
   return d;
 }
 
-/// An own scale of 50 intervals of width 0.3 from -2.2, with candidates over
-/// a range that starts and ends inside intervals.
-IntervalDistribution fiftyIntervals() {
+/// An own scale of 30 intervals of width 0.3 from -2.2, some of them empty,
+/// over a range that starts and ends inside intervals, with limits that the
+/// candidates hit exactly for no grid point or for several.
+IntervalDistribution ownScaleWithEmptyIntervals() {
   IntervalDistribution d;
-  d.intervalCount = 50;
-  for (int i = 1; i <= 51; ++i) d.limits[i] = -2.2f + 0.3f * static_cast<float>(i - 1);
-  for (int i = 1; i <= 50; ++i) d.proportions[i] = static_cast<float>((i * 7) % 11) / 40.0f;
+  d.intervalCount = 30;
+  for (int i = 1; i <= 31; ++i) d.limits[i] = -2.2f + 0.3f * static_cast<float>(i - 1);
+  for (int i = 1; i <= 30; ++i) d.proportions[i] = static_cast<float>((i * 7) % 11) / 40.0f;
+  d.proportions[4] = 0;
+  d.proportions[17] = 0;
   d.minimum = -2.05f;
-  d.maximum = 12.4f;
+  d.maximum = 6.4f;
+  d.zeroOneSwitch = 30;
   return d;
 }
 
-/// Example 2 drawn over [0, 8): x = 8 * u1 falls exactly on the limits 1 .. 8
-/// for some u1 of the grid.
+/// Example 2 drawn over [0, 8): x = 8 * u falls exactly on the limits 1 to 8
+/// for whole runs of grid points; a proportion above 1 and one of NaN.
 IntervalDistribution candidatesOnLimits() {
   IntervalDistribution d = exampleTwo();
   d.minimum = 0;
+  d.proportions[2] = 1.5f;
+  d.proportions[6] = std::nanf("");
   return d;
 }
 
-auto noCheck = [] {};
-
-TEST(DrawObservation, RejectsACandidateOnALimitAndConsumesThreePlusDiscards) {
-  const DrawTable t = makeDrawTable(exampleTwo());
-  // Candidate 1: u1 = 3/7 puts x on the limit 4 exactly; u2 = 0.25 discards
-  // 2 numbers; u3 = 0 would accept anywhere. Candidate 2: x = 1 + 7 * 0.5 =
-  // 4.5, no discards, u3 = 0.29 < 0.3 accepts in interval 4.
-  const float onLimit = 3.0f / 7.0f;
-  ASSERT_EQ(1.0f + 7.0f * onLimit, 4.0f);
-  ListedUniforms listed({onLimit, 0.25f, 0.9f, 0.9f, 0.0f, 0.5f, 0.05f, 0.29f, 0.7f});
-  EXPECT_EQ(drawObservation(t, listed, noCheck), 4.5f);
-  EXPECT_EQ(listed.used(), 8u);
-  // Acceptance needs u3 strictly below the proportion.
-  ListedUniforms atProportion({0.5f, 0.0f, 0.3f, 0.5f, 0.0f, 0.29f});
-  EXPECT_EQ(drawObservation(t, atProportion, noCheck), 4.5f);
-  EXPECT_EQ(atProportion.used(), 6u);
+/// Limits out of order: a candidate may lie inside two intervals, and the
+/// larger proportion then decides.
+IntervalDistribution overlappingIntervals() {
+  IntervalDistribution d = exampleTwo();
+  std::swap(d.limits[3], d.limits[5]);
+  return d;
 }
 
-/// The draw as written: every interval searched in turn.
-template <class Series>
-float drawAsWritten(const IntervalDistribution& d, Series& series) {
-  for (;;) {
-    const float u1 = series.next();
-    const float x = d.minimum + (d.maximum - d.minimum) * u1;
-    const int discards = static_cast<int>(10.0f * series.next());
-    for (int i = 0; i < discards; ++i) series.next();
-    const float u3 = series.next();
-    for (int i = 1; i <= static_cast<int>(d.intervalCount); ++i) {
-      if (d.limits[i] < x && x < d.limits[i + 1] && u3 < d.proportions[i]) {
-        return d.zeroOneSwitch <= 1 ? (x >= 0.5f ? 1.0f : 0.0f) : x;
-      }
-    }
-  }
+TEST(DrawTable, GivesEveryGridPointTheCandidateMethodsProbability) {
+  struct Case {
+    const char* name;
+    IntervalDistribution d;
+  };
+  const Case cases[] = {
+      {"own scale with empty intervals", ownScaleWithEmptyIntervals()},
+      {"candidates on limits", candidatesOnLimits()},
+      {"overlapping intervals", overlappingIntervals()},
+      {"0/1 data, P 0", binomial(0.0f)},
+      {"0/1 data, P 0.3", binomial(0.3f)},
+      {"0/1 data, P 1", binomial(1.0f)},
+  };
+  for (const Case& c : cases) expectTheCandidateMethodsProbabilities(c.d, c.name);
 }
 
-TEST(DrawObservation, EqualsTheDrawAsWrittenOnBothSeries) {
-  IntervalDistribution shifted = exampleTwo();
-  // A scale moved by a location change: limits that are not whole numbers.
-  for (int i = 1; i <= 11; ++i) shifted.limits[i] = shifted.limits[i] * 0.37f + 0.613f;
-  shifted.minimum = shifted.limits[1];
-  shifted.maximum = shifted.limits[8];
-  IntervalDistribution unordered = exampleTwo();
-  std::swap(unordered.limits[3], unordered.limits[4]);
-  for (const IntervalDistribution& d :
-       {exampleTwo(), shifted, binomial(0.3f), unordered, fiftyIntervals(), binomial(0.0f),
-        binomial(1.0f), candidatesOnLimits()}) {
-    const DrawTable t = makeDrawTable(d);
-    MersenneUniforms engine(99);
-    struct Written {
-      MersenneUniforms stream{99};
-      float next() { return stream.nextAnywhere(); }
-    } written;
-    for (int i = 0; i < 20000; ++i) {
-      ASSERT_EQ(drawObservation(t, engine, noCheck), drawAsWritten(d, written)) << i;
-    }
-    ASSERT_EQ(engine.consumed(), written.stream.consumed());
-    struct Documented {
-      console::RandomSeries s;
-      float next() { return s.uniformRandom(); }
-      ForwardingCursor<Documented> cursor() { return {*this}; }
-    } onA, onB;
-    onA.s.setState(12345);
-    onB.s.setState(12345);
-    for (int i = 0; i < 2000; ++i)
-      ASSERT_EQ(drawObservation(t, onA, noCheck), drawAsWritten(d, onB));
-    ASSERT_EQ(onA.s.state(), onB.s.state());
-  }
-}
-
-/// The acceptance limit for u3 that the limits give a candidate: the
-/// proportion of the first interval that holds x strictly inside, or nothing.
-std::optional<float> limitFor(const IntervalDistribution& d, float x) {
-  for (int i = 1; i <= static_cast<int>(d.intervalCount); ++i) {
-    if (d.limits[i] < x && x < d.limits[i + 1]) return d.proportions[i];
-  }
-  return std::nullopt;
-}
-
-TEST(AcceptsCandidate, EqualsTheSearchOfTheLimitsAtBucketEdgesAndLimits) {
-  // Candidates on the 2^-24 grid around every bucket edge, around every u1
-  // whose candidate comes near a limit, and spread over the rest; u3 just
-  // below and at the limit the interval sets.
-  for (const IntervalDistribution& d : {exampleTwo(), candidatesOnLimits(), fiftyIntervals(),
-                                        binomial(0.0f), binomial(0.3f), binomial(1.0f)}) {
-    const DrawTable t = makeDrawTable(d);
-    std::vector<std::uint32_t> grid;
-    for (std::uint32_t b = 0; b <= DrawTable::kBuckets; ++b) {
-      const std::uint32_t edge = b << 14;
-      for (std::uint32_t k = edge > 16 ? edge - 16 : 0; k < edge + 16 && k < (1u << 24); ++k)
-        grid.push_back(k);
-    }
-    for (int i = 1; i <= static_cast<int>(d.intervalCount) + 1; ++i) {
-      const double at = (d.limits[i] - d.minimum) / (d.maximum - d.minimum) * 16777216.0;
-      if (at < 0 || at >= 16777216.0) continue;
-      const auto centre = static_cast<std::uint32_t>(at);
-      for (std::uint32_t k = centre > 64 ? centre - 64 : 0; k < centre + 64 && k < (1u << 24); ++k)
-        grid.push_back(k);
-    }
-    for (std::uint32_t k = 0; k < (1u << 24); k += 97) grid.push_back(k);
-    int onALimit = 0;
-    for (std::uint32_t k : grid) {
-      const float u1 = static_cast<float>(k) / 16777216.0f;
-      const float x = candidateValue(t, u1);
-      const std::optional<float> limit = limitFor(d, x);
-      onALimit += limit ? 0 : 1;
-      for (float u3 : {0.0f, 0.5f, 0.999f}) {
-        const bool expected = limit && u3 < *limit;
-        ASSERT_EQ(acceptsCandidate(t, u1, x, u3), expected) << k << " " << u3;
-      }
-      // The same on the grid's whole numbers, on both sides of the limit.
-      const auto whole1 = static_cast<std::int32_t>(k);
-      for (std::int32_t whole3 : {0, 1 << 23, (1 << 24) - 1}) {
-        const float u3 = static_cast<float>(whole3) / 16777216.0f;
-        ASSERT_EQ(acceptsCandidate(t, whole1, whole3), limit && u3 < *limit) << k;
-      }
-      if (limit && *limit > 0 && *limit <= 1) {
-        const auto first = static_cast<std::int32_t>(std::ceil(*limit * 16777216.0));
-        for (std::int32_t whole3 : {first - 1, first}) {
-          if (whole3 >= (1 << 24)) continue;
-          const float u3 = static_cast<float>(whole3) / 16777216.0f;
-          ASSERT_EQ(acceptsCandidate(t, whole1, whole3), u3 < *limit) << k;
-        }
-      }
-      if (limit && *limit > 0) {
-        ASSERT_TRUE(acceptsCandidate(t, u1, x, std::nextafter(*limit, 0.0f))) << k;
-        ASSERT_FALSE(acceptsCandidate(t, u1, x, *limit)) << k;
-      }
-    }
-    EXPECT_GT(onALimit, 0);  // the grid reached limits and outside
-  }
-}
-
-TEST(DrawObservations, InARowEqualTheDrawsOneByOne) {
-  for (const IntervalDistribution& d :
-       {exampleTwo(), binomial(0.0f), binomial(0.3f), binomial(1.0f), fiftyIntervals(),
-        candidatesOnLimits()}) {
-    const DrawTable t = makeDrawTable(d);
-    MersenneUniforms inRow(5), oneByOne(5);
-    std::vector<float> out(1000);
-    // One check point per candidate in both.
-    long checksInRow = 0, checksOneByOne = 0;
-    for (int round = 0; round < 50; ++round) {
-      const int count = 1 + round * 19;
-      drawObservations(t, inRow, [&checksInRow] { ++checksInRow; }, out.data(), count);
-      for (int k = 0; k < count; ++k) {
-        ASSERT_EQ(out[k], drawObservation(t, oneByOne, [&checksOneByOne] { ++checksOneByOne; }))
-            << k;
-      }
-      ASSERT_EQ(inRow.consumed(), oneByOne.consumed());
-      ASSERT_EQ(checksInRow, checksOneByOne);
-    }
-  }
-}
-
-TEST(MoveAccepted, MovesTheMarkedCandidatesInOrderWithinTheRoom) {
-  std::mt19937_64 bits(11);
-  std::vector<float> values(64);
-  for (int k = 0; k < 64; ++k) values[k] = static_cast<float>(k) + 0.5f;
-  for (int round = 0; round < 2000; ++round) {
-    const int taken = 1 + round % 64;
-    const std::uint64_t marks = bits() & bits();  // about a quarter of them set
-    std::vector<unsigned char> accepted(64);
-    std::vector<float> expected;
-    for (int k = 0; k < taken; ++k) {
-      accepted[k] = (marks >> k) & 1u;
-      if (accepted[k]) expected.push_back(values[k]);
-    }
-    // The room is just what is moved, and beyond it a guard that must stay.
-    const int room = static_cast<int>(expected.size());
-    std::vector<float> out(static_cast<std::size_t>(room) + 8, -1.0f);
-    ASSERT_EQ(moveAccepted(values.data(), accepted.data(), taken, out.data(), room), room);
-    for (int k = 0; k < room; ++k) ASSERT_EQ(out[k], expected[k]) << round;
-    for (std::size_t k = static_cast<std::size_t>(room); k < out.size(); ++k)
-      ASSERT_EQ(out[k], -1.0f) << round;
-    // Kept as whole numbers of the grid, they are moved as their candidates'
-    // values, each exactly as the draw forms it.
-    std::vector<std::int32_t> wholes(64);
-    for (int k = 0; k < 64; ++k) wholes[k] = static_cast<std::int32_t>(bits() >> 40);
-    const float minimum = -2.05f;
-    const float range = 14.45f;
-    std::fill(out.begin(), out.end(), -1.0f);
-    ASSERT_EQ(moveAccepted(wholes.data(), accepted.data(), taken, minimum, range, out.data(), room),
-              room);
-    int moved = 0;
-    for (int k = 0; k < taken; ++k) {
-      if (!accepted[k]) continue;
-      const float u1 = static_cast<float>(wholes[k]) / 16777216.0f;
-      const float spread = range * u1;
-      ASSERT_EQ(out[moved++], minimum + spread) << round;
-    }
-    for (std::size_t k = static_cast<std::size_t>(room); k < out.size(); ++k)
-      ASSERT_EQ(out[k], -1.0f) << round;
-  }
-}
-
-TEST(DrawObservation, FollowsTheProportions) {
-  const DrawTable t = makeDrawTable(exampleTwo());
-  MersenneUniforms uniforms(7);
-  const int draws = 200000;
-  std::array<int, 11> counts{};
-  double sum = 0;
-  for (int i = 0; i < draws; ++i) {
-    const float x = drawObservation(t, uniforms, noCheck);
-    ASSERT_GT(x, 1.0f);
-    ASSERT_LT(x, 8.0f);
-    counts[static_cast<int>(x)] += 1;
-    sum += x;
-  }
-  const float p[] = {0.05f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.05f};
-  for (int i = 1; i <= 7; ++i) {
-    const double expected = p[i - 1];
-    const double error = std::sqrt(expected * (1 - expected) / draws);
-    EXPECT_NEAR(counts[i] / static_cast<double>(draws), expected, 5 * error) << i;
-  }
-  EXPECT_NEAR(sum / draws, 4.5, 5 * std::sqrt(2.1 / draws));
-}
-
-TEST(DrawObservation, BinomialTablesGiveZeroOrOne) {
-  MersenneUniforms uniforms(3);
+TEST(DrawTable, ZeroOneDataAtPZeroAndOneGiveOnlyZeroOrOne) {
   for (float p : {0.0f, 1.0f}) {
     const DrawTable t = makeDrawTable(binomial(p));
-    for (int i = 0; i < 5000; ++i) ASSERT_EQ(drawObservation(t, uniforms, noCheck), p);
+    ASSERT_GT(t.segmentCount, 0);
+    for (int s = 0; s < t.segmentCount; ++s) EXPECT_EQ(t.segments[s].value, p) << p;
   }
-  const DrawTable t = makeDrawTable(binomial(0.3f));
-  double ones = 0;
-  const int draws = 100000;
-  for (int i = 0; i < draws; ++i) {
-    const float x = drawObservation(t, uniforms, noCheck);
-    ASSERT_TRUE(x == 0.0f || x == 1.0f);
-    ones += x;
-  }
-  EXPECT_NEAR(ones / draws, 0.3, 5 * std::sqrt(0.21 / draws));
 }
 
-TEST(DrawObservation, ChecksTheInterruptKeyAtEveryCandidate) {
-  const DrawTable t = makeDrawTable(exampleTwo());
-  // Two rejected candidates (x on the limit 1 is outside every interval),
-  // then an accepted one.
-  ListedUniforms listed({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f});
-  int checks = 0;
-  drawObservation(t, listed, [&checks] { ++checks; });
-  EXPECT_EQ(checks, 3);
-}
-
-TEST(CanDraw, NeedsAnIntervalOfPositiveProportionInsideTheRange) {
-  EXPECT_TRUE(canDraw(makeDrawTable(exampleTwo())));
+TEST(DrawTable, NoDrawWithoutAPointOfWeight) {
   IntervalDistribution empty = exampleTwo();
   for (int i = 1; i <= 10; ++i) empty.proportions[i] = 0;
-  EXPECT_FALSE(canDraw(makeDrawTable(empty)));
   IntervalDistribution outside = exampleTwo();
   outside.minimum = 9;
   outside.maximum = 11;
-  EXPECT_FALSE(canDraw(makeDrawTable(outside)));
+  // An interval far narrower than the grid's step holds no grid point.
+  IntervalDistribution narrow = exampleTwo();
+  narrow.intervalCount = 1;
+  narrow.limits[1] = 1.0f;
+  narrow.limits[2] = std::nextafter(1.0f, 2.0f);
+  IntervalDistribution reversed = exampleTwo();
+  std::swap(reversed.minimum, reversed.maximum);
+  EXPECT_TRUE(canDraw(makeDrawTable(exampleTwo())));
+  for (const IntervalDistribution& d : {empty, outside, narrow, reversed})
+    EXPECT_FALSE(canDraw(makeDrawTable(d)));
+}
+
+/// 64-bit numbers from a list, for draws with chosen numbers; 32 bits are
+/// the low half of the next number, as in the keyed stream.
+class ListedStream {
+ public:
+  explicit ListedStream(std::vector<std::uint64_t> numbers) : numbers_(std::move(numbers)) {}
+  std::uint64_t next64() { return numbers_.at(pos_++); }
+  std::uint32_t next32() { return static_cast<std::uint32_t>(next64()); }
+  std::size_t used() const { return pos_; }
+
+ private:
+  std::vector<std::uint64_t> numbers_;
+  std::size_t pos_ = 0;
+};
+
+TEST(DrawObservation, RejectsTheNumbersThatWouldFavourSomeOutcomes) {
+  const DrawTable t = makeDrawTable(exampleTwo());
+  ASSERT_GT(t.rejectBelow, 0u);
+  // A column's place of 0 leaves a low product of 0, below the bound: the
+  // place is drawn again from the next 64 bits (the column stays), and 1
+  // gives the first place of column 0, its own segment. Then the point: 0 is
+  // rejected where the segment's size does not divide 2^32, and the largest
+  // number gives the segment's last point.
+  ASSERT_GT(t.cut[0], 0u);
+  const DrawTable::Segment& s = t.segments[t.own[0]];
+  ASSERT_GT(s.rejectBelow, 0u);
+  ListedStream stream({0, 1, 0, 0xFFFFFFFFu});
+  const float x = drawObservation(t, stream);
+  EXPECT_EQ(stream.used(), 4u);
+  EXPECT_EQ(x, gridValue(t.minimum, t.range, s.first + s.size - 1));
+}
+
+TEST(DrawObservation, FitsTheCandidateMethodInALargeSample) {
+  // 28 bins, the quarters of the seven intervals of weight, against the
+  // candidate method's exact probabilities; chi-square at a level of 1e-6.
+  const IntervalDistribution d = exampleTwo();
+  const DrawTable t = makeDrawTable(d);
+  constexpr int kBins = 28;
+  auto binOf = [](float x) { return static_cast<int>((x - 1.0f) * 4.0f); };
+  std::vector<double> expected(kBins);
+  for (std::int32_t k = 0; k < testing::kGridPoints; ++k) {
+    const float x = candidateAt(d, k);
+    const double weight = testing::candidateWeight(d, x);
+    if (weight > 0) expected[static_cast<std::size_t>(binOf(x))] += weight;
+  }
+  double all = 0;
+  for (double e : expected) all += e;
+  const int draws = 2'000'000;
+  std::vector<double> counts(kBins);
+  KeyedStream stream;
+  for (int e = 1; e <= 100; ++e) {
+    stream.start(20261224, static_cast<std::uint64_t>(e));
+    for (int i = 0; i < draws / 100; ++i) {
+      const float x = drawObservation(t, stream);
+      ASSERT_GT(x, 1.0f);
+      ASSERT_LT(x, 8.0f);
+      counts[static_cast<std::size_t>(binOf(x))] += 1;
+    }
+  }
+  double chiSquare = 0;
+  for (int b = 0; b < kBins; ++b) {
+    const double e = expected[b] / all * draws;
+    chiSquare += (counts[b] - e) * (counts[b] - e) / e;
+  }
+  // The upper 1e-6 point of chi-square with 27 degrees of freedom
+  // (Wilson-Hilferty, z = 4.753).
+  const double df = kBins - 1;
+  const double h = 2.0 / (9.0 * df);
+  const double critical = df * std::pow(1 - h + 4.753 * std::sqrt(h), 3);
+  EXPECT_LT(chiSquare, critical);
+}
+
+TEST(CandidateDraw, OnTheSuitesSeriesFitsTheTablesExactProbabilities) {
+  // The oracle: the candidate draw as written on the 24-bit series, reseeded
+  // from the clock seed of each experiment of 100 draws, one second apart
+  // (14:25:36 on the 7th, then on), against the shares of the table.
+  EXPECT_EQ(testing::clockSeed("14:25:36", "12-07-2026"), 36251408.0f);
+  EXPECT_EQ(testing::clockSeed("00:00:00", "01-01-2026"), 1.0f);
+  const IntervalDistribution d = exampleTwo();
+  const DrawTable t = makeDrawTable(d);
+  constexpr int kBins = 28;  // the quarters of the seven intervals of weight
+  auto binOf = [](float x) { return static_cast<int>((x - 1.0f) * 4.0f); };
+  std::vector<double> expected(kBins);
+  for (int s = 0; s < t.segmentCount; ++s) {
+    const DrawTable::Segment& g = t.segments[s];
+    for (std::int32_t k = g.first; k < g.first + g.size; ++k)
+      expected[static_cast<std::size_t>(binOf(gridValue(t.minimum, t.range, k)))] += g.weight;
+  }
+  console::testing::RandomSeries series;
+  std::vector<double> counts(kBins);
+  const int experiments = 2000, perExperiment = 100;
+  for (int e = 0; e < experiments; ++e) {
+    const int second = 14 * 3600 + 25 * 60 + 36 + e;
+    char time[9];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600 % 24, second / 60 % 60,
+                  second % 60);
+    series.reseedRandom(testing::clockSeed(time, "12-07-2026"));
+    for (int i = 0; i < perExperiment; ++i)
+      counts[static_cast<std::size_t>(binOf(candidateDraw(d, series)))] += 1;
+  }
+  const double draws = experiments * perExperiment;
+  double chiSquare = 0;
+  for (int b = 0; b < kBins; ++b) {
+    const double e = expected[b] / static_cast<double>(t.total) * draws;
+    chiSquare += (counts[b] - e) * (counts[b] - e) / e;
+  }
+  const double df = kBins - 1;
+  const double h = 2.0 / (9.0 * df);
+  EXPECT_LT(chiSquare, df * std::pow(1 - h + 4.753 * std::sqrt(h), 3));
+}
+
+TEST(DrawObservation, ZeroOneDataFitTheirExactShareOfOnes) {
+  const DrawTable t = makeDrawTable(binomial(0.3f));
+  std::uint64_t ones = 0;
+  for (int s = 0; s < t.segmentCount; ++s) {
+    const DrawTable::Segment& g = t.segments[s];
+    if (g.value == 1) ones += static_cast<std::uint64_t>(g.size) * g.weight;
+  }
+  const double p = static_cast<double>(ones) / static_cast<double>(t.total);
+  EXPECT_NEAR(p, 0.3, 1e-6);
+  KeyedStream stream;
+  stream.start(7, 1);
+  const int draws = 1'000'000;
+  double sum = 0;
+  for (int i = 0; i < draws; ++i) {
+    const float x = drawObservation(t, stream);
+    ASSERT_TRUE(x == 0.0f || x == 1.0f);
+    sum += x;
+  }
+  EXPECT_NEAR(sum / draws, p, 4.9 * std::sqrt(p * (1 - p) / draws));
 }
 
 }  // namespace

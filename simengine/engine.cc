@@ -101,6 +101,9 @@ void continueOrEnd(SimulatorRun& run) {
   // that: further automatic sets would only repeat it without end.
   if (e.result.experimentsRun == 0) endScreen(run);
   if (!raiseForNextSet(run)) endScreen(run);
+  // Each set of the run has a seed of its own, derived from the one before,
+  // so that any of them can be replayed alone.
+  e.setSeed = followingSeed(e.setSeed);
   SetResult& r = e.result;
   r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
   r.overallPower = 0;
@@ -108,6 +111,7 @@ void continueOrEnd(SimulatorRun& run) {
   r.tested.fill(false);
   spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
   const SimulatorRules& rules = run.simulator.rules();
+  console::LinesTogether block(run.results);
   EngineLines lines(run);
   lines.screen(" ");
   lines.screen(rules.autoScreenLine);
@@ -126,6 +130,9 @@ bool specifyOneSet(SimulatorRun& run) {
   const SimulationSpec& spec = run.spec;
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
+  // The specification block and the start line stay together in the file
+  // (the start question lets other programs write while it waits).
+  console::LinesTogether block(run.results);
   EngineLines lines(run);
 
   // One formula, worked out in double precision so that no intermediate
@@ -146,8 +153,14 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(" ");
   lines.screen(rules.specifyingText, con.timeText());
   lines.screen(" ");
+  // The set's seed is the last line of the set's block, on the screen and in
+  // RUV.DAT: with it and the same answers the set runs again to the same
+  // report.
+  const std::string seedLine = "  Seed of the random numbers: " + std::to_string(e.setSeed);
   simulator.specificationScreen(run);
+  lines.screen(seedLine);
   simulator.specificationFile(run);
+  lines.file(seedLine);
   if (storable) {
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
                            e.estimatedHours});
@@ -177,9 +190,11 @@ bool specifyOneSet(SimulatorRun& run) {
 void specifySet(SimulatorRun& run) {
   EngineState& e = run.engine;
   run.console.discardInterruptKey();
-  if (!e.uniformsSeeded) {
-    e.uniforms.reseed(run.console.entropySeed());
-    e.uniformsSeeded = true;
+  if (!e.seedChosen) {
+    // The first set's seed: given on the command line, else from the
+    // system's entropy source.
+    e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
+    e.seedChosen = true;
   }
   // An index that is no positive number would make every estimate infinite.
   run.performanceIndex = usablePerformanceIndex(run.performanceIndex);

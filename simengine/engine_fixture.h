@@ -87,7 +87,8 @@ class FakeSimulator final : public Simulator {
 
 /// A run of the tests' own simulator.
 struct FakeRun : SimulatorRun {
-  explicit FakeRun(console::Console& con) : SimulatorRun(con, fake) {}
+  explicit FakeRun(console::Console& con, const console::SimulatorOptions& opts = {})
+      : SimulatorRun(con, fake, opts) {}
   FakeSimulator fake;
 };
 
@@ -107,8 +108,8 @@ inline SimulationSpec testSet(float maxSampleSize, float interimTests, float exp
 struct EngineCase {
   SimulationSpec spec;
   float performanceIndex = 1;
-  RandomSource source = RandomSource::entropySeeded;
   bool armKey = false;  ///< As after a listing pause of the front end.
+  console::SimulatorOptions options;  ///< As from the command line.
 };
 
 /// Runs specifySet in the session as a front end does after its last
@@ -117,11 +118,10 @@ struct EngineCase {
 template <class Run, class Fill>
 int runEngine(console::testing::Session& session, const EngineCase& c, Fill&& fill) {
   return session.run([&c, &fill](console::Console& con) {
-    Run run(con);
+    Run run(con, c.options);
     run.performanceIndex = c.performanceIndex;
     run.results = con.openAppend("RUV.DAT");
     run.spec = c.spec;
-    run.engine.randomSource = c.source;
     fill(run);
     if (c.armKey) con.armInterruptKey();
     specifySet(run);

@@ -5,19 +5,9 @@
 #include <string>
 
 #include "simengine/set_work.h"
-#include "simengine/uniform_stream.h"
+#include "simengine/worker_ring.h"
 
 namespace simengine {
-
-/// Which pseudo-random series a run's sets draw from.
-enum class RandomSource {
-  /// A 64-bit generator seeded once per run from the system's entropy
-  /// source; every experiment continues its stream.
-  entropySeeded,
-  /// The console's documented 24-bit series, reseeded from the clock at the
-  /// start of every experiment (replays the documented draw).
-  documentedSeries,
-};
 
 /// The outcome of a set, reused by every set of a run. Tables are indexed by
 /// step, 1 to 500; place 0 is unused.
@@ -56,9 +46,11 @@ struct EngineState {
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetResult result;
   SetWork work;  ///< Of the current set, from its start to its report.
-  RandomSource randomSource = RandomSource::entropySeeded;
-  MersenneUniforms uniforms;  ///< The run's stream, seeded at its first set.
-  bool uniformsSeeded = false;
+  WorkerRing workers;  ///< Where the workers of a set on several threads write.
+  /// The seed of the current set: experiment k of the set draws from the
+  /// stream keyed by it and k.
+  std::uint64_t setSeed = 0;
+  bool seedChosen = false;  ///< The run's first set has its seed.
 };
 
 }  // namespace simengine

@@ -38,6 +38,7 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   EXPECT_NE(
       screen.find("\f \n  *** FAKE - Specifying a set at: 14:25:36\n \n"
                   "  fake specification, screen: 10 \n"
+                  "  Seed of the random numbers: 6840227781351331448\n"
                   "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.00\n"
                   "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  "
                   "60.00\n"),
@@ -50,7 +51,9 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
 
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_NE(file.find("  *** FAKE - Specifying a set at: 14:25:36\n \n"
-                      "  fake specification, file: 10  .25 \n \n  XXX Fake start: 14:25:36\n"),
+                      "  fake specification, file: 10  .25 \n"
+                      "  Seed of the random numbers: 6840227781351331448\n"
+                      " \n  XXX Fake start: 14:25:36\n"),
             std::string::npos)
       << file;
   // Group A all 0, group B all 1 + 2; the 0/1 guard keeps every test

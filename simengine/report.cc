@@ -51,6 +51,7 @@ void writeReport(SimulatorRun& run) {
   console::Console& con = run.console;
   const SimulationSpec& spec = run.spec;
   SetResult& r = run.engine.result;
+  console::LinesTogether block(run.results);
   EngineLines lines(run);
   const bool ran = r.experimentsRun > 0;
 
@@ -103,19 +104,24 @@ void writeReport(SimulatorRun& run) {
 
   // The control of method over every observation of the set, also those
   // drawn after an experiment stopped.
+  // The averages and deviations are worked out in double precision from the
+  // double sums: an average rounded to a stored number first would leave
+  // data far from zero (a scale moved by 100,000) without spread.
   const bool any = ran && steps >= 1;
   const float observations = spec.maxSampleSize * spec.experiments;
-  const float averageA = any ? shown(r.sumA / observations) : 0.0f;
-  const float averageB = any ? shown(r.sumB / observations) : 0.0f;
+  const double meanA = r.sumA / observations;
+  const double meanB = r.sumB / observations;
+  const float averageA = any ? shown(meanA) : 0.0f;
+  const float averageB = any ? shown(meanB) : 0.0f;
   const float observedShift = shown(averageB - averageA);
   const float denominator = spec.experiments * spec.maxSampleSize - 1;
-  auto deviation = [&](double sum, double sumSq, float average) {
+  auto deviation = [&](double sum, double sumSq, double mean) {
     if (!any || !(denominator > 0)) return 0.0f;
-    const double squares = sumSq - sum * average;
+    const double squares = sumSq - sum * mean;
     return squares > 0 ? shown(std::sqrt(squares / denominator)) : 0.0f;
   };
-  const float sdA = deviation(r.sumA, r.sumSqA, averageA);
-  const float sdB = deviation(r.sumB, r.sumSqB, averageB);
+  const float sdA = deviation(r.sumA, r.sumSqA, meanA);
+  const float sdB = deviation(r.sumB, r.sumSqB, meanB);
   lines.screen("      Observed Shift:", observedShift);
   lines.screen(rules.seeFileText);
   lines.screen("  Normal end of run.");

@@ -15,25 +15,25 @@ namespace simengine {
 /// Fills `work` for the set that run.spec describes.
 void prepareSetWork(const SimulatorRun& run, SetWork& work);
 
-/// One experiment: per step one observation for each group, the set-wide
-/// sums and extremes, and, until a test is significant, the running sums and
-/// the scheduled tests. `checkPoint` runs at every step and every candidate.
-template <class Uniforms, class CheckPoint>
-void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPoint&& checkPoint) {
+/// One experiment on its stream: per step one observation for each group,
+/// the sums and extremes of all of them, and, until a test is significant,
+/// the running sums and the scheduled tests. `checkPoint` runs at every step.
+template <class CheckPoint>
+void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
+                   CheckPoint&& checkPoint) {
   const GroupRule& g = work.groups;
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
-  if (g.oneTable)
-    drawObservations(g.tableA, uniforms, checkPoint, work.observations.data(), 2 * steps);
-  // The set-wide sums and extremes and the running sums are carried in
-  // locals and stored at the end (the running sums also at every step, for
-  // the tests): in memory, each step would wait on the one before. No check
-  // point shows them.
-  double sumA = result.sumA, sumB = result.sumB, sumSqA = result.sumSqA, sumSqB = result.sumSqB;
-  float maxA = result.maxA, maxB = result.maxB, minA = result.minA, minB = result.minB;
+  int lastTested = 0;
+  if (g.oneTable) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
+  // The sums and extremes and the running sums are carried in locals and
+  // stored at the end (the running sums also at every step, for the tests):
+  // in memory, each step would wait on the one before.
+  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
+  float maxA = -999999, maxB = -999999, minA = 999999, minB = 999999;
   RunningSums& sums = work.sums;
-  float runA = sums.sumA[0], runB = sums.sumB[0], runSqA = sums.sumSqA[0], runSqB = sums.sumSqB[0];
+  double runA = 0, runB = 0, runSqA = 0, runSqB = 0;
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
@@ -41,17 +41,19 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
       a = work.observations[2 * s - 2];
       b = work.observations[2 * s - 1];
     } else {
-      a = drawObservation(g.tableA, uniforms, checkPoint);
-      b = drawObservation(g.tableB, uniforms, checkPoint);
+      a = drawObservation(g.tableA, stream);
+      b = drawObservation(g.tableB, stream);
     }
     const float obsA = g.logarithm ? std::log(a) : a;
     float obsB = g.logarithm ? std::log(b) : b;
     if (g.shiftB) obsB = obsB + g.addB;
 
+    const double a2 = static_cast<double>(obsA) * obsA;
+    const double b2 = static_cast<double>(obsB) * obsB;
     sumA += obsA;
     sumB += obsB;
-    sumSqA += static_cast<double>(obsA * obsA);
-    sumSqB += static_cast<double>(obsB * obsB);
+    sumSqA += a2;
+    sumSqB += b2;
     if (obsA >= maxA) maxA = obsA;
     if (obsB >= maxB) maxB = obsB;
     if (obsA <= minA) minA = obsA;
@@ -61,14 +63,14 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
       // Each running sum extends the one of the step before.
       runA = runA + obsA;
       runB = runB + obsB;
-      runSqA = runSqA + obsA * obsA;
-      runSqB = runSqB + obsB * obsB;
+      runSqA = runSqA + a2;
+      runSqB = runSqB + b2;
       sums.sumA[s] = runA;
       sums.sumB[s] = runB;
       sums.sumSqA[s] = runSqA;
       sums.sumSqB[s] = runSqB;
       if (work.schedule.testAt[s]) {
-        result.tested[s] = true;
+        lastTested = s;
         if (tTest(sums, s, work.critical[s], work.binomialGuard).significant) {
           rejectedAt = s;
           stopped = true;
@@ -76,17 +78,24 @@ void runExperiment(SetWork& work, SetResult& result, Uniforms& uniforms, CheckPo
       }
     }
   }
-  result.sumA = sumA;
-  result.sumB = sumB;
-  result.sumSqA = sumSqA;
-  result.sumSqB = sumSqB;
-  result.maxA = maxA;
-  result.maxB = maxB;
-  result.minA = minA;
-  result.minB = minB;
-  if (rejectedAt > 0) result.rejections[rejectedAt] += 1;
+  out.sumA = sumA;
+  out.sumB = sumB;
+  out.sumSqA = sumSqA;
+  out.sumSqB = sumSqB;
+  out.maxA = maxA;
+  out.maxB = maxB;
+  out.minA = minA;
+  out.minB = minB;
+  out.rejectedAt = rejectedAt;
+  out.lastTested = lastTested;
   sums.clear(steps);
 }
+
+/// Adds an experiment's outcome to the set's result; the experiments' outcomes
+/// come in experiment order. `testedThrough` is the last step marked tested
+/// so far (0 at the start of the set).
+void addOutcome(SetResult& result, const TestSchedule& schedule, const ExperimentOutcome& outcome,
+                int& testedThrough);
 
 /// Runs the set that run.spec describes, from its first experiment to the
 /// time left after the last, with a progress block after every experiment;

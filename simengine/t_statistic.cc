@@ -16,22 +16,21 @@ void RunningSums::clear(int steps) {
 
 TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard) {
   TTestOutcome out;
-  const float n = static_cast<float>(s);
-  const float meanA = sums.sumA[s] / n;
-  const float meanB = sums.sumB[s] / n;
-  const float ssA = sums.sumSqA[s] - sums.sumA[s] * meanA;
-  const float ssB = sums.sumSqB[s] - sums.sumB[s] * meanB;
-  const float df = n + (n - 2);
-  const float v = (ssA + ssB) / df;
-  const float scale = (n + n) / (n * n);
-  const float variance = scale * v;
-  out.pooledVariance = v;
-  out.difference = meanB - meanA;
+  const double n = s;
+  const double meanA = sums.sumA[s] / n;
+  const double meanB = sums.sumB[s] / n;
+  const double ssA = sums.sumSqA[s] - sums.sumA[s] * meanA;
+  const double ssB = sums.sumSqB[s] - sums.sumB[s] * meanB;
+  const double df = n + (n - 2);
+  const double v = (ssA + ssB) / df;
+  const double difference = meanB - meanA;
+  out.pooledVariance = static_cast<float>(v);
+  out.difference = static_cast<float>(difference);
   if (!(v > 0)) return out;
-  const float se = std::sqrt(variance);
-  out.standardError = se;
-  if (binomialGuard && !(se >= 0.001f && out.difference >= 0.001f)) return out;
-  out.statistic = out.difference / se;
+  const double se = std::sqrt((n + n) / (n * n) * v);
+  out.standardError = static_cast<float>(se);
+  if (binomialGuard && !(out.standardError >= 0.001f && out.difference >= 0.001f)) return out;
+  out.statistic = static_cast<float>(difference / se);
   out.significant = out.statistic > critical;
   return out;
 }

@@ -7,9 +7,11 @@
 namespace simengine {
 
 /// The running sums of one experiment, per group and step (place 0 holds 0).
+/// Kept in double precision: data far from zero (a scale moved by 10,000)
+/// would otherwise lose their spread in the rounding of the squares.
 struct RunningSums {
   static constexpr int kMaxSteps = 500;
-  std::array<float, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
+  std::array<double, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
 
   /// Clears places 1 to `steps`.
   void clear(int steps);
@@ -25,9 +27,10 @@ struct TTestOutcome {
 };
 
 /// The one-sided pooled two-sample t-test at step s (s >= 2) against the
-/// critical value c: significant when T > c. A pooled variance that comes out
-/// at 0 or below (rounding of the sums, or groups without spread) gives no
-/// statistic and no significance. With `binomialGuard` (0/1 data) T is formed
+/// critical value c, worked out in double precision: significant when T,
+/// stored as a single-precision number, is above c. A pooled variance that
+/// comes out at 0 or below (groups without spread) gives no statistic and no
+/// significance. With `binomialGuard` (0/1 data) T is formed
 /// only when se >= 0.001 and d >= 0.001.
 TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard);
 

@@ -103,9 +103,9 @@ TEST(TTest, VarianceOfZeroOrBelowIsNeverSignificant) {
   // a pooled variance below 0 with B well above A.
   RunningSums rounded;
   rounded.sumA[2] = 2;
-  rounded.sumSqA[2] = 1.9999f;
+  rounded.sumSqA[2] = 1.9999;
   rounded.sumB[2] = 4;
-  rounded.sumSqB[2] = 7.9999f;
+  rounded.sumSqB[2] = 7.9999;
   const TTestOutcome out = tTest(rounded, 2, 0, false);
   EXPECT_LT(out.pooledVariance, 0.0f);
   EXPECT_FALSE(out.significant);

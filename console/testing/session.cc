@@ -70,17 +70,12 @@ void writeFileAt(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-Session::Session(std::string answers) : answers_(std::move(answers)), directory_(makeTempDir()) {
+Session::Session(std::string answers) : answers_(std::move(answers)) {
   useUtc();
   atTime(2026, 12, 22, 14, 25, 36);
 }
 
-Session::~Session() {
-  std::error_code ignored;
-  std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(directory_, ignored);
-}
+Session::~Session() = default;
 
 Session& Session::atTime(int year, int month, int day, int hour, int minute, int second,
                          int milliseconds) {
@@ -107,27 +102,24 @@ Session& Session::withAnswers(std::string answers) {
   return *this;
 }
 
+Session& Session::onRealFiles(std::string directory) {
+  realDirectory_ = std::move(directory);
+  return *this;
+}
+
 int Session::run(const std::function<void(Console&)>& dialogue) {
   screen_.clear();
   StreamScreen screen(&screen_);
   StreamKeyboard keyboard(answers_);
   FixedClock clock(wallTime_, tick_);
   FixedEntropy entropy;
-  const int status = runDialogue(Platform{screen, keyboard, clock, entropy, directory_}, dialogue);
+  const Platform platform =
+      realDirectory_.empty()
+          ? Platform{screen, keyboard, clock, entropy, ".", files_}
+          : Platform{screen, keyboard, clock, entropy, realDirectory_, realFiles()};
+  const int status = runDialogue(platform, dialogue);
   screen.flush();
   return status;
-}
-
-std::string Session::file(std::string_view name) const {
-  return readFile(directory_ + "/" + std::string(name));
-}
-
-bool Session::fileExists(std::string_view name) const {
-  return std::filesystem::exists(directory_ + "/" + std::string(name));
-}
-
-void Session::writeFile(std::string_view name, std::string_view bytes) const {
-  writeFileAt(directory_ + "/" + std::string(name), bytes);
 }
 
 TempDir::TempDir() : path_(makeTempDir()) {}

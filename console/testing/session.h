@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/testing/memory_files.h"
 
 namespace console::testing {
 
 /// Runs a dialogue in-process on scripted answers, a fixed clock, a fixed
-/// entropy seed and a fresh temporary directory, and keeps what the screen
-/// showed. Answers are lines separated by "\n"; F9 is written as
+/// entropy seed and a directory of files in memory, and keeps what the
+/// screen showed. Answers are lines separated by "\n"; F9 is written as
 /// kF9 ("\x1b[20~"), optionally followed by its own line end.
 class Session {
  public:
@@ -28,6 +29,9 @@ class Session {
   /// Seconds the monotonic clock advances on every reading.
   Session& tickSeconds(double seconds);
   Session& withAnswers(std::string answers);
+  /// Runs on the machine's own files in `directory` instead of the files in
+  /// memory, where the real kernel is the point of a test.
+  Session& onRealFiles(std::string directory);
 
   /// Runs the dialogue to its end and returns the exit status.
   int run(const std::function<void(Console&)>& dialogue);
@@ -35,16 +39,17 @@ class Session {
   /// The screen as UTF-8 text: "\f" for each clearScreen, "\n" line ends,
   /// answers echoed behind their prompts.
   const std::string& screen() const { return screen_; }
-  /// Directory the dialogue's files live in.
-  const std::string& directory() const { return directory_; }
+  /// The dialogue's directory, kept over runs, where faults are injected.
+  MemoryFiles& files() { return files_; }
   /// Raw bytes of a file in that directory ("" when missing).
-  std::string file(std::string_view name) const;
-  bool fileExists(std::string_view name) const;
-  void writeFile(std::string_view name, std::string_view bytes) const;
+  std::string file(std::string_view name) const { return files_.contents(name); }
+  bool fileExists(std::string_view name) const { return files_.exists(name); }
+  void writeFile(std::string_view name, std::string_view bytes) { files_.put(name, bytes); }
 
  private:
   std::string answers_;
-  std::string directory_;
+  MemoryFiles files_;
+  std::string realDirectory_;  ///< Empty: the files in memory.
   std::string screen_;
   std::chrono::system_clock::time_point wallTime_;
   double tick_ = 0;

@@ -1,8 +1,8 @@
-#include "console/random_series.h"
+#include "console/testing/random_series.h"
 
 #include <cstring>
 
-namespace console {
+namespace console::testing {
 
 void RandomSeries::reseedRandom(double seed) {
   unsigned char bytes[8];
@@ -14,4 +14,4 @@ void RandomSeries::reseedRandom(double seed) {
   state_ = (mixed << 8) | (state_ & 0xFFu);
 }
 
-}  // namespace console
+}  // namespace console::testing

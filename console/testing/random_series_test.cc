@@ -1,8 +1,8 @@
-#include "console/random_series.h"
+#include "console/testing/random_series.h"
 
 #include <gtest/gtest.h>
 
-namespace console {
+namespace console::testing {
 namespace {
 
 TEST(RandomSeries, FirstNumbersFromTheInitialState) {
@@ -41,4 +41,4 @@ TEST(RandomSeries, StaysOnTheGridBelowOne) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::testing

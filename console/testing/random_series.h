@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-namespace console {
+namespace console::testing {
 
-/// The suite's documented pseudo-random series: a 24-bit linear congruential
-/// state, 327680 when a program starts.
+/// The suite's 24-bit linear congruential pseudo-random series, 327680 when
+/// a program starts: the series of the candidate draw, reseeded from the
+/// clock at every experiment. The simulators draw from keyed streams; the
+/// tests keep this series as the oracle that replays the candidate draw.
 class RandomSeries {
  public:
   static constexpr std::uint32_t kInitialState = 0x050000;
@@ -26,4 +28,4 @@ class RandomSeries {
   std::uint32_t state_ = kInitialState;
 };
 
-}  // namespace console
+}  // namespace console::testing

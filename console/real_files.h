@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "console/platform.h"
+
+namespace console {
+
+/// The files of the machine's own file system. A name is opened without
+/// waiting (a FIFO without a reader is refused, not waited for); the
+/// advisory locks are whole-file locks that other programs taking them see.
+class RealFiles : public FileSystem {
+ public:
+  FileKind kindOf(const std::string& path) override;
+  Opened openAppend(const std::string& path) override;
+  Opened openInput(const std::string& path) override;
+  Opened openExisting(const std::string& path) override;
+  Opened createBeside(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+};
+
+}  // namespace console

@@ -1,0 +1,128 @@
+// Simulators side by side in one directory, as when two terminals are open
+// in the same project folder: four runs of automatic sets at once. Every
+// run ends normally, RUV.DAT holds each run's blocks whole, RUVFAC.DAT one
+// usable index, and nothing else is left in the directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/answer_parser.h"
+#include "console/testing/session.h"
+#include "reliability/program_runner.h"
+#include "reliability/simulators.h"
+
+namespace reliability {
+namespace {
+
+using console::testing::TempDir;
+
+// One short set as in simulators(), started in automatic mode: the P values
+// rise by .02 from .05, so three sets run before the end screen.
+std::string automatic(const Simulator& simulator) {
+  std::string answers = simulator.oneSet;
+  answers.replace(answers.size() - 2, 2, "2\n1\n.02\n");
+  return answers;
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = file.find("\r\n"); end != std::string::npos;
+       end = file.find("\r\n", start)) {
+    lines.push_back(file.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < file.size()) lines.push_back(file.substr(start));
+  return lines;
+}
+
+// The file cut into its blocks: a set's specification, its start line, its
+// report, the continuation lines and the end line; numbers and times, which
+// differ from run to run, as "#", and a step's line as its first word (a
+// step is tested or not as the drawn data allow).
+std::vector<std::string> blocksOf(const std::string& file) {
+  // A number's sign place is a blank or "-", and "%" marks one too wide for
+  // its template.
+  static const std::regex number("%?[ +-]?([0-9][0-9.:]*|\\.[0-9]+)(E[-+][0-9]+)?");
+  const std::vector<std::string> lines = linesOf(file);
+  std::vector<std::string> blocks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string next = i + 1 < lines.size() ? lines[i + 1] : "";
+    const bool starts = (line == " " && (next.rfind("  #####", 0) == 0 ||
+                                         next.find("Starting next set") != std::string::npos)) ||
+                        line.rfind("  XXX Start of", 0) == 0 ||
+                        line.rfind("  XXX End of set at:", 0) == 0 ||
+                        line.find("*** PROGRAM DONE") != std::string::npos;
+    if (starts || blocks.empty()) blocks.emplace_back();
+    blocks.back() += line.rfind("  Step:", 0) == 0 ? std::string("  Step:")
+                                                   : std::regex_replace(line, number, "#");
+    blocks.back() += "\n";
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SideBySide, FourRunsInOneDirectory) {
+  for (const Simulator& simulator : simulators()) {
+    if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  }
+  const Simulator& ruvm = simulators()[0];
+  const Simulator& ruvb = simulators()[1];
+  const std::string ruvmAnswers = automatic(ruvm);
+  const std::string ruvbAnswers = automatic(ruvb);
+
+  // What the runs write when each has the directory to itself.
+  std::vector<std::string> expected;
+  for (const auto& [name, answers] : {std::pair{ruvm.name, ruvmAnswers},
+                                      std::pair{ruvb.name, ruvbAnswers}}) {
+    TempDir alone;
+    const Outcome outcome = run(name, answers, alone.path());
+    ASSERT_EQ(outcome.status, 0) << name << outcome.output;
+    const std::vector<std::string> blocks = blocksOf(alone.file("RUV.DAT"));
+    for (int copy = 0; copy < 2; ++copy) expected.insert(expected.end(), blocks.begin(), blocks.end());
+  }
+  std::sort(expected.begin(), expected.end());
+
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    const std::vector<Outcome> outcomes =
+        runTogether({{ruvm.name, ruvmAnswers}, {ruvb.name, ruvbAnswers},
+                     {ruvm.name, ruvmAnswers}, {ruvb.name, ruvbAnswers}},
+                    dir.path());
+    for (const Outcome& outcome : outcomes) {
+      EXPECT_EQ(outcome.status, 0) << outcome.output;
+      EXPECT_NE(outcome.output.find("PROGRAM DONE"), std::string::npos) << outcome.output;
+    }
+    const std::vector<std::string> blocks = blocksOf(dir.file("RUV.DAT"));
+    std::vector<std::string> strange;
+    std::set_difference(blocks.begin(), blocks.end(), expected.begin(), expected.end(),
+                        std::back_inserter(strange));
+    EXPECT_TRUE(blocks == expected) << "blocks not written by a run alone:\n"
+                                    << ::testing::PrintToString(strange);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
+    const std::string index = dir.file("RUVFAC.DAT");
+    const console::NumberAnswer first =
+        console::parseNumberAnswer(index.substr(0, index.find("\r\n")));
+    EXPECT_EQ(first.status, console::NumberAnswer::Status::accepted) << index;
+    EXPECT_GT(first.value, 0) << index;
+  }
+}
+
+}  // namespace
+}  // namespace reliability

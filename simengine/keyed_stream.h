@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace simengine {
+
+/// The random numbers of one experiment, 64 bits at a time: a counter-based
+/// generator (Threefry-4x64 with 20 rounds) keyed by the set's seed and the
+/// experiment's number, so that every experiment has a stream of its own that
+/// depends on nothing else. The experiments of a set can then run in any
+/// order, on any number of threads, and give the same numbers.
+class KeyedStream {
+ public:
+  /// Blocks of four 64-bit numbers made at a time.
+  static constexpr int kBlocks = 16;
+  static constexpr int kNumbers = 4 * kBlocks;
+
+  /// Starts the stream of experiment `experiment` of the set with `seed`.
+  void start(std::uint64_t seed, std::uint64_t experiment) {
+    key_ = {seed, experiment};
+    counter_ = 0;
+    pos_ = kNumbers;
+  }
+
+  /// The next 64 random bits.
+  std::uint64_t next64() {
+    if (pos_ == kNumbers) [[unlikely]]
+      refill();
+    const int at = pos_++;
+    return numbers_[at / kBlocks][at % kBlocks];
+  }
+  /// The next 32 random bits: the low half of the next 64.
+  std::uint32_t next32() { return static_cast<std::uint32_t>(next64()); }
+
+ private:
+  void refill();
+  std::array<std::uint64_t, 2> key_{};
+  std::uint64_t counter_ = 0;
+  int pos_ = kNumbers;
+  /// The numbers of the blocks made last: the first numbers of all blocks,
+  /// then the second ones, and so on.
+  std::uint64_t numbers_[4][kBlocks] = {};
+};
+
+/// The seed of the set that follows one with `seed` in an automatic run.
+std::uint64_t followingSeed(std::uint64_t seed);
+
+}  // namespace simengine

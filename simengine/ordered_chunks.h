@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace simengine {
+
+/// Work cut into chunks 0, 1, 2, ... that worker threads do in any order and
+/// the calling thread takes up in order. A chunk is done into one of kSlots
+/// slots, which the caller owns and reuses: a worker starts a chunk only when
+/// its slot has been released, so what is kept does not grow with the work
+/// or the number of threads.
+class OrderedChunks {
+ public:
+  static constexpr int kSlots = 32;
+
+  /// `produce(work, chunk, slot, worker)` does chunk `chunk` into slot
+  /// `slot`, calling work.keepGoing() before each of its items and
+  /// work.itemDone(slot) after each; `worker` counts the threads from 0.
+  /// Starts `threads` threads.
+  using Produce = std::function<void(OrderedChunks& work, std::int64_t chunk, int slot, int worker)>;
+  OrderedChunks(int threads, std::int64_t chunks, Produce produce);
+  /// Stops the workers after their current item and waits for them.
+  ~OrderedChunks();
+  OrderedChunks(const OrderedChunks&) = delete;
+  OrderedChunks& operator=(const OrderedChunks&) = delete;
+
+  static int slotOf(std::int64_t chunk) { return static_cast<int>(chunk % kSlots); }
+
+  /// Waits until `chunk` is done (chunks are awaited in order), calling
+  /// `idle` at least every millisecond while it waits.
+  void await(std::int64_t chunk, const std::function<void()>& idle);
+  /// Whether `chunk` is done, without waiting.
+  bool isDone(std::int64_t chunk);
+  /// The awaited chunk's slot may take a later chunk.
+  void release(std::int64_t chunk);
+
+  /// Workers hold before their next item until resume().
+  void pause();
+  void resume();
+
+  /// For `produce`, before each item: holds while paused; false once the
+  /// work is stopped.
+  bool keepGoing() {
+    if (!holding_.load(std::memory_order_acquire)) [[likely]]
+      return true;
+    return holdOrStop();
+  }
+  /// For `produce`: one more item of the slot's chunk is done.
+  void itemDone(int slot) {
+    items_[static_cast<std::size_t>(slot)].fetch_add(1, std::memory_order_release);
+  }
+  /// Items of `chunk` done so far: 0 for a chunk not begun. For a chunk
+  /// not yet awaited.
+  int itemsDone(std::int64_t chunk);
+
+ private:
+  void work(int worker);
+  bool holdOrStop();
+
+  Produce produce_;
+  const std::int64_t chunks_;
+  std::mutex mutex_;
+  std::condition_variable workersWait_;
+  std::condition_variable callerWaits_;
+  std::int64_t next_ = 0;      ///< The next chunk a worker takes.
+  std::int64_t released_ = 0;  ///< Chunks whose slots are free again.
+  std::int64_t awaited_ = -1;  ///< The chunk the caller waits for.
+  /// Per slot: the chunk done there last, or -1; written under the mutex,
+  /// read without it too.
+  std::vector<std::atomic<std::int64_t>> done_;
+  std::vector<std::atomic<int>> items_;
+  std::atomic<bool> holding_{false};  ///< Paused or stopped.
+  bool paused_ = false;
+  bool stopped_ = false;
+  std::vector<std::thread> threads_;
+};
+
+/// The threads this process may run on (its CPU affinity), at least 1.
+int availableCores();
+
+}  // namespace simengine

@@ -1,0 +1,88 @@
+#include "simengine/ordered_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace simengine {
+namespace {
+
+// Each chunk's items are the numbers chunk * 10 + 0 .. 9, written into the
+// slot; the caller takes them up in order.
+std::vector<std::int64_t> takenInOrder(int threads, std::int64_t chunks) {
+  std::vector<std::vector<std::int64_t>> slots(OrderedChunks::kSlots);
+  std::vector<std::int64_t> taken;
+  OrderedChunks work(threads, chunks, [&](OrderedChunks& self, std::int64_t chunk, int slot, int) {
+    std::vector<std::int64_t>& items = slots[static_cast<std::size_t>(slot)];
+    items.clear();
+    for (int i = 0; i < 10; ++i) {
+      items.push_back(chunk * 10 + i);
+      self.itemDone(slot);
+    }
+  });
+  for (std::int64_t c = 0; c < chunks; ++c) {
+    work.await(c, [] {});
+    for (std::int64_t x : slots[static_cast<std::size_t>(OrderedChunks::slotOf(c))])
+      taken.push_back(x);
+    work.release(c);
+  }
+  return taken;
+}
+
+TEST(OrderedChunks, HandsTheChunksOverInOrderWhateverTheThreads) {
+  // More chunks than slots, so slots are reused.
+  const std::int64_t chunks = 5 * OrderedChunks::kSlots + 3;
+  std::vector<std::int64_t> expected;
+  for (std::int64_t x = 0; x < chunks * 10; ++x) expected.push_back(x);
+  for (int threads : {1, 2, 7, 16}) EXPECT_EQ(takenInOrder(threads, chunks), expected) << threads;
+  EXPECT_TRUE(takenInOrder(3, 0).empty());
+}
+
+TEST(OrderedChunks, PausedWorkersHoldBeforeTheirNextItemAndStopWhenDestroyed) {
+  std::atomic<int> items{0};
+  {
+    OrderedChunks work(4, 1'000'000, [&](OrderedChunks& self, std::int64_t, int slot, int) {
+      for (int i = 0; i < 100; ++i) {
+        if (!self.keepGoing()) return;
+        items.fetch_add(1);
+        self.itemDone(slot);
+      }
+    });
+    work.await(0, [] {});
+    work.pause();
+    // At most the item each worker had begun finishes after the pause.
+    const int atPause = items.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(items.load(), atPause + 4);
+    const int held = items.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(items.load(), held);
+    // No slot was released beyond chunk 0's: at most kSlots chunks ran.
+    EXPECT_LE(held, 100 * OrderedChunks::kSlots);
+    work.resume();
+    work.release(0);
+    work.await(1, [] {});
+    EXPECT_EQ(work.itemsDone(OrderedChunks::kSlots + 5), 0);  // not begun
+  }
+  // The destructor stopped the million chunks early.
+  EXPECT_LT(items.load(), 100 * (OrderedChunks::kSlots + 8));
+}
+
+TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
+  std::atomic<bool> go{false};
+  OrderedChunks work(1, 1, [&](OrderedChunks&, std::int64_t, int, int) {
+    while (!go.load()) std::this_thread::yield();
+  });
+  int idles = 0;
+  work.await(0, [&] {
+    if (++idles == 3) go = true;
+  });
+  EXPECT_GE(idles, 3);
+}
+
+TEST(AvailableCores, IsAtLeastOne) { EXPECT_GE(availableCores(), 1); }
+
+}  // namespace
+}  // namespace simengine
