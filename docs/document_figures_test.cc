@@ -438,6 +438,10 @@ TEST(StudySizeFigures, SignTestTableIsTheExactTest) {
     EXPECT_EQ(row[3], std::to_string(first)) << PB;
     EXPECT_EQ(row[4], std::to_string(signTestStaysFrom(0.05, PB, 0.9))) << PB;
   }
+  EXPECT_NE(documentText("DIMVO.DOC").find("the exact sign test with 29 pairs has the power " +
+                                           fixed(100 * signTestPower(29, 0.05, 0.75), 1) +
+                                           " per cent, not 90"),
+            std::string::npos);
   EXPECT_NE(documentText("DIMVO.DOC").find("it is " + fixed(signTestPower(33, 0.05, 0.75), 3) +
                                            " at 33 pairs and " +
                                            fixed(signTestPower(34, 0.05, 0.75), 3) + " at 34"),
