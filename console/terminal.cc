@@ -124,14 +124,32 @@ void catchSignal(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+// A signal ignored when the program was started (nohup, a shell's
+// background job) stays ignored: it would not have ended the program. The
+// signal of a pipe without a reader is caught in any case: such a screen
+// ends the program as that signal does (StreamScreen), and the terminal's
+// mode must come back first.
+void catchUnlessIgnored(int signal) {
+  struct sigaction old {};
+  if (signal != SIGPIPE && sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+    return;
+  catchSignal(signal, endFromSignal, 0);
+}
+
 void catchEndSignals() {
   static bool caught = false;
   if (caught) return;
   caught = true;
+  // Every signal whose default is to end the program: any of them may come
+  // while the terminal is in the key mode (kill -USR1, a CPU time limit, an
+  // alarm), and none may leave the terminal so.
   for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
-    catchSignal(signal, endFromSignal, 0);
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+        SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+        SIGSTKFLT}) {
+    catchUnlessIgnored(signal);
   }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchUnlessIgnored(signal);
 }
 
 }  // namespace
