@@ -124,6 +124,13 @@ struct Pending {
   std::size_t order = 0;  // place of its header among the headers
   bool started = false;
   bool programEndedSince = false;  // an end line of some program followed
+  // A report came that could have been this set's or another's: which of
+  // them ran to which report the file does not tell.
+  bool uncertain = false;
+  // The same, with a set of other details (PB, shift, experiments): the
+  // figures may be the other set's.
+  bool mixed = false;
+  bool ownScale = false;  // its block's tabulation has begun
 };
 
 struct AutoNote {
@@ -276,6 +283,10 @@ class Reader {
     } else if (startsWith(line, "Binomial, with observations")) {
       r.distribution = std::string(line);
     } else if (startsWith(line, "Intv.#")) {
+      // The set's own tabulation stands instead of one carried forward.
+      Pending& p = pending_[*block_];
+      if (!p.ownScale) r.intervals.clear();
+      p.ownScale = true;
       interval(line, r);
     } else if (startsWith(line, "Minimum - maximum:")) {
       const auto n = numbers(behind(line, "Minimum - maximum:"));
@@ -444,7 +455,20 @@ class Reader {
     if (!rep.transformation.empty() && !r.transformation.empty() && rep.transformation != r.transformation) {
       return false;
     }
+    // Without a transformation RUVM's control of method repeats the shift.
+    if (!rep.enteredShift.empty() && r.transformation == "none" && !r.shift.empty() &&
+        valueOf(rep.enteredShift) != valueOf(r.shift)) {
+      return false;
+    }
     return true;
+  }
+
+  // Whether two sets differ in what their reports cannot tell apart.
+  static bool otherDetails(const SetRecord& a, const SetRecord& b) {
+    return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
+           a.experiments != b.experiments || a.maxSampleSize != b.maxSampleSize ||
+           a.interimTests != b.interimTests || a.type != b.type ||
+           a.transformation != b.transformation || a.intervals.size() != b.intervals.size();
   }
 
   void finishReport() {
@@ -459,11 +483,21 @@ class Reader {
     // sets of the same details the newest is the one that is still running.
     std::optional<std::size_t> match;
     for (std::size_t i = pending_.size(); i-- > 0;) {
-      const Pending& p = pending_[i];
-      if (p.record.program == program && p.started && fits(rep, p.record)) {
+      Pending& p = pending_[i];
+      if (p.record.program != program || !p.started || !fits(rep, p.record)) continue;
+      if (!match) {
         match = i;
-        break;
+        continue;
       }
+      // Two runs side by side with sets of the same details: each report
+      // is whole, but the file does not say whose it is. The figures are
+      // those of either set; its seed may be the other's.
+      // A set whose run may have ended (halted before its report) is no
+      // likelier than the newest one.
+      if (p.programEndedSince) continue;
+      Pending& newest = pending_[*match];
+      if (p.record.seed != newest.record.seed) p.uncertain = newest.uncertain = true;
+      if (otherDetails(p.record, newest.record)) p.mixed = newest.mixed = true;
     }
     // A damaged report: that of the newest started set of its program.
     // Without its control of method the program is not known either.
@@ -481,6 +515,17 @@ class Reader {
     if (rep.damaged) {
       warn("the set " + describe(p.record) + " is damaged (" + rep.damage + "); it is left out");
       return;
+    }
+    if (p.mixed) {
+      warn("the set " + describe(p.record) +
+           " ran beside another of other details whose report reads the same; it is left out");
+      return;
+    }
+    if (p.uncertain) {
+      warn("the set " + describe(p.record) +
+           " ran beside another of the same details; which seed is whose the file does not "
+           "tell: its seed is left out");
+      p.record.seed.clear();
     }
     SetRecord& r = p.record;
     r.steps = std::move(rep.steps);
