@@ -52,7 +52,8 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   EXPECT_EQ(joined(c.sets, &SetRecord::pFinal), ".02 .02 .02 .02 .02 .02 .02 .02 .02 .025 .02 .02 .02 .02");
   EXPECT_EQ(joined(c.sets, &SetRecord::shift), ".5 .5 .5 .5     1 .5 0   ");
   EXPECT_EQ(c.sets[0].distribution, "Example 2: Bell-shaped distribution.");
-  EXPECT_EQ(c.sets[0].intervals.size(), 10u);
+  // Each set of the automatic run has its own scale, not those before it too.
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(c.sets[k].intervals.size(), 10u) << k;
   EXPECT_EQ(c.sets[8].enteredShift.substr(0, 4), ".214");
   for (const SetRecord& s : c.sets) EXPECT_EQ(s.started.size(), 8u) << s.started;
 }
