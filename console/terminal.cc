@@ -124,14 +124,16 @@ void catchSignal(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-// A signal ignored when the program was started (nohup, a shell's
-// background job) stays ignored: it would not have ended the program. The
-// signal of a pipe without a reader is caught in any case: such a screen
-// ends the program as that signal does (StreamScreen), and the terminal's
-// mode must come back first.
+// Only a signal that would end the program is caught: one ignored when the
+// program was started (nohup, a shell's background job) stays ignored, and
+// one that something else handles already (a checker of the build) stays
+// its. The signal of a pipe without a reader is caught in any case: such a
+// screen ends the program as that signal does (StreamScreen), and the
+// terminal's mode must come back first.
 void catchUnlessIgnored(int signal) {
   struct sigaction old {};
-  if (signal != SIGPIPE && sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+  if (signal != SIGPIPE && sigaction(signal, nullptr, &old) == 0 &&
+      ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL))
     return;
   catchSignal(signal, endFromSignal, 0);
 }
