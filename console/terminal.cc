@@ -130,7 +130,7 @@ void catchSignal(int signal, void (*handler)(int), int flags) {
 // its. The signal of a pipe without a reader is caught in any case: such a
 // screen ends the program as that signal does (StreamScreen), and the
 // terminal's mode must come back first.
-void catchUnlessIgnored(int signal) {
+void catchWhereItWouldEnd(int signal) {
   struct sigaction old {};
   if (signal != SIGPIPE && sigaction(signal, nullptr, &old) == 0 &&
       ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL))
@@ -149,9 +149,9 @@ void catchEndSignals() {
        {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
         SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
         SIGSTKFLT}) {
-    catchUnlessIgnored(signal);
+    catchWhereItWouldEnd(signal);
   }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchUnlessIgnored(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchWhereItWouldEnd(signal);
 }
 
 }  // namespace
