@@ -115,6 +115,8 @@ struct Report {
   std::string transformation;
   std::string enteredShift;
   std::string observedShift;
+  int endSecond = -1;        // the end line's time of day, in seconds
+  double minutesUsed = -1;   // as the report gives it
   bool damaged = false;
   std::string damage;
 };
@@ -184,6 +186,7 @@ class Reader {
     if (startsWith(line, "XXX End of set at:")) {
       cutReport();
       report_.emplace();
+      report_->endSecond = secondOfDay(behind(line, "XXX End of set at:"));
       block_.reset();
       return;
     }
@@ -363,7 +366,11 @@ class Reader {
       if (!rep.damaged) rep.damage = std::move(what);
       rep.damaged = true;
     };
-    if (startsWith(line, "Step:")) {
+    if (const auto at = line.find("MINUTES used to run set:"); at != std::string_view::npos) {
+      std::string_view rest = trim(line.substr(at + 24));
+      if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
+      if (isNumber(rest)) rep.minutesUsed = valueOf(rest);
+    } else if (startsWith(line, "Step:")) {
       stepLine(line, rep, damage);
     } else if (startsWith(line, "*** Overall Power of run (Pct.):")) {
       if (auto n = oneNumber(behind(line, "*** Overall Power of run (Pct.):"))) {
@@ -463,6 +470,30 @@ class Reader {
     return true;
   }
 
+  // Whether the set began when the report's end time less its minutes
+  // says, to the second either way: a set killed before its report, and
+  // then run again with the same details, began earlier.
+  static bool timely(const Report& rep, const SetRecord& r) {
+    const int start = secondOfDay(r.started);
+    if (start < 0 || rep.endSecond < 0 || rep.minutesUsed < 0) return true;
+    const int ran = (rep.endSecond - start + 86400) % 86400;
+    return std::fabs(ran - rep.minutesUsed * 60) <= 2.5;
+  }
+
+  // "hh:mm:ss" at the start of the text as seconds of the day, or -1.
+  static int secondOfDay(std::string_view text) {
+    text = trim(text);
+    if (text.size() < 8 || text[2] != ':' || text[5] != ':') return -1;
+    int value = 0;
+    for (const int at : {0, 3, 6}) {
+      const char a = text[at];
+      const char b = text[at + 1];
+      if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+      value = value * 60 + (a - '0') * 10 + (b - '0');
+    }
+    return value;
+  }
+
   // Whether two sets differ in what their reports cannot tell apart.
   static bool otherDetails(const SetRecord& a, const SetRecord& b) {
     return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
@@ -481,10 +512,22 @@ class Reader {
     }
     // The newest started set of the program that the report fits; with
     // sets of the same details the newest is the one that is still running.
-    std::optional<std::size_t> match;
+    std::vector<std::size_t> fitting;
     for (std::size_t i = pending_.size(); i-- > 0;) {
+      const Pending& p = pending_[i];
+      if (p.record.program == program && p.started && fits(rep, p.record)) fitting.push_back(i);
+    }
+    // Of several, those whose start the report's times confirm (a halt at
+    // the very end of a set delays its end line: then all of them).
+    if (fitting.size() > 1) {
+      std::vector<std::size_t> confirmed;
+      for (const std::size_t i : fitting)
+        if (timely(rep, pending_[i].record)) confirmed.push_back(i);
+      if (!confirmed.empty()) fitting = std::move(confirmed);
+    }
+    std::optional<std::size_t> match;
+    for (const std::size_t i : fitting) {
       Pending& p = pending_[i];
-      if (p.record.program != program || !p.started || !fits(rep, p.record)) continue;
       if (!match) {
         match = i;
         continue;

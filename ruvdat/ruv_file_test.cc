@@ -217,6 +217,23 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
     EXPECT_TRUE(got.sets.empty());
     EXPECT_EQ(got.warnings.size(), 2u);
   }
+  // A set killed before its report an hour earlier, then run again (with
+  // the same details, or with other ones): the report's times say whose it
+  // is.
+  std::string killed = x[0];
+  const std::size_t at = killed.find("XXX Start of run (and set): ") + 28;
+  const int hour = std::stoi(killed.substr(at, 2));
+  killed.replace(at, 2, std::string(1, static_cast<char>('0' + (hour + 23) % 24 / 10)) +
+                            static_cast<char>('0' + (hour + 23) % 24 % 10));
+  const auto w = parts("ruvm", "1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n.5\n.05\n.05\n200\n1\n");
+  for (const auto* again : {&y, &w}) {
+    const RuvContents got = readRuvContents(killed + (*again)[0] + (*again)[1]);
+    ASSERT_EQ(got.sets.size(), 1u);
+    EXPECT_EQ(got.sets[0].seed, seedOf(*again));
+    // The killed set is one halted before its report, as far as the file
+    // tells: no warning.
+    EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+  }
 }
 
 TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
