@@ -97,6 +97,10 @@ void stopFromSignal(int) {
   const int error = errno;
   stopping.store(true);
   giveModeBack();
+  // A write to the screen may have been cut by the stop: when continued it
+  // goes on with the rest of its line, on the fresh line given here, and
+  // that line is then unfinished again until the write ends.
+  const bool midLine = screenMidLine.load();
   endScreenLine(screenFd);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -105,6 +109,7 @@ void stopFromSignal(int) {
   sigaction(SIGTSTP, &action, &own);
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
+  if (midLine) screenMidLine.store(true);
   takeKeyMode();
   stopping.store(false);
   errno = error;

@@ -120,6 +120,14 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
       if (read(STDIN_FILENO, &c, 1) != 1) _exit(124);
       line.push_back(c);
     }
+    if (line.starts_with("kill")) {
+      // As a shell's kill of a job: the signal to end it, then a
+      // continuation, so that a stopped job sees it.
+      kill(-job, SIGTERM);
+      if (stopped) kill(-job, SIGCONT);
+      stopped = false;
+      continue;
+    }
     if (line.starts_with("bg")) {
       if (stopped) kill(-job, SIGCONT);
       stopped = false;

@@ -100,7 +100,8 @@ class TerminalProgram : public PipedProgram {
   /// with job control: when the program stops (Ctrl-Z, or a read from the
   /// background) the shell takes the terminal and shows kJobStopped. Then a
   /// line "bg" continues it in the background; any other line brings it
-  /// back to the foreground, continuing it if it is stopped, as `fg` does.
+  /// back to the foreground, continuing it if it is stopped, as `fg` does;
+  /// "kill" sends it SIGTERM and continues it, as a shell's `kill %1` does.
   /// The exit status is the program's.
   TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false,
                   const RunOptions& options = {});

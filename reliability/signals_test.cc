@@ -253,6 +253,30 @@ TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
   EXPECT_TRUE(program.lineMode());
 }
 
+// Stopped with Ctrl-Z during a set, while a progress line was being
+// written, then ended from the shell (`kill %1`: SIGTERM, then a
+// continuation): the rest of the cut line comes out, and the program still
+// ends it, so that the shell's next line starts on a line of its own.
+TEST_P(BackgroundJob, KilledWhileStoppedEndsOnAFreshLine) {
+  const Simulator& simulator = GetParam();
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+    ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+    program.send(typed(simulator.longSet));
+    ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+    program.send("\x1a");
+    ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+    program.send("kill\r");
+    EXPECT_EQ(program.wait(), 128 + SIGTERM);
+    EXPECT_TRUE(program.output().ends_with("\n"))
+        << program.output().substr(program.output().size() - 200);
+    EXPECT_TRUE(program.lineMode());
+  }
+}
+
 // A program sent to the background at a prompt waits for its answer: it
 // stops, as any program that reads its terminal from the background, and
 // takes the answer once brought back.
