@@ -283,7 +283,13 @@ void runSet(SimulatorRun& run) {
   const GroupRule& groups = work.groups;
   if (canDraw(groups.tableA) && (groups.oneTable || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
-    const int threads = run.options.threads > 0 ? run.options.threads : availableCores();
+    // Without a thread count: every core, one of them for the calling
+    // thread, which puts the blocks on the screen (the kernel's copy of
+    // them alone keeps it busy half the time on 15 cores) and would
+    // otherwise be put off its core for a worker again and again.
+    const int cores = availableCores();
+    const int threads =
+        run.options.threads > 0 ? run.options.threads : (cores >= 3 ? cores - 1 : cores);
     // One thread, or a set too small to share: the calling thread alone.
     if (threads <= 1 || count <= kChunk)
       runInline(run, work, count);
