@@ -159,7 +159,7 @@ class Console : public LineWriter {
   FileKind fileKind(std::string_view name);
 
   /// Appends to `out` the screen's bytes for `cp437`, for printEncodedLines.
-  /// Safe on any thread while the console is used on its own.
+  /// Safe on any thread, also while the console's own thread writes.
   void encodeForScreen(std::string_view cp437, std::string& out) const {
     screen_.encode(cp437, out);
   }
