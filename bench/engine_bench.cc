@@ -161,7 +161,13 @@ void BM_WholeSet100000(benchmark::State& state) {
   const std::string dir = directory;
   const std::string screenPath = dir + "/screen.txt";
   for (auto _ : state) {
+    // Cutting the last run's 33 MB off the file frees its pages, which
+    // takes the kernel about as long as writing them: the program's own
+    // screen starts empty, as a shell's redirection leaves it, so the cut
+    // is not timed.
+    state.PauseTiming();
     const int fd = ::open(screenPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    state.ResumeTiming();
     console::StreamScreen screen(fd, false);
     console::StreamKeyboard keyboard("1\n");
     console::SystemClock clock;

@@ -1,6 +1,7 @@
 #include "console/code_page.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,17 +23,21 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-void appendCodePoint(std::string& out, std::uint32_t cp) {
+// Writes the UTF-8 form of a code point below 0x10000 at `at`; its length.
+std::size_t putCodePoint(char* at, std::uint32_t cp) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    at[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    at[0] = static_cast<char>(0xC0 | (cp >> 6));
+    at[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  at[0] = static_cast<char>(0xE0 | (cp >> 12));
+  at[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  at[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
 }
 
 char cp437ByteFor(std::uint32_t cp) {
@@ -49,27 +54,41 @@ char cp437ByteFor(std::uint32_t cp) {
 
 void appendUtf8FromCp437(std::string& out, std::string_view cp437) {
   // Screen texts are nearly all plain ASCII: runs of it are found eight bytes
-  // at a time and copied whole.
+  // at a time and copied whole; the bytes of the upper half in between are
+  // converted a few at a time into a small buffer.
   const char* data = cp437.data();
   const std::size_t size = cp437.size();
-  std::size_t start = 0;
+  std::size_t start = 0;  // The first byte not yet in `out`.
   std::size_t i = 0;
   while (i < size) {
     if (i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, data + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
+      const std::uint64_t high = word & 0x8080808080808080ull;
+      if (high == 0) {
         i += 8;
         continue;
       }
+      if constexpr (std::endian::native == std::endian::little) {
+        i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+      } else {
+        while (static_cast<unsigned char>(data[i]) < 0x80) ++i;
+      }
+    } else if (static_cast<unsigned char>(data[i]) < 0x80) {
+      ++i;
+      continue;
     }
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (byte >= 0x80) {
-      out.append(data + start, i - start);
-      appendCodePoint(out, kUpperHalf[byte - 0x80]);
-      start = i + 1;
+    out.append(data + start, i - start);
+    char converted[24];
+    std::size_t length = 0;
+    while (i < size && length + 3 <= sizeof converted &&
+           static_cast<unsigned char>(data[i]) >= 0x80) {
+      length += putCodePoint(converted + length,
+                             kUpperHalf[static_cast<unsigned char>(data[i]) - 0x80]);
+      ++i;
     }
-    ++i;
+    out.append(converted, length);
+    start = i;
   }
   out.append(data + start, size - start);
 }

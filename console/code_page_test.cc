@@ -24,6 +24,28 @@ TEST(CodePage, ToUtf8) {
   }
 }
 
+// Every byte of the upper half, at every place of a plain text's eight-byte
+// words, and runs of them longer than the conversion takes at a time, come
+// back unchanged from their UTF-8.
+TEST(CodePage, EveryByteAtEveryPlaceComesBack) {
+  std::string all;
+  for (int b = 0x80; b <= 0xFF; ++b) all.push_back(static_cast<char>(b));
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    for (std::size_t before = 0; before < 17; ++before) {
+      const std::string text = std::string(before, 'a') + static_cast<char>(b) + "bcdefghijk";
+      std::string out;
+      appendUtf8FromCp437(out, text);
+      ASSERT_EQ(cp437FromUtf8(out), text) << b << " after " << before;
+    }
+  }
+  for (std::size_t before = 0; before < 9; ++before) {
+    const std::string text = std::string(before, ' ') + all + "\t" + all + all;
+    std::string out;
+    appendUtf8FromCp437(out, text);
+    EXPECT_EQ(cp437FromUtf8(out), text) << before;
+  }
+}
+
 TEST(CodePage, FromUtf8) {
   struct Case {
     const char* name;

@@ -208,6 +208,13 @@ void Console::putLineEnd() {
   if (screen_.failure() != 0) [[unlikely]] screenLost();
 }
 
+void Console::printEncodedLines(std::string_view bytes) {
+  if (bytes.empty()) return;
+  screen_.writeEncoded(bytes);
+  if (screen_.failure() != 0) [[unlikely]] screenLost();
+  resetColumn();
+}
+
 void Console::clearScreen() {
   screen_.clear();
   if (screen_.failure() != 0) screenLost();

@@ -158,6 +158,16 @@ class Console : public LineWriter {
   /// What stands under the name in the console's directory.
   FileKind fileKind(std::string_view name);
 
+  /// Appends to `out` the screen's bytes for `cp437`, for printEncodedLines.
+  /// Safe on any thread, also while the console's own thread writes.
+  void encodeForScreen(std::string_view cp437, std::string& out) const {
+    screen_.encode(cp437, out);
+  }
+  /// Writes whole lines that encodeForScreen made of text ending with a line
+  /// end, as printing their text would; the cursor is then at the start of
+  /// a line.
+  void printEncodedLines(std::string_view bytes);
+
   /// Makes the screen show everything written so far.
   void flush() {
     screen_.flush();

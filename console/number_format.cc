@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/answer_parser.h"
+
 namespace console {
 
 namespace {
@@ -404,6 +406,12 @@ std::string formatTemplate(std::string_view templ, float value) {
   }
   out.append(after);
   return out;
+}
+
+float asShown(float value) {
+  if (!std::isfinite(value)) return value;
+  const NumberAnswer shown = parseNumberAnswer(formatNumber(value));
+  return shown.status == NumberAnswer::Status::accepted ? shown.value : value;
 }
 
 }  // namespace console

@@ -12,6 +12,11 @@ namespace console {
 /// not-a-number as " ? ".
 std::string formatNumber(float value);
 
+/// The number that formatNumber's rendering of `value` stands for: the value
+/// a user gets who types the figure as shown. A value the rendering cannot
+/// stand for (an infinity, not-a-number) is given back as it is.
+float asShown(float value);
+
 /// Renders `value` into the one numeric field of `templ` ("###.##" and the
 /// like), keeping the literal text around the field. A value that does not
 /// fit the field is written behind a "%": with all its integer digits and the

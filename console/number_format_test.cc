@@ -107,6 +107,28 @@ TEST(FormatNumber, NegativeZeroAndValuesThatAreNoNumbers) {
   });
 }
 
+// The value a shown figure stands for: typed back it gives that value, and
+// it is shown as the figure it came from, for every finite float.
+TEST(AsShown, StandsForTheFigureAndIsShownAsIt) {
+  EXPECT_EQ(formatNumber(1.5999999f), " 1.6 ");
+  EXPECT_EQ(asShown(1.5999999f), 1.6f);
+  EXPECT_EQ(asShown(0.05f + 0.02f), 0.05f + 0.02f);  // " 6.999999E-02 " stands for itself
+  EXPECT_EQ(asShown(-0.0f), 0.0f);
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(asShown(inf), inf);
+  EXPECT_TRUE(std::isnan(asShown(std::numeric_limits<float>::quiet_NaN())));
+  std::mt19937 bits(20261224);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint32_t word = static_cast<std::uint32_t>(bits());
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const float shown = asShown(value);
+    ASSERT_EQ(formatNumber(shown), formatNumber(value)) << value;
+    ASSERT_EQ(asShown(shown), shown) << value;
+  }
+}
+
 struct TemplateCase {
   const char* templ;
   float value;

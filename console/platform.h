@@ -22,6 +22,12 @@ class Screen {
   virtual ~Screen() = default;
   virtual void write(std::string_view cp437) = 0;
   virtual void clear() = 0;
+  /// Appends to `out` the bytes that writing `cp437` would hand on. Safe on
+  /// any thread while the screen is written: it reads no state of the
+  /// screen's output.
+  virtual void encode(std::string_view cp437, std::string& out) const { out.append(cp437); }
+  /// Writes bytes that encode() made, as writing their text would.
+  virtual void writeEncoded(std::string_view bytes) { write(bytes); }
   /// Makes everything written so far visible.
   virtual void flush() = 0;
   /// Shows a failure's line where it can still be seen once the screen can

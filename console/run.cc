@@ -1,5 +1,6 @@
 #include "console/run.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +27,10 @@ int runDialogue(const Platform& platform, const Dialogue& dialogue) {
 }
 
 int runOnTerminal(const Dialogue& dialogue) {
+  // Past a limit on the size of files (ulimit -f) a write fails as on a full
+  // disk, with the failure's line, rather than ending the program on the
+  // spot in the middle of a line.
+  ::signal(SIGXFSZ, SIG_IGN);
   const bool typed = ::isatty(STDIN_FILENO) == 1;
   const bool shown = ::isatty(STDOUT_FILENO) == 1;
   StreamScreen screen(STDOUT_FILENO, shown);

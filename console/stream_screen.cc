@@ -1,6 +1,7 @@
 #include "console/stream_screen.h"
 
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,39 +57,67 @@ void StreamScreen::clear() {
 }
 
 void StreamScreen::maybeFlush() {
-  if (buffer_.size() >= kBufferLimit || flushDue_.load(std::memory_order_relaxed)) flush();
+  if (buffer_.size() + encoded_.size() >= kBufferLimit ||
+      flushDue_.load(std::memory_order_relaxed))
+    flush();
+}
+
+void StreamScreen::encode(std::string_view cp437, std::string& out) const {
+  if (!terminal_) {
+    appendUtf8FromCp437(out, cp437);
+    return;
+  }
+  std::size_t start = 0;
+  for (std::size_t at = cp437.find('\f'); at != std::string_view::npos;
+       at = cp437.find('\f', start)) {
+    appendUtf8FromCp437(out, cp437.substr(start, at - start));
+    out += "\x1b[H\x1b[2J";
+    start = at + 1;
+  }
+  appendUtf8FromCp437(out, cp437.substr(start));
+}
+
+void StreamScreen::encodeBuffer() {
+  if (buffer_.empty()) return;
+  encode(buffer_, encoded_);
+  buffer_.clear();
+}
+
+void StreamScreen::writeEncoded(std::string_view bytes) {
+  encodeBuffer();
+  if (encoded_.size() + bytes.size() < kBufferLimit) {
+    encoded_.append(bytes);
+    maybeFlush();
+    return;
+  }
+  flushDue_.store(false, std::memory_order_relaxed);
+  handOn(bytes);
 }
 
 void StreamScreen::flush() {
   flushDue_.store(false, std::memory_order_relaxed);
-  if (failure_ != 0) buffer_.clear();  // Dropped: the screen takes nothing more.
-  if (buffer_.empty()) return;
-  // The buffer holds code page 437; the screen is shown UTF-8, converted
-  // here in one pass over the whole buffer.
-  encoded_.clear();
-  if (terminal_) {
-    std::size_t start = 0;
-    for (std::size_t at = buffer_.find('\f'); at != std::string::npos;
-         at = buffer_.find('\f', start)) {
-      appendUtf8FromCp437(encoded_, std::string_view(buffer_).substr(start, at - start));
-      encoded_ += "\x1b[H\x1b[2J";
-      start = at + 1;
-    }
-    appendUtf8FromCp437(encoded_, std::string_view(buffer_).substr(start));
-  } else {
-    appendUtf8FromCp437(encoded_, buffer_);
-  }
-  buffer_.clear();
+  encodeBuffer();
+  handOn({});
+}
+
+void StreamScreen::handOn(std::string_view more) {
+  if (failure_ != 0) encoded_.clear();  // Dropped: the screen takes nothing more.
+  if (failure_ != 0 || (encoded_.empty() && more.empty())) return;
   if (sink_ != nullptr) {
     *sink_ += encoded_;
+    *sink_ += more;
+    encoded_.clear();
     return;
   }
+  const char last = more.empty() ? encoded_.back() : more.back();
   // A signal ending the program while the text is handed on (which may cut
   // it short) finishes its line; a line end counts only once it is out.
   if (terminal_) noteScreenLine(false);
-  std::size_t done = 0;
-  while (done < encoded_.size()) {
-    const ssize_t n = ::write(fd_, encoded_.data() + done, encoded_.size() - done);
+  iovec parts[2] = {{encoded_.data(), encoded_.size()},
+                    {const_cast<char*>(more.data()), more.size()}};
+  int first = encoded_.empty() ? 1 : 0;
+  while (first < 2) {
+    const ssize_t n = ::writev(fd_, parts + first, 2 - first);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EPIPE) {
       // Written into a pipe nobody reads, with the signal ignored: ended as
@@ -98,10 +127,21 @@ void StreamScreen::flush() {
     }
     if (n <= 0) {
       failure_ = n < 0 ? errno : ENOSPC;
+      encoded_.clear();
       return;
     }
-    done += static_cast<std::size_t>(n);
+    auto done = static_cast<std::size_t>(n);
+    while (first < 2 && done >= parts[first].iov_len) {
+      done -= parts[first].iov_len;
+      ++first;
+    }
+    if (first < 2) {
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+      parts[first].iov_len -= done;
+    }
   }
+  encoded_.clear();
+  if (terminal_) noteScreenLine(last == '\n');
 }
 
 void StreamScreen::showElsewhere(std::string_view line) {
@@ -116,7 +156,6 @@ void StreamScreen::showElsewhere(std::string_view line) {
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
-  if (terminal_) noteScreenLine(done == encoded_.size() && encoded_.back() == '\n');
 }
 
 }  // namespace console

@@ -28,18 +28,26 @@ class StreamScreen : public Screen {
 
   void write(std::string_view cp437) override;
   void clear() override;
+  /// UTF-8, and on a terminal a form feed as the terminal's clear sequence.
+  void encode(std::string_view cp437, std::string& out) const override;
+  /// Large texts go to the screen as they are, without being copied.
+  void writeEncoded(std::string_view bytes) override;
   void flush() override;
   void showElsewhere(std::string_view line) override;
 
  private:
   void maybeFlush();
+  /// Moves the written text into the bytes to hand on.
+  void encodeBuffer();
+  /// Hands on the bytes to hand on and then `more`, and clears them.
+  void handOn(std::string_view more);
   void tick();
 
   int fd_ = -1;
   bool terminal_ = false;
   std::string* sink_ = nullptr;
-  std::string buffer_;   ///< Code page 437, as written.
-  std::string encoded_;  ///< The buffer in UTF-8, being handed on.
+  std::string buffer_;   ///< Code page 437, as written since encoded_.
+  std::string encoded_;  ///< Bytes to hand on, before the buffer's.
   /// Set every 100 ms by the ticker, so that a write tests a flag rather
   /// than reading the clock.
   std::atomic<bool> flushDue_{false};

@@ -97,6 +97,10 @@ void stopFromSignal(int) {
   const int error = errno;
   stopping.store(true);
   giveModeBack();
+  // A write to the screen may have been cut by the stop: when continued it
+  // goes on with the rest of its line, on the fresh line given here, and
+  // that line is then unfinished again until the write ends.
+  const bool midLine = screenMidLine.load();
   endScreenLine(screenFd);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -105,6 +109,7 @@ void stopFromSignal(int) {
   sigaction(SIGTSTP, &action, &own);
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
+  if (midLine) screenMidLine.store(true);
   takeKeyMode();
   stopping.store(false);
   errno = error;
@@ -124,14 +129,34 @@ void catchSignal(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+// Only a signal that would end the program is caught: one ignored when the
+// program was started (nohup, a shell's background job) stays ignored, and
+// one that something else handles already (a checker of the build) stays
+// its. The signal of a pipe without a reader is caught in any case: such a
+// screen ends the program as that signal does (StreamScreen), and the
+// terminal's mode must come back first.
+void catchWhereItWouldEnd(int signal) {
+  struct sigaction old {};
+  if (signal != SIGPIPE && sigaction(signal, nullptr, &old) == 0 &&
+      ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL))
+    return;
+  catchSignal(signal, endFromSignal, 0);
+}
+
 void catchEndSignals() {
   static bool caught = false;
   if (caught) return;
   caught = true;
+  // Every signal whose default is to end the program: any of them may come
+  // while the terminal is in the key mode (kill -USR1, a CPU time limit, an
+  // alarm), and none may leave the terminal so.
   for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
-    catchSignal(signal, endFromSignal, 0);
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+        SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+        SIGSTKFLT}) {
+    catchWhereItWouldEnd(signal);
   }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchWhereItWouldEnd(signal);
 }
 
 }  // namespace

@@ -66,10 +66,9 @@ bool becomeNobody() {
     if (screen < 0 || dup2(screen, STDOUT_FILENO) < 0) _exit(124);
   }
   signal(SIGPIPE, options.pipeSignalIgnored ? SIG_IGN : SIG_DFL);
+  signal(SIGHUP, options.hangUpIgnored ? SIG_IGN : SIG_DFL);
   if (options.fileSizeLimit > 0) {
-    // Past the limit a write fails with "file too large" instead of the
-    // signal that would otherwise end the program.
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                        static_cast<rlim_t>(options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -120,6 +119,14 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
     for (char c = 0; c != '\n';) {
       if (read(STDIN_FILENO, &c, 1) != 1) _exit(124);
       line.push_back(c);
+    }
+    if (line.starts_with("kill")) {
+      // As a shell's kill of a job: the signal to end it, then a
+      // continuation, so that a stopped job sees it.
+      kill(-job, SIGTERM);
+      if (stopped) kill(-job, SIGCONT);
+      stopped = false;
+      continue;
     }
     if (line.starts_with("bg")) {
       if (stopped) kill(-job, SIGCONT);
@@ -328,7 +335,7 @@ int PipedProgram::wait() {
 }
 
 TerminalProgram::TerminalProgram(std::string_view program, const std::string& directory,
-                                 bool asJob) {
+                                 bool asJob, const RunOptions& options) {
   const std::string path = console::testing::executablePath(program);
   winsize size{24, 80, 0, 0};
   int master = -1;
@@ -336,7 +343,7 @@ TerminalProgram::TerminalProgram(std::string_view program, const std::string& di
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (asJob) runAsJob(path, directory);
-    startProgram(path, directory, {});
+    startProgram(path, directory, options);
   }
   input_ = master;
   output_fd_ = master;

@@ -17,8 +17,10 @@ struct RunOptions {
   /// root starts a copy of the program, kept where every user may run it,
   /// as the user "nobody".
   bool permissionsBind = false;
-  /// Largest file the program may write, in bytes (0: no limit); writes
-  /// beyond it fail as on a full disk.
+  /// Largest file the program may write, in bytes (0: no limit), as a
+  /// shell's `ulimit -f` sets it: the signal a write beyond it raises is
+  /// left as it is, so the program must make such a write fail as on a full
+  /// disk.
   long fileSizeLimit = 0;
   /// The file standard output goes to (such as /dev/full) instead of the
   /// pipe; Outcome::output then holds standard error alone.
@@ -26,6 +28,8 @@ struct RunOptions {
   /// Starts the program with the signal of a pipe without a reader ignored,
   /// as some shells and services do.
   bool pipeSignalIgnored = false;
+  /// Starts the program with the signal of a hang-up ignored, as nohup does.
+  bool hangUpIgnored = false;
 };
 
 /// What a finished program showed and returned.
@@ -96,9 +100,11 @@ class TerminalProgram : public PipedProgram {
   /// with job control: when the program stops (Ctrl-Z, or a read from the
   /// background) the shell takes the terminal and shows kJobStopped. Then a
   /// line "bg" continues it in the background; any other line brings it
-  /// back to the foreground, continuing it if it is stopped, as `fg` does.
+  /// back to the foreground, continuing it if it is stopped, as `fg` does;
+  /// "kill" sends it SIGTERM and continues it, as a shell's `kill %1` does.
   /// The exit status is the program's.
-  TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false);
+  TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false,
+                  const RunOptions& options = {});
   /// Whether the terminal is in its ordinary line mode (canonical, echoing),
   /// as it was before the program started.
   bool lineMode() const;

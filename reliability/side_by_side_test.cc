@@ -124,5 +124,102 @@ TEST(SideBySide, FourRunsInOneDirectory) {
   }
 }
 
+// One CSV row as RFC 4180 writes it.
+std::vector<std::string> csvFields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::vector<std::string> rowsOf(const std::string& csv) {
+  std::vector<std::string> rows;
+  std::size_t start = csv.find('\n') + 1;  // after the header
+  for (std::size_t end = csv.find('\n', start); end != std::string::npos;
+       end = csv.find('\n', start)) {
+    rows.push_back(csv.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
+
+console::testing::CommandResult ruvdat(const std::vector<std::string>& arguments,
+                                       const std::string& directory) {
+  return console::testing::runCommand("ruvdat", arguments, "", directory);
+}
+
+// Two automatic runs at once on worker threads (sets of 1000 experiments),
+// RUVM raising its P values, RUVB raising PB by steps that single precision
+// cannot add exactly. ruvdat finds every set whole with its seed; each set,
+// started alone with that seed and the figures its blocks show, gives the
+// same report.
+TEST(SideBySide, ThreadedAutomaticRunsReplayEachSetAlone) {
+  for (const char* name : {"ruvm", "ruvb", "ruvdat"}) {
+    if (!std::filesystem::exists(console::testing::executablePath(name)))
+      GTEST_SKIP() << name << " is not built";
+  }
+  auto ruvmSet = [](const std::string& p) {
+    return "1\n1\n2\n1\n1\n1\nA\n20\n1\n10\n" + p + "\n" + p + "\n1000\n";
+  };
+  auto ruvbSet = [](const std::string& pa, const std::string& pb) {
+    return "1\n1\n" + pa + "\n" + pb + "\nY\n20\n1\n10\n.05\n.05\n1000\n";
+  };
+  TempDir dir;
+  const std::vector<Outcome> outcomes = runTogether(
+      {{"ruvm", ruvmSet(".013") + "2\n1\n.017\n"}, {"ruvb", ruvbSet(".1", ".15") + "2\n2\n.07\n"}},
+      dir.path());
+  for (const Outcome& outcome : outcomes) ASSERT_EQ(outcome.status, 0) << outcome.output;
+
+  const console::testing::CommandResult sets = ruvdat({"sets"}, dir.path());
+  ASSERT_EQ(sets.status, 0) << sets.errors;
+  EXPECT_EQ(sets.errors, "");
+  const std::vector<std::string> header = csvFields(sets.output.substr(0, sets.output.find('\n')));
+  auto column = [&header](const char* name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::vector<std::string> rows = rowsOf(sets.output);
+  // RUVM: P .013 to .098 (six sets); RUVB: PB .15 to .99 (thirteen).
+  ASSERT_EQ(rows.size(), 6u + 13u) << sets.output;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::vector<std::string> row = csvFields(rows[k]);
+    SCOPED_TRACE(rows[k]);
+    ASSERT_EQ(row.size(), header.size());
+    const std::string seed = row[column("seed")];
+    ASSERT_FALSE(seed.empty());
+    TempDir alone;
+    const bool measurement = row[column("program")] == "ruvm";
+    const std::string answers =
+        (measurement ? ruvmSet(row[column("p_final")])
+                     : ruvbSet(row[column("pa")], row[column("pb")])) + "1\n";
+    const console::testing::CommandResult replay = console::testing::runCommand(
+        row[column("program")], {"--seed", seed}, answers, alone.path());
+    ASSERT_EQ(replay.status, 0) << replay.output.substr(replay.output.size() - 500);
+    const console::testing::CommandResult again = ruvdat({"sets"}, alone.path());
+    const std::vector<std::string> replayed = rowsOf(again.output);
+    ASSERT_EQ(replayed.size(), 1u) << again.output << again.errors;
+    std::vector<std::string> same = csvFields(replayed[0]);
+    for (const char* differs : {"set", "started"}) same[column(differs)] = row[column(differs)];
+    EXPECT_EQ(same, row);
+    // Step by step too.
+    std::string steps = ruvdat({"steps", "--set", std::to_string(k + 1)}, dir.path()).output;
+    std::string stepsAlone = ruvdat({"steps"}, alone.path()).output;
+    std::regex setColumn("\n[0-9]+,");
+    EXPECT_EQ(std::regex_replace(stepsAlone, setColumn, "\n#,"),
+              std::regex_replace(steps, setColumn, "\n#,"));
+  }
+}
+
 }  // namespace
 }  // namespace reliability

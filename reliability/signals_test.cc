@@ -1,6 +1,7 @@
-// Ctrl-C, SIGTERM and SIGHUP at a prompt, during a set and on the halt
-// screen, on a terminal and with answers from a pipe: the program ends as
-// killed by that signal (a shell sees 128 + its number), the terminal is back
+// Ctrl-C, SIGTERM, SIGHUP and the other signals that end a program, at a
+// prompt, during a set and on the halt screen, on a terminal and with
+// answers from a pipe: the program ends as killed by that signal (a shell
+// sees 128 + its number), the terminal is back
 // in its line mode with the cursor on a fresh line, and the data files hold
 // every line completed before. Ctrl-Z stops a program on a terminal and
 // gives the shell its mode back; `fg` continues it in its own.
@@ -46,7 +47,15 @@ const char* momentName(Moment moment) {
 }
 
 const char* signalName(int signal) {
-  return signal == SIGINT ? "Int" : signal == SIGTERM ? "Term" : "Hup";
+  switch (signal) {
+    case SIGINT: return "Int";
+    case SIGTERM: return "Term";
+    case SIGHUP: return "Hup";
+    case SIGUSR1: return "Usr1";
+    case SIGALRM: return "Alrm";
+    case SIGXCPU: return "Xcpu";
+  }
+  return "Other";
 }
 
 void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
@@ -244,6 +253,30 @@ TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
   EXPECT_TRUE(program.lineMode());
 }
 
+// Stopped with Ctrl-Z during a set, while a progress line was being
+// written, then ended from the shell (`kill %1`: SIGTERM, then a
+// continuation): the rest of the cut line comes out, and the program still
+// ends it, so that the shell's next line starts on a line of its own.
+TEST_P(BackgroundJob, KilledWhileStoppedEndsOnAFreshLine) {
+  const Simulator& simulator = GetParam();
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+    ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+    program.send(typed(simulator.longSet));
+    ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+    program.send("\x1a");
+    ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+    program.send("kill\r");
+    EXPECT_EQ(program.wait(), 128 + SIGTERM);
+    EXPECT_TRUE(program.output().ends_with("\n"))
+        << program.output().substr(program.output().size() - 200);
+    EXPECT_TRUE(program.lineMode());
+  }
+}
+
 // A program sent to the background at a prompt waits for its answer: it
 // stops, as any program that reads its terminal from the background, and
 // takes the answer once brought back.
@@ -289,6 +322,20 @@ TEST(Kill, DuringASetLeavesEveryCompletedLine) {
   }
 }
 
+// Started with the hang-up ignored (nohup), a program keeps it ignored:
+// the hang-up does not end it, and it still takes its answers.
+TEST(Signals, IgnoredWhenStartedStaysIgnored) {
+  const Simulator& simulator = simulators()[0];
+  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  TempDir dir;
+  TerminalProgram program(simulator.name, dir.path(), false, {.hangUpIgnored = true});
+  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+  program.kill(SIGHUP);
+  program.send(typed(simulator.exitAtWelcome));
+  EXPECT_EQ(program.wait(), 0) << program.output();
+  EXPECT_TRUE(program.lineMode());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Simulators, Signals,
     ::testing::Combine(::testing::ValuesIn(simulators()),
@@ -300,7 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          Case{Moment::set, SIGTERM}, Case{Moment::set, SIGHUP},
                                          Case{Moment::haltScreen, SIGINT},
                                          Case{Moment::haltScreen, SIGTERM},
-                                         Case{Moment::haltScreen, SIGHUP})),
+                                         Case{Moment::haltScreen, SIGHUP},
+                                         // Any other signal that ends a program.
+                                         Case{Moment::prompt, SIGUSR1}, Case{Moment::set, SIGALRM},
+                                         Case{Moment::haltScreen, SIGXCPU})),
     caseName);
 
 }  // namespace

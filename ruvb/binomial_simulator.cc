@@ -1,5 +1,6 @@
 #include "ruvb/binomial_simulator.h"
 
+#include "console/number_format.h"
 #include "simengine/engine_lines.h"
 
 namespace ruvb {
@@ -70,10 +71,12 @@ void BinomialSimulator::prepareGroups(simengine::GroupRule& rule) const {
 bool BinomialSimulator::raiseCodeTwo(float increment) {
   BinomialPopulations& b = populations;
   b.PB = b.PB + increment;
-  b.populationB.proportions[2] = b.populationB.proportions[2] + increment;
   if (b.PB > 1) return false;
-  b.populationB.proportions[1] = b.populationB.proportions[1] - increment;
   b.meanDifference = b.PB - b.PA;
+  // PB goes on as raised and is shown so; population B is drawn as from PB
+  // typed as shown, so that the set is the one a user gets who starts it
+  // alone with the figures of its blocks.
+  b.populationB = makePopulations(b.PA, console::asShown(b.PB)).populationB;
   return true;
 }
 

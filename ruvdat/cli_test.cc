@@ -142,8 +142,13 @@ TEST(RuvdatPlot, WithoutGnuplotOneClearLine) {
   EXPECT_EQ(runRuvdat({"sets"}, dir.path(), "/nonexistent").status, 0);
 }
 
-bool haveGnuplot() { return runRuvdat({"--version"}, "/", "/usr/bin:/bin").status == 0 &&
-                            std::system("command -v gnuplot >/dev/null 2>&1") == 0; }
+// In a directory of the test's own: ruvdat's outputs are caught in files
+// there, which an ordinary user could not make in "/".
+bool haveGnuplot() {
+  TempDir dir;
+  return runRuvdat({"--version"}, dir.path(), "/usr/bin:/bin").status == 0 &&
+         std::system("command -v gnuplot >/dev/null 2>&1") == 0;
+}
 
 TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";

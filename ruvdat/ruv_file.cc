@@ -115,6 +115,8 @@ struct Report {
   std::string transformation;
   std::string enteredShift;
   std::string observedShift;
+  int endSecond = -1;        // the end line's time of day, in seconds
+  double minutesUsed = -1;   // as the report gives it
   bool damaged = false;
   std::string damage;
 };
@@ -124,6 +126,13 @@ struct Pending {
   std::size_t order = 0;  // place of its header among the headers
   bool started = false;
   bool programEndedSince = false;  // an end line of some program followed
+  // A report came that could have been this set's or another's: which of
+  // them ran to which report the file does not tell.
+  bool uncertain = false;
+  // The same, with a set of other details (PB, shift, experiments): the
+  // figures may be the other set's.
+  bool mixed = false;
+  bool ownScale = false;  // its block's tabulation has begun
 };
 
 struct AutoNote {
@@ -177,6 +186,7 @@ class Reader {
     if (startsWith(line, "XXX End of set at:")) {
       cutReport();
       report_.emplace();
+      report_->endSecond = secondOfDay(behind(line, "XXX End of set at:"));
       block_.reset();
       return;
     }
@@ -276,6 +286,10 @@ class Reader {
     } else if (startsWith(line, "Binomial, with observations")) {
       r.distribution = std::string(line);
     } else if (startsWith(line, "Intv.#")) {
+      // The set's own tabulation stands instead of one carried forward.
+      Pending& p = pending_[*block_];
+      if (!p.ownScale) r.intervals.clear();
+      p.ownScale = true;
       interval(line, r);
     } else if (startsWith(line, "Minimum - maximum:")) {
       const auto n = numbers(behind(line, "Minimum - maximum:"));
@@ -352,7 +366,11 @@ class Reader {
       if (!rep.damaged) rep.damage = std::move(what);
       rep.damaged = true;
     };
-    if (startsWith(line, "Step:")) {
+    if (const auto at = line.find("MINUTES used to run set:"); at != std::string_view::npos) {
+      std::string_view rest = trim(line.substr(at + 24));
+      if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
+      if (isNumber(rest)) rep.minutesUsed = valueOf(rest);
+    } else if (startsWith(line, "Step:")) {
       stepLine(line, rep, damage);
     } else if (startsWith(line, "*** Overall Power of run (Pct.):")) {
       if (auto n = oneNumber(behind(line, "*** Overall Power of run (Pct.):"))) {
@@ -444,7 +462,44 @@ class Reader {
     if (!rep.transformation.empty() && !r.transformation.empty() && rep.transformation != r.transformation) {
       return false;
     }
+    // Without a transformation RUVM's control of method repeats the shift.
+    if (!rep.enteredShift.empty() && r.transformation == "none" && !r.shift.empty() &&
+        valueOf(rep.enteredShift) != valueOf(r.shift)) {
+      return false;
+    }
     return true;
+  }
+
+  // Whether the set began when the report's end time less its minutes
+  // says, to the second either way: a set killed before its report, and
+  // then run again with the same details, began earlier.
+  static bool timely(const Report& rep, const SetRecord& r) {
+    const int start = secondOfDay(r.started);
+    if (start < 0 || rep.endSecond < 0 || rep.minutesUsed < 0) return true;
+    const int ran = (rep.endSecond - start + 86400) % 86400;
+    return std::fabs(ran - rep.minutesUsed * 60) <= 2.5;
+  }
+
+  // "hh:mm:ss" at the start of the text as seconds of the day, or -1.
+  static int secondOfDay(std::string_view text) {
+    text = trim(text);
+    if (text.size() < 8 || text[2] != ':' || text[5] != ':') return -1;
+    int value = 0;
+    for (const int at : {0, 3, 6}) {
+      const char a = text[at];
+      const char b = text[at + 1];
+      if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+      value = value * 60 + (a - '0') * 10 + (b - '0');
+    }
+    return value;
+  }
+
+  // Whether two sets differ in what their reports cannot tell apart.
+  static bool otherDetails(const SetRecord& a, const SetRecord& b) {
+    return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
+           a.experiments != b.experiments || a.maxSampleSize != b.maxSampleSize ||
+           a.interimTests != b.interimTests || a.type != b.type ||
+           a.transformation != b.transformation || a.intervals.size() != b.intervals.size();
   }
 
   void finishReport() {
@@ -457,13 +512,35 @@ class Reader {
     }
     // The newest started set of the program that the report fits; with
     // sets of the same details the newest is the one that is still running.
-    std::optional<std::size_t> match;
+    std::vector<std::size_t> fitting;
     for (std::size_t i = pending_.size(); i-- > 0;) {
       const Pending& p = pending_[i];
-      if (p.record.program == program && p.started && fits(rep, p.record)) {
+      if (p.record.program == program && p.started && fits(rep, p.record)) fitting.push_back(i);
+    }
+    // Of several, those whose start the report's times confirm (a halt at
+    // the very end of a set delays its end line: then all of them).
+    if (fitting.size() > 1) {
+      std::vector<std::size_t> confirmed;
+      for (const std::size_t i : fitting)
+        if (timely(rep, pending_[i].record)) confirmed.push_back(i);
+      if (!confirmed.empty()) fitting = std::move(confirmed);
+    }
+    std::optional<std::size_t> match;
+    for (const std::size_t i : fitting) {
+      Pending& p = pending_[i];
+      if (!match) {
         match = i;
-        break;
+        continue;
       }
+      // Two runs side by side with sets of the same details: each report
+      // is whole, but the file does not say whose it is. The figures are
+      // those of either set; its seed may be the other's.
+      // A set whose run may have ended (halted before its report) is no
+      // likelier than the newest one.
+      if (p.programEndedSince) continue;
+      Pending& newest = pending_[*match];
+      if (p.record.seed != newest.record.seed) p.uncertain = newest.uncertain = true;
+      if (otherDetails(p.record, newest.record)) p.mixed = newest.mixed = true;
     }
     // A damaged report: that of the newest started set of its program.
     // Without its control of method the program is not known either.
@@ -481,6 +558,17 @@ class Reader {
     if (rep.damaged) {
       warn("the set " + describe(p.record) + " is damaged (" + rep.damage + "); it is left out");
       return;
+    }
+    if (p.mixed) {
+      warn("the set " + describe(p.record) +
+           " ran beside another of other details whose report reads the same; it is left out");
+      return;
+    }
+    if (p.uncertain) {
+      warn("the set " + describe(p.record) +
+           " ran beside another of the same details; which seed is whose the file does not "
+           "tell: its seed is left out");
+      p.record.seed.clear();
     }
     SetRecord& r = p.record;
     r.steps = std::move(rep.steps);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   EXPECT_EQ(joined(c.sets, &SetRecord::pFinal), ".02 .02 .02 .02 .02 .02 .02 .02 .02 .025 .02 .02 .02 .02");
   EXPECT_EQ(joined(c.sets, &SetRecord::shift), ".5 .5 .5 .5     1 .5 0   ");
   EXPECT_EQ(c.sets[0].distribution, "Example 2: Bell-shaped distribution.");
-  EXPECT_EQ(c.sets[0].intervals.size(), 10u);
+  // Each set of the automatic run has its own scale, not those before it too.
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(c.sets[k].intervals.size(), 10u) << k;
   EXPECT_EQ(c.sets[8].enteredShift.substr(0, 4), ".214");
   for (const SetRecord& s : c.sets) EXPECT_EQ(s.started.size(), 8u) << s.started;
 }
@@ -164,6 +166,74 @@ TEST(ReadInterleaved, ReportsFindTheirSets) {
   ASSERT_EQ(got.sets.size(), 2u);
   EXPECT_EQ(got.sets[1].steps.front().step, "10");
   EXPECT_EQ(got.sets[1].type, "A");
+}
+
+// Two runs side by side whose sets have the same details: each report is
+// whole, but the file does not tell whose it is. The sets are given with
+// their figures and without a seed, which might be the other run's; sets
+// whose reports cannot tell other details apart (PB) are left out. RUVM's
+// shift, which its report repeats, still finds each report its set.
+TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
+  auto parts = [](const char* program, const std::string& answers) {
+    console::testing::TempDir dir;
+    return testing::cutBefore(testing::writeWithSimulators({{program, answers}}, dir.path()),
+                              "  XXX End of set at:");
+  };
+  auto ruvm = [](const char* shift) {
+    return std::string("1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n") + shift + "\n.05\n.05\n100\n1\n";
+  };
+  auto ruvb = [](const char* pb) {
+    return std::string("1\n1\n.2\n") + pb + "\nY\n20\n1\n10\n.05\n.05\n100\n1\n";
+  };
+  const auto x = parts("ruvm", ruvm(".5"));
+  const auto y = parts("ruvm", ruvm(".5"));
+  const auto z = parts("ruvm", ruvm(".7"));
+  const auto b4 = parts("ruvb", ruvb(".4"));
+  const auto b5 = parts("ruvb", ruvb(".5"));
+  for (const auto* p : {&x, &y, &z, &b4, &b5}) ASSERT_EQ(p->size(), 2u);
+  auto seedOf = [](const std::vector<std::string>& set) {
+    const RuvContents alone = readRuvContents(set[0] + set[1]);
+    return alone.sets.at(0).seed;
+  };
+  ASSERT_NE(seedOf(x), seedOf(y));
+  for (const std::string& bytes : {x[0] + y[0] + y[1] + x[1], x[0] + y[0] + x[1] + y[1]}) {
+    const RuvContents got = readRuvContents(bytes);
+    ASSERT_EQ(got.sets.size(), 2u);
+    EXPECT_EQ(got.warnings.size(), 2u);
+    for (const SetRecord& s : got.sets) EXPECT_EQ(s.seed, "");
+    std::multiset<std::string> powers{got.sets[0].overallPower, got.sets[1].overallPower};
+    EXPECT_EQ(powers, (std::multiset<std::string>{readRuvContents(x[0] + x[1]).sets[0].overallPower,
+                                                  readRuvContents(y[0] + y[1]).sets[0].overallPower}));
+  }
+  {
+    const RuvContents got = readRuvContents(x[0] + z[0] + x[1] + z[1]);
+    ASSERT_EQ(got.sets.size(), 2u);
+    EXPECT_TRUE(got.warnings.empty());
+    EXPECT_EQ(got.sets[0].seed, seedOf(x));
+    EXPECT_EQ(got.sets[1].seed, seedOf(z));
+  }
+  {
+    const RuvContents got = readRuvContents(b4[0] + b5[0] + b4[1] + b5[1]);
+    EXPECT_TRUE(got.sets.empty());
+    EXPECT_EQ(got.warnings.size(), 2u);
+  }
+  // A set killed before its report an hour earlier, then run again (with
+  // the same details, or with other ones): the report's times say whose it
+  // is.
+  std::string killed = x[0];
+  const std::size_t at = killed.find("XXX Start of run (and set): ") + 28;
+  const int hour = std::stoi(killed.substr(at, 2));
+  killed.replace(at, 2, std::string(1, static_cast<char>('0' + (hour + 23) % 24 / 10)) +
+                            static_cast<char>('0' + (hour + 23) % 24 % 10));
+  const auto w = parts("ruvm", "1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n.5\n.05\n.05\n200\n1\n");
+  for (const auto* again : {&y, &w}) {
+    const RuvContents got = readRuvContents(killed + (*again)[0] + (*again)[1]);
+    ASSERT_EQ(got.sets.size(), 1u);
+    EXPECT_EQ(got.sets[0].seed, seedOf(*again));
+    // The killed set is one halted before its report, as far as the file
+    // tells: no warning.
+    EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+  }
 }
 
 TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {

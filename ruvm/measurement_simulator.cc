@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/number_format.h"
 #include "simengine/engine_lines.h"
 
 namespace ruvm {
@@ -53,12 +54,18 @@ void MeasurementSimulator::prepareGroups(simengine::GroupRule& rule) const {
 }
 
 bool MeasurementSimulator::raiseCodeTwo(float increment) {
-  shift = shift + increment;
+  if (!shiftRaising) {
+    shiftRaising = true;
+    raisedShift = shift;
+  }
+  raisedShift = raisedShift + increment;
+  // The set runs with the shift as its blocks show it, as typed.
+  shift = console::asShown(raisedShift);
   // Under the logarithm the shift moves the log-scale mean: it needs
   // e^logMean + shift above 0.
   if (transformation == 2) {
-    const float raised = std::exp(distribution.logMean) + shift;
-    if (!(raised > 0)) return false;
+    const float mean = std::exp(distribution.logMean) + raisedShift;
+    if (!(mean > 0)) return false;
   }
   return true;
 }

@@ -19,6 +19,10 @@ class MeasurementSimulator final : public simengine::Simulator {
   /// "A": intervention not effective, shift 0; "B": effective, shift as set.
   std::string simulationType = "A";
   float shift = 0;  ///< Added to group B's observations (type B).
+  /// The shift as automatic code 2 raises it, from its first raise on; the
+  /// sets run with it as shown, in `shift`.
+  bool shiftRaising = false;
+  float raisedShift = 0;
 
   /// The shift group B gets on the log scale: the one that moves the mean of
   /// the distribution by `shift`; 0 where there is none.

@@ -365,6 +365,26 @@ TEST(AutoMode, RaisesThePValuesWhileNeitherIsAboveOneTenth) {
             "  *** Critical P's (interim and final): .07              9.999999E-02 \n");
 }
 
+// Code 2 adds the increment to the shift as a sum goes on (the figures
+// shown are the sum's), and each set runs with the shift as shown: .1 + .3 +
+// .3 + ... reaches 1.5999999, shown as 1.6, and the set runs with 1.6, as a
+// set started alone with the shift 1.6 typed.
+TEST(AutoMode, TheRaisedShiftIsTheOneShown) {
+  ruvm::MeasurementSimulator simulator;
+  simulator.shift = 0.1f;
+  float sum = 0.1f;
+  bool drifted = false;
+  for (int k = 0; k < 12; ++k) {
+    ASSERT_TRUE(simulator.raiseCodeTwo(0.3f));
+    sum = sum + 0.3f;
+    EXPECT_EQ(console::formatNumber(simulator.shift), console::formatNumber(sum));
+    EXPECT_EQ(simulator.shift, console::asShown(sum));
+    drifted = drifted || simulator.shift != sum;
+  }
+  EXPECT_TRUE(drifted);
+  EXPECT_EQ(simulator.shift, 3.7f);
+}
+
 TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowOneOrAPOfZero) {
   {
     Session session("2\n3\n-1\n");

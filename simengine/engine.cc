@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "console/number_format.h"
 #include "console/rounding.h"
 #include "simengine/data_files.h"
 #include "simengine/end_screen.h"
@@ -75,21 +76,33 @@ bool askStart(SimulatorRun& run) {
 }
 
 /// Raises the parameter of the automatic mode; false when a limit is passed
-/// and the automatic sets end.
+/// and the automatic sets end. The sums go on as raised, and the set runs
+/// with each as its blocks show it (console::asShown), which is what a user
+/// types who starts that set alone: from its seed it then gives the same
+/// report. The figures shown and the limits are those of the sums.
 bool raiseForNextSet(SimulatorRun& run) {
   EngineState& e = run.engine;
   SimulationSpec& spec = run.spec;
   if (e.autoCode == 2) return run.simulator.raiseCodeTwo(e.increment);
-  if (e.autoCode == 3) {
-    spec.maxSampleSize = spec.maxSampleSize + e.increment;
-    // Below one observation per group no experiment has a step.
-    return !(spec.maxSampleSize > run.simulator.rules().sampleSizeLimit) && spec.maxSampleSize >= 1;
+  if (!e.raising) {
+    e.raising = true;
+    e.raisedPInterim = spec.criticalPInterim;
+    e.raisedPFinal = spec.criticalPFinal;
+    e.raisedSize = spec.maxSampleSize;
   }
-  spec.criticalPInterim = spec.criticalPInterim + e.increment;
-  spec.criticalPFinal = spec.criticalPFinal + e.increment;
-  if (spec.criticalPInterim > 0.1f || spec.criticalPFinal > 0.1f) return false;
+  if (e.autoCode == 3) {
+    e.raisedSize = e.raisedSize + e.increment;
+    spec.maxSampleSize = console::asShown(e.raisedSize);
+    // Below one observation per group no experiment has a step.
+    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 1;
+  }
+  e.raisedPInterim = e.raisedPInterim + e.increment;
+  e.raisedPFinal = e.raisedPFinal + e.increment;
+  spec.criticalPInterim = console::asShown(e.raisedPInterim);
+  spec.criticalPFinal = console::asShown(e.raisedPFinal);
+  if (e.raisedPInterim > 0.1f || e.raisedPFinal > 0.1f) return false;
   // No t has a tail of 0 or below: such a P allows no test.
-  return spec.criticalPFinal > 0 && (spec.criticalPInterim > 0 || spec.interimTests <= 0);
+  return e.raisedPFinal > 0 && (e.raisedPInterim > 0 || spec.interimTests <= 0);
 }
 
 /// The next automatic set, or the end screen.

@@ -51,6 +51,10 @@ struct EngineState {
   /// stream keyed by it and k.
   std::uint64_t setSeed = 0;
   bool seedChosen = false;  ///< The run's first set has its seed.
+  /// The automatic mode's P values and size as raised, from the first raise
+  /// on; each set runs with them as its blocks show them.
+  bool raising = false;
+  float raisedPInterim = 0, raisedPFinal = 0, raisedSize = 0;
 };
 
 }  // namespace simengine

@@ -7,8 +7,10 @@ namespace simengine {
 namespace {
 
 // Built for the processor it runs on where it is an x86-64 one (AVX-512 or
-// AVX2 where there are): the experiments' streams are made here.
-#if defined(__x86_64__)
+// AVX2 where there are): the experiments' streams are made here. Not in a
+// build with the thread checker, whose instrumented choice of copy would
+// run before the checker is set up, while the program is being loaded.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define SUITE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define SUITE_VECTOR_CLONES

@@ -176,6 +176,10 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
   slots.resize(OrderedChunks::kSlots);
   std::vector<SetWork>& works = e.workers.works;
   works.assign(static_cast<std::size_t>(threads), work);
+  std::vector<TextLines>& lines = e.workers.lines;
+  if (lines.size() < static_cast<std::size_t>(threads))
+    lines.resize(static_cast<std::size_t>(threads));
+  const console::Console& screen = run.console;
   ClockReading clock;
   clock.set(e.startTime, 0);
 
@@ -183,8 +187,10 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
                                           int worker) {
     ChunkSlot& slot = slots[static_cast<std::size_t>(slotIndex)];
     SetWork& own = works[static_cast<std::size_t>(worker)];
-    slot.blocks.text.clear();
+    TextLines& blocks = lines[static_cast<std::size_t>(worker)];
+    blocks.text.clear();
     slot.count = 0;
+    std::size_t firstBlockEnd = 0;
     std::string timeText;
     float minutesUsed = 0;
     clock.get(timeText, minutesUsed);
@@ -197,15 +203,20 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       stream.start(seed, static_cast<std::uint64_t>(number));
       runExperiment(own, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
       setProgress(progress, number, experiments);
-      progressLines([&slot](const auto&... items) { writeLine(slot.blocks, items...); }, rules,
+      progressLines([&blocks](const auto&... items) { writeLine(blocks, items...); }, rules,
                     progress);
       const TimeLeft t = timeLeft(minutesUsed, progress.percentDone);
-      writeLine(slot.blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
-      writeLine(slot.blocks, " ");
-      if (slot.count == 0) slot.firstBlockEnd = slot.blocks.text.size();
+      writeLine(blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
+      writeLine(blocks, " ");
+      if (slot.count == 0) firstBlockEnd = blocks.text.size();
       ++slot.count;
       self.itemDone(slotIndex);
     }
+    const std::string_view text = blocks.text;
+    slot.blocks.clear();
+    screen.encodeForScreen(text.substr(0, firstBlockEnd), slot.blocks);
+    slot.firstBlockEnd = slot.blocks.size();
+    screen.encodeForScreen(text.substr(firstBlockEnd), slot.blocks);
   });
 
   console::Console& con = run.console;
@@ -238,15 +249,13 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
     for (int k = 0; k < slot.count; ++k)
       addOutcome(r, work.schedule, slot.outcomes[static_cast<std::size_t>(k)], testedThrough);
     setProgress(r, awaited * kChunk + slot.count, experiments);
-    // The blocks as whole lines, each part's last line end through the
-    // console, so that its cursor is at the start of a line. The key is
-    // armed after the first block of the set, as on one thread.
-    const std::string_view text = slot.blocks.text;
+    // The blocks as whole lines in the screen's own bytes. The key is armed
+    // after the first block of the set, as on one thread.
+    const std::string_view text = slot.blocks;
     const std::size_t armAt = awaited == 0 ? slot.firstBlockEnd : 0;
     for (const std::string_view part : {text.substr(0, armAt), text.substr(armAt)}) {
       if (part.empty()) continue;
-      con.printText(part.substr(0, part.size() - 1));
-      con.newLine();
+      con.printEncodedLines(part);
       con.armInterruptKey();
     }
     pool.release(awaited);
@@ -274,7 +283,13 @@ void runSet(SimulatorRun& run) {
   const GroupRule& groups = work.groups;
   if (canDraw(groups.tableA) && (groups.oneTable || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
-    const int threads = run.options.threads > 0 ? run.options.threads : availableCores();
+    // Without a thread count: every core, one of them for the calling
+    // thread, which puts the blocks on the screen (the kernel's copy of
+    // them alone keeps it busy half the time on 15 cores) and would
+    // otherwise be put off its core for a worker again and again.
+    const int cores = availableCores();
+    const int threads =
+        run.options.threads > 0 ? run.options.threads : (cores >= 3 ? cores - 1 : cores);
     // One thread, or a set too small to share: the calling thread alone.
     if (threads <= 1 || count <= kChunk)
       runInline(run, work, count);

@@ -24,20 +24,24 @@ class TextLines : public console::LineWriter {
 /// Experiments a worker runs in one go, with their progress blocks.
 inline constexpr int kChunkExperiments = 256;
 
-/// A chunk's outcomes and the text of its progress blocks.
+/// A chunk's outcomes and its progress blocks as the screen takes them
+/// (Console::encodeForScreen), so that the thread that writes them only
+/// hands them on.
 struct ChunkSlot {
   std::array<ExperimentOutcome, kChunkExperiments> outcomes{};
   int count = 0;
-  TextLines blocks;
+  std::string blocks;
   std::size_t firstBlockEnd = 0;  ///< Where the first experiment's block ends.
 };
 
-/// What a set's workers write into: the slots of the chunks and each
-/// worker's own copy of the set's work. Kept from set to set, so that after
-/// the first set on workers no set allocates.
+/// What a set's workers write into: the slots of the chunks, and each
+/// worker's own copy of the set's work and the lines it writes a chunk's
+/// blocks into. Kept from set to set, so that after the first set on
+/// workers no set allocates.
 struct WorkerRing {
   std::vector<ChunkSlot> slots;
   std::vector<SetWork> works;
+  std::vector<TextLines> lines;
 };
 
 }  // namespace simengine

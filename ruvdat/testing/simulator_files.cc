@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "console/testing/session.h"
 
@@ -40,9 +43,13 @@ const std::vector<SimulatorRun>& sharedRuns() {
   return runs;
 }
 
-std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std::string& directory) {
+std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std::string& directory,
+                                bool seeded) {
+  std::uint64_t seed = 20261224;
   for (const SimulatorRun& run : runs) {
-    const auto result = console::testing::runExecutable(run.program, run.answers, directory);
+    std::vector<std::string> arguments;
+    if (seeded) arguments = {"--seed", std::to_string(seed++)};
+    const auto result = console::testing::runCommand(run.program, arguments, run.answers, directory);
     if (result.status != 0) {
       throw std::runtime_error(std::string(run.program) + " ended with " + std::to_string(result.status));
     }
@@ -53,7 +60,7 @@ std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std
 namespace {
 struct Shared {
   console::testing::TempDir dir;
-  std::string file = writeWithSimulators(sharedRuns(), dir.path());
+  std::string file = writeWithSimulators(sharedRuns(), dir.path(), /*seeded=*/true);
 };
 Shared& shared() {
   static Shared s;

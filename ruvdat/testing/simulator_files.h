@@ -24,13 +24,17 @@ const std::vector<SimulatorRun>& sharedRuns();
 /// Number of complete sets in the shared file.
 inline constexpr std::size_t kSharedSets = 14;
 
-/// The shared file's directory and bytes, written once per test program.
+/// The shared file's directory and bytes, written once per test program,
+/// from fixed seeds (a picture's marks then fall where they fell before).
 const std::string& sharedDirectory();
 const std::string& sharedFile();
 
 /// Runs the simulators of `runs` in `directory`, one after the other, and
-/// returns the RUV.DAT they wrote.
-std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std::string& directory);
+/// returns the RUV.DAT they wrote. With `seeded` run k starts from the seed
+/// 20261224 + k, so that the file's figures are the same on every test run;
+/// without, each run has a seed of its own from the system.
+std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std::string& directory,
+                                bool seeded = false);
 
 /// The blocks of a file, cut before each line that starts with `mark`.
 std::vector<std::string> cutBefore(const std::string& file, const std::string& mark);
