@@ -38,6 +38,7 @@ StreamScreen::~StreamScreen() {
 }
 
 void StreamScreen::tick() {
+  keepProgramSignalsOffThisThread();
   std::unique_lock<std::mutex> lock(tickMutex_);
   while (!tickStop_.wait_for(lock, kFlushInterval, [this] { return stopping_; })) {
     flushDue_.store(true, std::memory_order_relaxed);

@@ -195,6 +195,20 @@ void endOnFreshLine(int fd) {
   catchEndSignals();
 }
 
+void keepProgramSignalsOffThisThread() {
+  // The signals that come from outside (a key, kill, a timer); those that a
+  // thread causes itself (a fault, a write to a closed pipe, a file too
+  // large) still go to the thread that caused them.
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR}) {
+    sigaddset(&set, signal);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 void noteScreenLine(bool ended) { screenMidLine.store(!ended); }
 
 TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
@@ -204,6 +218,7 @@ TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
 TerminalKeyboard::~TerminalKeyboard() = default;
 
 void TerminalKeyboard::readKeys() {
+  keepProgramSignalsOffThisThread();
   // Escape sequences are gathered whole: F9 is ESC [ 2 0 ~; any other
   // sequence (arrows, other function keys) is dropped.
   std::string sequence;

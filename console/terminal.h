@@ -58,6 +58,12 @@ void restoreTerminal();
 /// on terminal `fd` stands in, so that the shell's prompt comes on a fresh
 /// line.
 void endOnFreshLine(int fd);
+/// Keeps the signals that end or stop the program off the calling thread,
+/// so that their handlers run on the program's own thread, which is the one
+/// that writes the screen: no write of another thread can then land behind
+/// the line end a handler writes. Every thread but the program's own calls
+/// it first.
+void keepProgramSignalsOffThisThread();
 /// Tells whether the last character handed to the screen's terminal ended
 /// a line.
 void noteScreenLine(bool ended);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "console/terminal.h"
+
 namespace simengine {
 
 OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
@@ -28,6 +30,7 @@ OrderedChunks::~OrderedChunks() {
 }
 
 void OrderedChunks::work(int worker) {
+  console::keepProgramSignalsOffThisThread();
   {
     // A worker runs a few steps of priority below the calling thread, which
     // takes the chunks up one after the other: on a busy machine that one
