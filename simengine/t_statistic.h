@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "simengine/simulation_spec.h"
+#include "simengine/set_parameters.h"
 
 namespace simengine {
 
