@@ -520,6 +520,15 @@ std::string setHaltedAt(long checkPoint, const std::string& answers, float exper
   return screenText + "\n=====\n" + dir.file("RUV.DAT");
 }
 
+/// A halt screen's experiment in progress and those left in the set.
+std::pair<int, int> haltStatus(const std::string& screen) {
+  const std::size_t at = screen.find("  XXX Simulations temporarily halted.\n");
+  if (at == std::string::npos) return {0, 0};
+  const std::string status = screen.substr(at, 200);
+  return {std::atoi(status.c_str() + status.find("number:") + 7),
+          std::atoi(status.c_str() + status.find("left in set:") + 12)};
+}
+
 TEST(Halt, InTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
   const std::string plain = setHaltedAt(0, "1\n");
   // About 40 check points (steps and lines) per experiment: the 100th after
@@ -527,14 +536,11 @@ TEST(Halt, InTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
   const std::string halted = setHaltedAt(100, "1\nN\n");
   const std::string file = halted.substr(halted.find("\n=====\n"));
   EXPECT_EQ(file, plain.substr(plain.find("\n=====\n")));
-  const std::size_t at = halted.find("  XXX Simulations temporarily halted.\n");
-  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(halted.find("  XXX Simulations temporarily halted.\n"), std::string::npos);
   // In the middle of an experiment: its number is one above those finished.
-  const std::string status = halted.substr(at, 200);
-  const int number = std::atoi(status.c_str() + status.find("number:") + 7);
-  const int left = std::atoi(status.c_str() + status.find("left in set:") + 12);
+  const auto [number, left] = haltStatus(halted);
   EXPECT_GT(number, 1);
-  EXPECT_EQ(number + left, 6 + 1) << status;
+  EXPECT_EQ(number + left, 6 + 1) << number << " + " << left;
 }
 
 TEST(Threads, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
@@ -555,15 +561,6 @@ TEST(Threads, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
     EXPECT_EQ(fileText(many, "RUV.DAT"), file) << threads;
     EXPECT_EQ(many.screen(), one.screen()) << threads;
   }
-}
-
-/// A halt screen's experiment in progress and those left in the set.
-std::pair<int, int> haltStatus(const std::string& screen) {
-  const std::size_t at = screen.find("  XXX Simulations temporarily halted.\n");
-  if (at == std::string::npos) return {0, 0};
-  const std::string status = screen.substr(at, 200);
-  return {std::atoi(status.c_str() + status.find("number:") + 7),
-          std::atoi(status.c_str() + status.find("left in set:") + 12)};
 }
 
 TEST(Threads, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {

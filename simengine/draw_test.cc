@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/testing/random_series.h"
+#include "simengine/engine_fixture.h"
 #include "simengine/testing/candidate_draw.h"
 
 namespace simengine {
@@ -16,6 +17,7 @@ namespace {
 using testing::candidateAt;
 using testing::candidateDraw;
 using testing::expectTheCandidateMethodsProbabilities;
+using testing::zeroOneTable;
 
 IntervalDistribution exampleTwo() {
   IntervalDistribution d;
@@ -27,20 +29,6 @@ IntervalDistribution exampleTwo() {
   for (int i = 1; i <= 10; ++i) d.proportions[i] = p[i - 1];
   d.minimum = 1;
   d.maximum = 8;
-  return d;
-}
-
-IntervalDistribution binomial(float p) {
-  IntervalDistribution d;
-  d.intervalCount = 2;
-  d.limits[1] = -0.5f;
-  d.limits[2] = 0.5f;
-  d.limits[3] = 1.5f;
-  d.proportions[1] = 1 - p;
-  d.proportions[2] = p;
-  d.minimum = -0.5f;
-  d.maximum = 1.5f;
-  d.zeroOneSwitch = 1;
   return d;
 }
 
@@ -87,16 +75,16 @@ TEST(DrawTable, GivesEveryGridPointTheCandidateMethodsProbability) {
       {"own scale with empty intervals", ownScaleWithEmptyIntervals()},
       {"candidates on limits", candidatesOnLimits()},
       {"overlapping intervals", overlappingIntervals()},
-      {"0/1 data, P 0", binomial(0.0f)},
-      {"0/1 data, P 0.3", binomial(0.3f)},
-      {"0/1 data, P 1", binomial(1.0f)},
+      {"0/1 data, P 0", zeroOneTable(0.0f)},
+      {"0/1 data, P 0.3", zeroOneTable(0.3f)},
+      {"0/1 data, P 1", zeroOneTable(1.0f)},
   };
   for (const Case& c : cases) expectTheCandidateMethodsProbabilities(c.d, c.name);
 }
 
 TEST(DrawTable, ZeroOneDataAtPZeroAndOneGiveOnlyZeroOrOne) {
   for (float p : {0.0f, 1.0f}) {
-    const DrawTable t = makeDrawTable(binomial(p));
+    const DrawTable t = makeDrawTable(zeroOneTable(p));
     ASSERT_GT(t.segmentCount, 0);
     for (int s = 0; s < t.segmentCount; ++s) EXPECT_EQ(t.segments[s].value, p) << p;
   }
@@ -231,7 +219,7 @@ TEST(CandidateDraw, OnTheSuitesSeriesFitsTheTablesExactProbabilities) {
 }
 
 TEST(DrawObservation, ZeroOneDataFitTheirExactShareOfOnes) {
-  const DrawTable t = makeDrawTable(binomial(0.3f));
+  const DrawTable t = makeDrawTable(zeroOneTable(0.3f));
   std::uint64_t ones = 0;
   for (int s = 0; s < t.segmentCount; ++s) {
     const DrawTable::Segment& g = t.segments[s];
