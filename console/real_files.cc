@@ -30,19 +30,7 @@ class RealFile : public OpenFile {
 
   FileKind kind() const override { return kind_; }
 
-  int write(std::string_view bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      if (n == 0) return ENOSPC;
-      done += static_cast<std::size_t>(n);
-    }
-    return 0;
-  }
+  int write(std::string_view bytes) override { return writeAll(bytes, /*fromStart=*/false); }
 
   long read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -53,17 +41,7 @@ class RealFile : public OpenFile {
   }
 
   int rewrite(std::string_view bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      if (n == 0) return ENOSPC;
-      done += static_cast<std::size_t>(n);
-    }
+    if (const int error = writeAll(bytes, /*fromStart=*/true); error != 0) return error;
     return ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0 ? 0 : errno;
   }
 
@@ -94,6 +72,25 @@ class RealFile : public OpenFile {
   }
 
  private:
+  // Writes every byte, where the file stands or (`fromStart`) from its
+  // first byte on; 0, or the error that stopped it.
+  int writeAll(std::string_view bytes, bool fromStart) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const char* rest = bytes.data() + done;
+      const std::size_t size = bytes.size() - done;
+      const ssize_t n = fromStart ? ::pwrite(fd_, rest, size, static_cast<off_t>(done))
+                                  : ::write(fd_, rest, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (n == 0) return ENOSPC;
+      done += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
   int fd_;
   FileKind kind_;
 };

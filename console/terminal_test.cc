@@ -1,90 +1,22 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "console/testing/pty_program.h"
+
 namespace {
 
 // The probe program running on a pseudo-terminal: its controlling terminal,
 // or (`controlling` false) a terminal of a session that has none.
-class PtyProgram {
+class PtyProgram : public console::testing::PtyProgram {
  public:
-  explicit PtyProgram(bool controlling = true) {
-    winsize size{24, 80, 0, 0};
-    if (controlling) {
-      pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    } else {
-      int slave = -1;
-      if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
-      pid_ = fork();
-      if (pid_ == 0) {
-        setsid();
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(slave, fd);
-        close(slave);
-        close(master_);
-      } else {
-        close(slave);
-      }
-    }
-    if (pid_ == 0) {
-      setenv("LANG", "C.UTF-8", 1);
-      const std::string path = std::string(SUITE_BINARY_DIR) + "/console/terminal_probe";
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~PtyProgram() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-
-  void send(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-  // Reads until `text` has been shown or a few seconds have passed.
-  bool waitFor(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (output_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(master_, chunk, sizeof chunk);
-      if (n <= 0) return output_.find(text) != std::string::npos;
-      output_.append(chunk, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-
-  termios mode() const {
-    termios m{};
-    tcgetattr(master_, &m);
-    return m;
-  }
-
-  int wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  const std::string& output() const { return output_; }
-  void kill(int signal) { ::kill(pid_, signal); }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  std::string output_;
+  explicit PtyProgram(bool controlling = true)
+      : console::testing::PtyProgram(std::string(SUITE_BINARY_DIR) + "/console/terminal_probe",
+                                     {}, controlling) {}
 };
 
 TEST(Terminal, LineEditingAndF9WhileComputing) {

@@ -95,16 +95,6 @@ TEST_P(FileFaults, DiskFillingUpDuringASet) {
 
 void expectOneUsableIndex(const std::string& file, const std::string& what);
 
-// The names in a directory, in order.
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The new index goes to a file of the program's own making beside the old
 // one: a link under a name such a file might have is never written through,
 // and nothing is left beside the index.

@@ -116,4 +116,7 @@ class TerminalProgram : public PipedProgram {
 /// The contents of a file ("" when missing).
 std::string readFile(const std::string& path);
 
+/// The names of the entries in a directory, sorted.
+std::vector<std::string> namesIn(const std::string& directory);
+
 }  // namespace reliability

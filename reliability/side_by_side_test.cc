@@ -68,15 +68,6 @@ std::vector<std::string> blocksOf(const std::string& file) {
   return blocks;
 }
 
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(SideBySide, FourRunsInOneDirectory) {
   for (const Simulator& simulator : simulators()) {
     if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";

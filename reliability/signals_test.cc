@@ -223,18 +223,26 @@ INSTANTIATE_TEST_SUITE_P(Simulators, JobControl,
 // Ctrl-Z during a set, then `bg`: the set goes on in the background and the
 // terminal stays in the shell's mode; `fg`, which continues nothing, gives
 // the program its own mode again, and F9 halts the set at once.
-class BackgroundJob : public ::testing::TestWithParam<Simulator> {};
+class BackgroundJob : public ::testing::TestWithParam<Simulator> {
+ protected:
+  void SetUp() override {
+    if (!built(GetParam())) GTEST_SKIP() << GetParam().name << " is not built";
+  }
+  // Starts a long set and stops the program with Ctrl-Z while it runs.
+  static void stopDuringASet(TerminalProgram& program, const Simulator& simulator) {
+    ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
+    program.send(typed(simulator.longSet));
+    ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
+    program.send("\x1a");
+    ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  }
+};
 
 TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
   const Simulator& simulator = GetParam();
-  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
   TempDir dir;
   TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
-  ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
-  program.send(typed(simulator.longSet));
-  ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
-  program.send("\x1a");
-  ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+  ASSERT_NO_FATAL_FAILURE(stopDuringASet(program, simulator));
   const std::size_t continued = program.output().size();
   program.send("bg\r");
   std::size_t at = continued;
@@ -259,16 +267,11 @@ TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
 // ends it, so that the shell's next line starts on a line of its own.
 TEST_P(BackgroundJob, KilledWhileStoppedEndsOnAFreshLine) {
   const Simulator& simulator = GetParam();
-  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
     TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
-    ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
-    program.send(typed(simulator.longSet));
-    ASSERT_TRUE(program.waitFor(kRunning)) << program.output();
-    program.send("\x1a");
-    ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
+    ASSERT_NO_FATAL_FAILURE(stopDuringASet(program, simulator));
     program.send("kill\r");
     EXPECT_EQ(program.wait(), 128 + SIGTERM);
     EXPECT_TRUE(program.output().ends_with("\n"))
@@ -282,7 +285,6 @@ TEST_P(BackgroundJob, KilledWhileStoppedEndsOnAFreshLine) {
 // takes the answer once brought back.
 TEST_P(BackgroundJob, AQuestionStopsItUntilFg) {
   const Simulator& simulator = GetParam();
-  if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
   TempDir dir;
   TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
   ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();

@@ -2,17 +2,13 @@
 // masked, and on a pseudo-terminal where F9 halts a running set.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "console/testing/pty_program.h"
 #include "console/testing/session.h"
 
 namespace {
@@ -73,57 +69,11 @@ TEST(RuvmProgram, AutomaticSetsThroughTheRealProgram) {
 }
 
 // RUVM on a pseudo-terminal of 80 columns.
-class TerminalRun {
+class TerminalRun : public console::testing::PtyProgram {
  public:
-  explicit TerminalRun(const std::string& directory) {
-    winsize size{24, 80, 0, 0};
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      setenv("TZ", "UTC", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      const std::string path = console::testing::executablePath("ruvm");
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~TerminalRun() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  void send(const std::string& keys) {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  /// Reads until `text` stands in the output behind `from`, or 30 s passed.
-  bool waitFor(const std::string& text, std::size_t from = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (output_.find(text, from) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char chunk[65536];
-      const ssize_t n = read(master_, chunk, sizeof chunk);
-      if (n <= 0) return output_.find(text, from) != std::string::npos;
-      output_.append(chunk, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  int wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  const std::string& output() const { return output_; }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  std::string output_;
+  explicit TerminalRun(const std::string& directory)
+      : console::testing::PtyProgram(console::testing::executablePath("ruvm"), directory,
+                                     /*controlling=*/true, std::chrono::seconds(30)) {}
 };
 
 std::string typed(const std::string& answers) {
