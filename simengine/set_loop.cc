@@ -24,7 +24,6 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
     work.critical[s] = c.value;
     work.criticalExists[s] = c.exists;
   }
-  work.sums.clear(RunningSums::kMaxSteps);
 }
 
 void addOutcome(SetResult& r, const TestSchedule& schedule, const ExperimentOutcome& o,
