@@ -16,13 +16,10 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   work.schedule = makeTestSchedule(run.spec);
   work.binomialGuard = run.simulator.rules().binomialGuard;
   work.critical.fill(0);
-  work.criticalExists.fill(false);
   for (int s = 1; s <= work.schedule.steps; ++s) {
-    if (!work.schedule.testAt[s]) continue;
-    const CriticalTSearch c =
-        searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2));
-    work.critical[s] = c.value;
-    work.criticalExists[s] = c.exists;
+    if (work.schedule.testAt[s])
+      work.critical[s] =
+          searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2)).value;
   }
 }
 
