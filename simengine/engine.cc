@@ -117,11 +117,6 @@ void continueOrEnd(SimulatorRun& run) {
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
   e.setSeed = followingSeed(e.setSeed);
-  SetResult& r = e.result;
-  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
-  r.overallPower = 0;
-  r.rejections.fill(0);
-  r.tested.fill(false);
   spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
   const SimulatorRules& rules = run.simulator.rules();
   console::LinesTogether block(run.results);

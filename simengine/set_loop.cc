@@ -266,10 +266,15 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
 void runSet(SimulatorRun& run) {
   EngineState& e = run.engine;
   SetResult& r = e.result;
+  // Every set's figures start afresh here; only those kept of the last
+  // completed set carry over.
+  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
   r.maxA = -999999;
   r.maxB = -999999;
   r.minA = 999999;
   r.minB = 999999;
+  r.rejections.fill(0);
+  r.tested.fill(false);
   r.experimentsRun = 0;
   r.experimentNumber = 1;
   SetWork& work = e.work;
