@@ -63,13 +63,17 @@ Templated minutesLeftItem(const TimeLeft& t) {
   return Templated{"  \xAF\xAF\xAF In minutes: ###.##", t.minutes};
 }
 
+/// Sets minutesUsed from the monotonic clock.
+void measureMinutesUsed(SimulatorRun& run) {
+  const double elapsed = run.console.monotonicSeconds() - run.engine.startSeconds;
+  run.engine.result.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+}
+
 }  // namespace
 
 void showTimeLeft(SimulatorRun& run) {
-  EngineState& e = run.engine;
-  SetResult& r = e.result;
-  const double elapsed = run.console.monotonicSeconds() - e.startSeconds;
-  r.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+  SetResult& r = run.engine.result;
+  measureMinutesUsed(run);
   const TimeLeft t = timeLeft(r.minutesUsed, r.percentDone);
   EngineLines lines(run);
   lines.screen("  ", run.console.timeText(), hoursLeftItem(t), minutesLeftItem(t));
@@ -255,8 +259,7 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       con.armInterruptKey();
     }
     pool.release(awaited);
-    const double elapsed = con.monotonicSeconds() - e.startSeconds;
-    r.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+    measureMinutesUsed(run);
     clock.set(con.timeText(), r.minutesUsed);
   }
 }
