@@ -6,7 +6,6 @@
 
 #include "console/number_format.h"
 #include "console/rounding.h"
-#include "simengine/data_files.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
 #include "simengine/report.h"
@@ -204,8 +203,6 @@ void specifySet(SimulatorRun& run) {
     e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
     e.seedChosen = true;
   }
-  // An index that is no positive number would make every estimate infinite.
-  run.performanceIndex = usablePerformanceIndex(run.performanceIndex);
   for (;;) {
     if (!specifyOneSet(run)) return;
     runSet(run);
