@@ -6,7 +6,6 @@
 
 #include "console/number_format.h"
 #include "console/rounding.h"
-#include "simengine/data_files.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
 #include "simengine/report.h"
@@ -117,11 +116,6 @@ void continueOrEnd(SimulatorRun& run) {
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
   e.setSeed = followingSeed(e.setSeed);
-  SetResult& r = e.result;
-  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
-  r.overallPower = 0;
-  r.rejections.fill(0);
-  r.tested.fill(false);
   spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
   const SimulatorRules& rules = run.simulator.rules();
   console::LinesTogether block(run.results);
@@ -209,8 +203,6 @@ void specifySet(SimulatorRun& run) {
     e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
     e.seedChosen = true;
   }
-  // An index that is no positive number would make every estimate infinite.
-  run.performanceIndex = usablePerformanceIndex(run.performanceIndex);
   for (;;) {
     if (!specifyOneSet(run)) return;
     runSet(run);

@@ -79,7 +79,7 @@ void writeReport(SimulatorRun& run) {
     const float step = static_cast<float>(k);
     if (r.tested[k]) {
       const float p = work.schedule.nominalP[k];
-      if (work.criticalExists[k]) {
+      if (std::isfinite(work.critical[k])) {
         lines.file("  Step:", step, "  P:", p, "  T:", work.critical[k], "  *Power (Pct.):", power,
                    "  ", r.overallPower);
       } else {

@@ -16,15 +16,11 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   work.schedule = makeTestSchedule(run.spec);
   work.binomialGuard = run.simulator.rules().binomialGuard;
   work.critical.fill(0);
-  work.criticalExists.fill(false);
   for (int s = 1; s <= work.schedule.steps; ++s) {
-    if (!work.schedule.testAt[s]) continue;
-    const CriticalTSearch c =
-        searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2));
-    work.critical[s] = c.value;
-    work.criticalExists[s] = c.exists;
+    if (work.schedule.testAt[s])
+      work.critical[s] =
+          searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2)).value;
   }
-  work.sums.clear(RunningSums::kMaxSteps);
 }
 
 void addOutcome(SetResult& r, const TestSchedule& schedule, const ExperimentOutcome& o,
@@ -67,13 +63,17 @@ Templated minutesLeftItem(const TimeLeft& t) {
   return Templated{"  \xAF\xAF\xAF In minutes: ###.##", t.minutes};
 }
 
+/// Sets minutesUsed from the monotonic clock.
+void measureMinutesUsed(SimulatorRun& run) {
+  const double elapsed = run.console.monotonicSeconds() - run.engine.startSeconds;
+  run.engine.result.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+}
+
 }  // namespace
 
 void showTimeLeft(SimulatorRun& run) {
-  EngineState& e = run.engine;
-  SetResult& r = e.result;
-  const double elapsed = run.console.monotonicSeconds() - e.startSeconds;
-  r.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+  SetResult& r = run.engine.result;
+  measureMinutesUsed(run);
   const TimeLeft t = timeLeft(r.minutesUsed, r.percentDone);
   EngineLines lines(run);
   lines.screen("  ", run.console.timeText(), hoursLeftItem(t), minutesLeftItem(t));
@@ -259,8 +259,7 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       con.armInterruptKey();
     }
     pool.release(awaited);
-    const double elapsed = con.monotonicSeconds() - e.startSeconds;
-    r.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+    measureMinutesUsed(run);
     clock.set(con.timeText(), r.minutesUsed);
   }
 }
@@ -270,10 +269,15 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
 void runSet(SimulatorRun& run) {
   EngineState& e = run.engine;
   SetResult& r = e.result;
+  // Every set's figures start afresh here; only those kept of the last
+  // completed set carry over.
+  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
   r.maxA = -999999;
   r.maxB = -999999;
   r.minA = 999999;
   r.minB = 999999;
+  r.rejections.fill(0);
+  r.tested.fill(false);
   r.experimentsRun = 0;
   r.experimentNumber = 1;
   SetWork& work = e.work;

@@ -28,11 +28,10 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
   int lastTested = 0;
   if (g.oneTable) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
   // The sums and extremes and the running sums are carried in locals and
-  // stored at the end (the running sums also at every step, for the tests):
-  // in memory, each step would wait on the one before.
+  // stored at the end; a test reads the running sums of its own step only.
+  // In memory, each step would wait on the one before.
   double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
   float maxA = -999999, maxB = -999999, minA = 999999, minB = 999999;
-  RunningSums& sums = work.sums;
   double runA = 0, runB = 0, runSqA = 0, runSqB = 0;
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
@@ -65,13 +64,10 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
       runB = runB + obsB;
       runSqA = runSqA + a2;
       runSqB = runSqB + b2;
-      sums.sumA[s] = runA;
-      sums.sumB[s] = runB;
-      sums.sumSqA[s] = runSqA;
-      sums.sumSqB[s] = runSqB;
       if (work.schedule.testAt[s]) {
         lastTested = s;
-        if (tTest(sums, s, work.critical[s], work.binomialGuard).significant) {
+        if (tTest(StepSums{runA, runB, runSqA, runSqB}, s, work.critical[s], work.binomialGuard)
+                .significant) {
           rejectedAt = s;
           stopped = true;
         }
@@ -88,7 +84,6 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
   out.minB = minB;
   out.rejectedAt = rejectedAt;
   out.lastTested = lastTested;
-  sums.clear(steps);
 }
 
 /// Adds an experiment's outcome to the set's result; the experiments' outcomes

@@ -16,9 +16,6 @@ struct SetWork {
   TestSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
-  /// At a test step: whether the critical t exists.
-  std::array<bool, TestSchedule::kMaxSteps + 1> criticalExists{};
-  RunningSums sums;
   bool binomialGuard = false;
   std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
 };

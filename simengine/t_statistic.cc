@@ -5,22 +5,13 @@
 
 namespace simengine {
 
-void RunningSums::clear(int steps) {
-  for (int k = 1; k <= steps; ++k) {
-    sumA[k] = 0;
-    sumB[k] = 0;
-    sumSqA[k] = 0;
-    sumSqB[k] = 0;
-  }
-}
-
-TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard) {
+TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGuard) {
   TTestOutcome out;
   const double n = s;
-  const double meanA = sums.sumA[s] / n;
-  const double meanB = sums.sumB[s] / n;
-  const double ssA = sums.sumSqA[s] - sums.sumA[s] * meanA;
-  const double ssB = sums.sumSqB[s] - sums.sumB[s] * meanB;
+  const double meanA = sums.sumA / n;
+  const double meanB = sums.sumB / n;
+  const double ssA = sums.sumSqA - sums.sumA * meanA;
+  const double ssB = sums.sumSqB - sums.sumB * meanB;
   const double df = n + (n - 2);
   const double v = (ssA + ssB) / df;
   const double difference = meanB - meanA;
@@ -33,6 +24,12 @@ TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomial
   out.statistic = static_cast<float>(difference / se);
   out.significant = out.statistic > critical;
   return out;
+}
+
+TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard) {
+  const auto k = static_cast<std::size_t>(s);
+  return tTest(StepSums{sums.sumA[k], sums.sumB[k], sums.sumSqA[k], sums.sumSqB[k]}, s, critical,
+               binomialGuard);
 }
 
 TestSchedule makeTestSchedule(const SimulationSpec& spec) {

@@ -12,9 +12,11 @@ namespace simengine {
 struct RunningSums {
   static constexpr int kMaxSteps = 500;
   std::array<double, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
+};
 
-  /// Clears places 1 to `steps`.
-  void clear(int steps);
+/// The running sums of one experiment at a single step.
+struct StepSums {
+  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
 };
 
 /// How a t-test came out.
@@ -32,6 +34,8 @@ struct TTestOutcome {
 /// comes out at 0 or below (groups without spread) gives no statistic and no
 /// significance. With `binomialGuard` (0/1 data) T is formed
 /// only when se >= 0.001 and d >= 0.001.
+TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGuard);
+/// The same test on the running sums of step s.
 TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard);
 
 /// The steps at which an experiment that never becomes significant is
