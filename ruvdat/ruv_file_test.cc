@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,7 +187,17 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
     return std::string("1\n1\n.2\n") + pb + "\nY\n20\n1\n10\n.05\n.05\n100\n1\n";
   };
   const auto x = parts("ruvm", ruvm(".5"));
-  const auto y = parts("ruvm", ruvm(".5"));
+  // Two like runs started in the same second: y's clock lines read as x's,
+  // so that no time can tell their reports apart, however long each run took.
+  const auto y = [&x](std::vector<std::string> blocks) {
+    const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    for (std::size_t i = 0; i < blocks.size() && i < x.size(); ++i) {
+      std::smatch first;
+      if (std::regex_search(x[i], first, clock))
+        blocks[i] = std::regex_replace(blocks[i], clock, first.str());
+    }
+    return blocks;
+  }(parts("ruvm", ruvm(".5")));
   const auto z = parts("ruvm", ruvm(".7"));
   const auto b4 = parts("ruvb", ruvb(".4"));
   const auto b5 = parts("ruvb", ruvb(".5"));
