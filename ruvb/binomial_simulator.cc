@@ -24,7 +24,7 @@ constexpr simengine::SimulatorRules kRules{
     .haltPowerText = "      Overall Power estimate (Per cent):",
     .blankAfterMinutes = false,
     .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
-    .sampleSizeLimit = 500,
+    .sampleSizeLimit = simengine::kLargestSampleSize,
     .autoScreenLine = "  XXX Auto option: Starting next set of simulations!",
     .autoFileLine = "  XXX Auto option: Starting next set of simulations!",
     .binomialGuard = true,
@@ -90,8 +90,12 @@ void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
   lines.screen(" ");
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
-  lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-               spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
+  } else {
+    lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+                 spec.criticalPFinal);
+  }
   lines.screen("  Number of simulations specified in set:", spec.experiments);
 }
 
@@ -111,8 +115,12 @@ void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
                           b.populationB);
     lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
     lines.file("  Number of interim tests: ", spec.interimTests);
-    lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-               spec.criticalPFinal);
+    if (spec.schedule.given()) {
+      simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
+    } else {
+      lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+                 spec.criticalPFinal);
+    }
     lines.file("  Number of simulations specified in set:", spec.experiments);
   }
   lines.file(" ");

@@ -156,7 +156,7 @@ const std::string kInformation02_04 =
 
 const std::string kDetailsHead =
     lines({" ", "  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
-const std::string kMaxLine = "  ### Below: Maximum sample size MUST be <= 500.- !\n";
+const std::string kMaxLine = "  ### Below: Maximum sample size MUST be <= 10000.- !\n";
 const std::string kMaxPrompt = "  ? ENTER maximum sample size >";
 const std::string kInterimLines =
     lines({"  ### Below, enter NUMBER OF INTERIM TESTS...",
@@ -283,18 +283,18 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
 }
 
 TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
-  // 501 repeats the maximum's line; 0.11 as interim P repeats the P line, as
+  // 10001 repeats the maximum's line; 0.11 as interim P repeats the P line, as
   // final P the prompt alone; a negative number of experiments is taken.
-  const DetailsOutcome d = runDetails("501\n500\n3\n0.11\n0.1\n0.11\n0.05\n-5\n");
+  const DetailsOutcome d = runDetails("10001\n10000\n3\n0.11\n0.1\n0.11\n0.05\n-5\n");
   ASSERT_TRUE(d.completed);
-  EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "501") + kMaxLine +
-                          ask(kMaxPrompt, "500") + kInterimLines + ask(kInterimPrompt, "3") +
+  EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "10001") + kMaxLine +
+                          ask(kMaxPrompt, "10000") + kInterimLines + ask(kInterimPrompt, "3") +
                           kPLine + ask(kInterimPPrompt, "0.11") + kPLine +
                           ask(kInterimPPrompt, "0.1") + ask(kFinalPPrompt, "0.11") +
                           ask(kFinalPPrompt, "0.05") + ask(kExperimentsPrompt, "-5"));
-  EXPECT_EQ(d.spec.maxSampleSize, 500);
+  EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
-  EXPECT_EQ(d.spec.interimStep, 125);
+  EXPECT_EQ(d.spec.interimStep, 2500);
   EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
   EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
   EXPECT_EQ(d.spec.experiments, -5);

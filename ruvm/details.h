@@ -10,7 +10,7 @@ namespace ruvm {
 /// rounded to the nearest whole number, halves to the even neighbour.
 float testSpacing(float maxSampleSize, float interimTests);
 
-/// A maximum sample size the engine can test at: whole, 2 to 500 (one
+/// A maximum sample size the engine can test at: whole, 2 to 10000 (one
 /// observation per group leaves the t-test no degree of freedom).
 bool isMaxSampleSize(float maxSampleSize);
 

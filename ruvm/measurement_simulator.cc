@@ -29,7 +29,7 @@ constexpr simengine::SimulatorRules kRules{
     .haltPowerText = "      Overall Power estimate:",
     .blankAfterMinutes = true,
     .seeFileText = "  ### See file 'RUV.DAT' for details of this simulation.",
-    .sampleSizeLimit = 100,
+    .sampleSizeLimit = simengine::kLargestSampleSize,
     .autoScreenLine = "  XXX Auto mode: Starting next set of simulations!",
     .autoFileLine = "  XXX Chimp mode: Starting next set of simulations!",
     .binomialGuard = false,
@@ -80,8 +80,12 @@ void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run) {
   lines.screen("  Minimum - maximum:", d.minimum, " - ", d.maximum);
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
-  lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ",
-               spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
+  } else {
+    lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ",
+                 spec.criticalPFinal);
+  }
   lines.screen("  Number of simulations in set specified:", spec.experiments);
   lines.screen("  Type of simulation:", simulationType);
   lines.screen("  Shift specified:", shift);
@@ -106,8 +110,12 @@ void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run) {
   lines.file("  Minimum - maximum:", d.minimum, " - ", d.maximum);
   lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
   lines.file("  Number of interim tests: ", spec.interimTests);
-  lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-             spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
+  } else {
+    lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
+  }
   lines.file("  Number of simulations in set specified:", spec.experiments);
   lines.file("  Type of simulation:", simulationType);
   lines.file("  Shift specified:", shift);
@@ -129,8 +137,12 @@ void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
   writeLine(con, "  Shift specified:", shift);
   writeLine(con, "  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   writeLine(con, "  Number of interim tests: ", spec.interimTests);
-  writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ",
-            spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&con](const std::string& l) { con.printLine(l); });
+  } else {
+    writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ",
+              spec.criticalPFinal);
+  }
   writeLine(con, "  Number of simulations in set specified:", spec.experiments);
 }
 

@@ -327,15 +327,15 @@ std::string blockOrder(const std::string& file) {
   return order;
 }
 
-TEST(AutoMode, RaisesTheSampleSizeUpToOneHundred) {
+TEST(AutoMode, RaisesTheSampleSizeUpToTheLargest) {
   Session session("2\n3\n10\n");
-  runEngine(session, typeASet(80, 3, 5));
+  runEngine(session, typeASet(9980, 3, 5));
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_EQ(blockOrder(file), "SRECSRECSRED");
   EXPECT_EQ(linesStartingWith(file, "  Maximum sample (steps) specified:"),
-            "  Maximum sample (steps) specified:  80 \n"
-            "  Maximum sample (steps) specified:  90 \n"
-            "  Maximum sample (steps) specified:  100 \n");
+            "  Maximum sample (steps) specified:  9980 \n"
+            "  Maximum sample (steps) specified:  9990 \n"
+            "  Maximum sample (steps) specified:  10000 \n");
   EXPECT_EQ(linesStartingWith(file, "  XXX Code is:"),
             "  XXX Code is: 3              Increment: 10 \n"
             "  XXX Code is: 3              Increment: 10 \n");
@@ -345,9 +345,10 @@ TEST(AutoMode, RaisesTheSampleSizeUpToOneHundred) {
   EXPECT_EQ(countOf(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
   // From the second set on the block is shown and the set starts at once.
   EXPECT_EQ(countOf(session.screen(), "? ENTER to *START*"), 1);
-  // The interim step follows the new size: 90 / 4 = 22.5 gives 22, 100 / 4 = 25.
-  EXPECT_NE(file.find("  Step: 22   P: .05"), std::string::npos);
-  EXPECT_NE(file.find("  Step: 75   P: .05"), std::string::npos);
+  // The interim step follows the new size: 9990 / 4 = 2497.5 gives 2498,
+  // 10000 / 4 = 2500.
+  EXPECT_NE(file.find("  Step: 7494   P: .05"), std::string::npos);
+  EXPECT_NE(file.find("  Step: 7500   P: .05"), std::string::npos);
 }
 
 TEST(AutoMode, RaisesThePValuesWhileNeitherIsAboveOneTenth) {
@@ -454,7 +455,7 @@ TEST(Halt, YEndsThroughTheEndScreenWithNoReport) {
 TEST(Halt, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
   // The key was armed by a listing pause; F9 typed within the code answer.
   Session session("2\n3" + std::string(kF9) + "\nN\n10\n");
-  RuvmCase c = typeASet(90, 0, 2);
+  RuvmCase c = typeASet(9990, 0, 2);
   c.armKey = true;
   runEngine(session, c);
   const std::string& screen = session.screen();
@@ -595,9 +596,9 @@ TEST(Threads, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
 }
 
 TEST(Seed, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
-  // Three automatic sets raising the size by 10 from 80 to 100, from the
-  // seed 123456789.
-  RuvmCase c = typeASet(80, 3, 300);
+  // Three automatic sets raising the size by 10 from 9980 to the largest,
+  // 10000, from the seed 123456789.
+  RuvmCase c = typeASet(9980, 3, 300);
   c.simulationType = "B";
   c.shift = 0.5f;
   c.options.seed = 123456789;
@@ -622,7 +623,7 @@ TEST(Seed, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
   };
   // The second set alone, started as one set with its seed and its size.
   RuvmCase second = c;
-  second.spec = typeASet(90, 3, 300).spec;
+  second.spec = typeASet(9990, 3, 300).spec;
   second.options.seed = seed[1];
   Session alone("1\n");
   runEngine(alone, second);

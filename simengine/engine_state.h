@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "simengine/set_parameters.h"
 #include "simengine/set_work.h"
 #include "simengine/worker_ring.h"
 
 namespace simengine {
 
 /// The outcome of a set, reused by every set of a run. Tables are indexed by
-/// step, 1 to 500; place 0 is unused.
+/// step, 1 to kLargestSampleSize; place 0 is unused.
 struct SetResult {
-  static constexpr int kMaxSteps = 500;
+  static constexpr int kMaxSteps = kLargestSampleSize;
 
   /// Experiments whose first significant test fell on the step.
   std::array<std::int64_t, kMaxSteps + 1> rejections{};
@@ -55,6 +56,10 @@ struct EngineState {
   /// on; each set runs with them as its blocks show them.
   bool raising = false;
   float raisedPInterim = 0, raisedPFinal = 0, raisedSize = 0;
+  /// The schedule of the first set that automatic code 1 raises: each set's
+  /// P's are its P's times one factor.
+  bool scheduleRaising = false;
+  NominalSchedule scheduleFrom;
 };
 
 }  // namespace simengine

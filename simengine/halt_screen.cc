@@ -18,12 +18,22 @@ void haltScreen(SimulatorRun& run) {
     con.printLine(rules.haltTitle);
     simulator.haltSetLines(run);
     con.printLine("  *** Result of last COMPLETED set of simulations:");
-    writeLine(con, "      Critical P's:", r.lastPInterim, r.lastPFinal, "  B-shift:", r.lastShift,
-              "  Max sample:", r.lastMaxSampleSize);
+    // With a schedule the final P stands for the P's, which automatic code 1
+    // raises together.
+    if (spec.schedule.given())
+      writeLine(con, "      Final P of schedule:", r.lastPFinal, "  B-shift:", r.lastShift,
+                "  Max sample:", r.lastMaxSampleSize);
+    else
+      writeLine(con, "      Critical P's:", r.lastPInterim, r.lastPFinal, "  B-shift:",
+                r.lastShift, "  Max sample:", r.lastMaxSampleSize);
     writeLine(con, rules.haltPowerText, Zone{}, r.lastOverallPower);
     con.printLine("  *** Status, CURRENT set of simulations:");
-    writeLine(con, "      Critical P's:", spec.criticalPInterim, spec.criticalPFinal,
-              "  B-shift:", simulator.currentShift(), "  Max sample:", spec.maxSampleSize);
+    if (spec.schedule.given())
+      writeLine(con, "      Final P of schedule:", spec.criticalPFinal, "  B-shift:",
+                simulator.currentShift(), "  Max sample:", spec.maxSampleSize);
+    else
+      writeLine(con, "      Critical P's:", spec.criticalPInterim, spec.criticalPFinal,
+                "  B-shift:", simulator.currentShift(), "  Max sample:", spec.maxSampleSize);
     const std::string answer = con.askText("  XXX Do you really want to terminate? Y/N >");
     if (answer == "N") return;
     if (answer == "Y") endScreen(run);

@@ -15,6 +15,13 @@ float NominalSchedule::ofTest(int k, bool finalTest) const {
   return p[static_cast<std::size_t>(std::clamp(k, 1, interim) - 1)];
 }
 
+NominalSchedule scheduleOf(std::span<const float> ps) {
+  NominalSchedule schedule;
+  for (const float p : ps.first(std::min<std::size_t>(ps.size(), kMaxScheduledTests)))
+    schedule.p[static_cast<std::size_t>(schedule.tests++)] = p;
+  return schedule;
+}
+
 std::string scheduleLine(const NominalSchedule& schedule, int first) {
   std::string text = "  ";
   const int last = std::min(schedule.tests, first + kScheduledTestsPerLine - 1);

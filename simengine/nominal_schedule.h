@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "console/command_line.h"
 #include "console/line_writer.h"
 
 // A nominal P for each test of a set (--nominal-p), and the lines that show
@@ -13,7 +15,7 @@
 namespace simengine {
 
 /// The most tests a schedule gives a P of its own.
-inline constexpr int kMaxScheduledTests = 100;
+inline constexpr int kMaxScheduledTests = console::kMaxNominalPs;
 
 /// A nominal P for each test of a set, in order, the last for the final
 /// test. Without one (no tests) a set has one P for every interim test and
@@ -28,6 +30,9 @@ struct NominalSchedule {
   /// interim tests takes the last interim P, the final test the final P.
   float ofTest(int k, bool finalTest) const;
 };
+
+/// The schedule of the P's in order (at most kMaxScheduledTests of them).
+NominalSchedule scheduleOf(std::span<const float> ps);
 
 /// The heading above a schedule's P's.
 inline constexpr std::string_view kScheduleHeading =
@@ -44,6 +49,11 @@ inline constexpr int kScheduledTestsPerLine = 3;
 template <class Line>
 void scheduleLines(const NominalSchedule& schedule, Line&& line);
 
+/// The heading, then scheduleLines: what stands for the line of the two
+/// P's wherever a set with a schedule shows its P's.
+template <class Line>
+void scheduleBlock(const NominalSchedule& schedule, Line&& line);
+
 /// One line of scheduleLines: tests first to first + 2 (from 1).
 std::string scheduleLine(const NominalSchedule& schedule, int first);
 
@@ -51,6 +61,12 @@ template <class Line>
 void scheduleLines(const NominalSchedule& schedule, Line&& line) {
   for (int first = 1; first <= schedule.tests; first += kScheduledTestsPerLine)
     line(scheduleLine(schedule, first));
+}
+
+template <class Line>
+void scheduleBlock(const NominalSchedule& schedule, Line&& line) {
+  line(std::string(kScheduleHeading));
+  scheduleLines(schedule, line);
 }
 
 /// Whether `tests` tests are all made with a maximum sample size of n: the

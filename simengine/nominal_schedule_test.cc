@@ -9,9 +9,7 @@ namespace simengine {
 namespace {
 
 NominalSchedule scheduleOf(std::initializer_list<float> ps) {
-  NominalSchedule s;
-  for (float p : ps) s.p[static_cast<std::size_t>(s.tests++)] = p;
-  return s;
+  return simengine::scheduleOf(std::span<const float>(ps.begin(), ps.size()));
 }
 
 TEST(NominalSchedule, LinesHoldThreeTestsAndFitTheConsole) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "simengine/engine_lines.h"
 
@@ -97,10 +98,15 @@ void writeReport(SimulatorRun& run) {
   lines.screen("      St. error of Power:", r.powerStandardError);
   lines.file("      St. error of Power:", r.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
-  lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+  if (spec.schedule.given()) {
+    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
+    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
+  } else {
+    lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+                 spec.criticalPFinal);
+    lines.file("  *** Critical P's (interim and final):", spec.criticalPInterim, Zone{},
                spec.criticalPFinal);
-  lines.file("  *** Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-             spec.criticalPFinal);
+  }
 
   // The control of method over every observation of the set, also those
   // drawn after an experiment stopped.

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "simengine/nominal_schedule.h"
+
 namespace simengine {
+
+/// The largest maximum sample size, observations per group.
+inline constexpr int kLargestSampleSize = 10000;
 
 /// The parameters of the next set of simulated experiments.
 struct SimulationSpec {
@@ -10,6 +15,8 @@ struct SimulationSpec {
   float criticalPInterim = 0;  ///< Nominal P of each interim test.
   float criticalPFinal = 0;    ///< Nominal P of the final test.
   float experiments = 0;       ///< Number of experiments in the set.
+  /// A nominal P for each test instead of the two above (--nominal-p).
+  NominalSchedule schedule;
 };
 
 }  // namespace simengine

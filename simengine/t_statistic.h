@@ -10,7 +10,7 @@ namespace simengine {
 /// Kept in double precision: data far from zero (a scale moved by 10,000)
 /// would otherwise lose their spread in the rounding of the squares.
 struct RunningSums {
-  static constexpr int kMaxSteps = 500;
+  static constexpr int kMaxSteps = kLargestSampleSize;
   std::array<double, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
 };
 
@@ -39,9 +39,10 @@ TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGua
 TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard);
 
 /// The steps at which an experiment that never becomes significant is
-/// tested, and the nominal P of each.
+/// tested, and the nominal P of each: with a schedule the P of the test in
+/// order, the final test's P at the final test.
 struct TestSchedule {
-  static constexpr int kMaxSteps = 500;
+  static constexpr int kMaxSteps = kLargestSampleSize;
   int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
   std::array<bool, kMaxSteps + 1> testAt{};
   std::array<float, kMaxSteps + 1> nominalP{};
