@@ -8,6 +8,7 @@
 #include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
+#include "simengine/performance_index.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
 
@@ -126,7 +127,7 @@ void continueOrEnd(SimulatorRun& run) {
   if (e.startCode == 1) endScreen(run);
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
-  if (e.result.experimentsRun == 0) endScreen(run);
+  if (e.totals.experimentsRun == 0) endScreen(run);
   if (!raiseForNextSet(run)) endScreen(run);
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
@@ -221,7 +222,7 @@ void specifySet(SimulatorRun& run) {
   for (;;) {
     if (!specifyOneSet(run)) return;
     runSet(run);
-    updatePerformanceIndex(run);
+    learnPerformanceIndex(run);
     writeReport(run);
     savePerformanceIndex(run);
     continueOrEnd(run);
