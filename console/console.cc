@@ -333,6 +333,11 @@ void Console::fail(std::string_view message) {
   throw ProgramEnd{1};
 }
 
+void Console::note(std::string_view line) {
+  screen_.flush();
+  screen_.showElsewhere(line);
+}
+
 void Console::failFile(int error, bool reading) { fail(failureText(error, false, reading)); }
 
 std::string Console::pathOf(std::string_view name) const {

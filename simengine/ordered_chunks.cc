@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 
 #include "console/terminal.h"
 
@@ -15,7 +16,15 @@ OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
     : produce_(std::move(produce)), chunks_(chunks), done_(kSlots), items_(kSlots) {
   for (std::atomic<std::int64_t>& d : done_) d.store(-1);
   threads_.reserve(static_cast<std::size_t>(threads));
-  for (int w = 0; w < threads; ++w) threads_.emplace_back([this, w] { work(w); });
+  for (int w = 0; w < threads; ++w) {
+    try {
+      threads_.emplace_back([this, w] { work(w); });
+    } catch (const std::system_error&) {
+      // No thread more (too many processes for the user, no memory for a
+      // stack): the work goes on with those started.
+      break;
+    }
+  }
 }
 
 OrderedChunks::~OrderedChunks() {

@@ -22,7 +22,8 @@ class OrderedChunks {
   /// `produce(work, chunk, slot, worker)` does chunk `chunk` into slot
   /// `slot`, calling work.keepGoing() before each of its items and
   /// work.itemDone(slot) after each; `worker` counts the threads from 0.
-  /// Starts `threads` threads.
+  /// Starts up to `threads` threads: as many as the system lets it start
+  /// (a limit on processes or on memory may stop it short), see workers().
   using Produce = std::function<void(OrderedChunks& work, std::int64_t chunk, int slot, int worker)>;
   OrderedChunks(int threads, std::int64_t chunks, Produce produce);
   /// Stops the workers after their current item and waits for them.
@@ -31,6 +32,9 @@ class OrderedChunks {
   OrderedChunks& operator=(const OrderedChunks&) = delete;
 
   static int slotOf(std::int64_t chunk) { return static_cast<int>(chunk % kSlots); }
+
+  /// The threads that could be started. With none no chunk is ever done.
+  int workers() const { return static_cast<int>(threads_.size()); }
 
   /// Waits until `chunk` is done (chunks are awaited in order), calling
   /// `idle` at least every millisecond while it waits.

@@ -1,8 +1,12 @@
 #include "simengine/ordered_chunks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +84,54 @@ TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
     if (++idles == 3) go = true;
   });
   EXPECT_GE(idles, 3);
+}
+
+// The address space the process has mapped now, in bytes.
+rlim_t mappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Under a limit on the address space (ulimit -v) that leaves room for a few
+// thread stacks or for none, the threads the system refuses are left out:
+// the chunks are done in order by those started, or by none, and nothing
+// ends the program. Run in a child, whose limit binds it alone.
+TEST(OrderedChunks, ThreadsTheSystemRefusesAreLeftOut) {
+  for (const rlim_t room : {rlim_t{64} << 20, rlim_t{0}}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{mappedBytes() + room, RLIM_INFINITY};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+      int workers = -1;
+      std::int64_t sum = 0;
+      {
+        std::vector<std::int64_t> slots(OrderedChunks::kSlots);
+        OrderedChunks work(1024, 100, [&](OrderedChunks& self, std::int64_t chunk, int slot, int) {
+          slots[static_cast<std::size_t>(slot)] = chunk;
+          self.itemDone(slot);
+        });
+        workers = work.workers();
+        if (workers > 0) {
+          for (std::int64_t c = 0; c < 100; ++c) {
+            work.await(c, [] {});
+            sum += slots[static_cast<std::size_t>(OrderedChunks::slotOf(c))];
+            work.release(c);
+          }
+        }
+      }
+      if (workers >= 1024) ::_exit(11);
+      if (room == 0 && workers != 0) ::_exit(12);
+      if (room > 0 && (workers == 0 || sum != 99 * 100 / 2)) ::_exit(13);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ", room " << room;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "room " << room;
+  }
 }
 
 }  // namespace

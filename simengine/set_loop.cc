@@ -201,12 +201,15 @@ class WorkersOfSet {
     clock_.set(run.engine.startTime, 0);
   }
 
-  void run(int threads) {
+  /// False when no worker could be started: nothing of the set is done.
+  bool run(int threads) {
     OrderedChunks pool(threads, chunks_,
                        [this](OrderedChunks& self, std::int64_t chunk, int slot, int worker) {
                          runChunk(self, chunk, slot, worker);
                        });
     console::Console& con = run_.console;
+    noteWorkers(pool.workers(), threads);
+    if (pool.workers() == 0) return false;
     auto watch = [&] {
       if (con.interruptKeyPressed()) [[unlikely]]
         halt(pool);
@@ -219,6 +222,7 @@ class WorkersOfSet {
       measureMinutesUsed(run_);
       clock_.set(con.timeText(), run_.engine.progress.minutesUsed);
     }
+    return true;
   }
 
  private:
@@ -236,6 +240,22 @@ class WorkersOfSet {
 
   ChunkSlot& slotOf(std::int64_t chunk) {
     return cache_.slots[static_cast<std::size_t>(OrderedChunks::slotOf(chunk))];
+  }
+
+  /// Says once, beside the screen, that fewer workers run than were asked
+  /// for (the system would start no more), and again only when that
+  /// number changes.
+  void noteWorkers(int started, int asked) {
+    int& noted = run_.engine.workersNoted;
+    if (started == asked || started == noted) return;
+    noted = started;
+    console::Console& con = run_.console;
+    if (started == 0) {
+      con.note("No worker thread could be started: the set runs on the program's own thread.");
+      return;
+    }
+    con.note("Only " + std::to_string(started) + " of " + std::to_string(asked) +
+             " worker threads could be started: the set runs on " + std::to_string(started) + ".");
   }
 
   /// A worker's part: the chunk's experiments into its slot, each with its
@@ -325,7 +345,7 @@ class WorkersOfSet {
 
 /// The experiments on worker threads; see WorkersOfSet.
 void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads) {
-  WorkersOfSet(run, work, count, threads).run(threads);
+  if (!WorkersOfSet(run, work, count, threads).run(threads)) runInline(run, work, count);
 }
 
 }  // namespace
