@@ -118,7 +118,7 @@ void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   const simengine::IntervalDistribution& d = distribution;
   const simengine::SimulationSpec& spec = run.spec;
-  const simengine::SetResult& r = run.engine.result;
+  const simengine::SetProgress& r = run.engine.progress;
   writeLine(con, "  *** Simulation performed was number:", r.experimentNumber);
   writeLine(con, "  Simulations left in set:", r.experimentsLeft,
             "  Per cent done:", r.percentDone);

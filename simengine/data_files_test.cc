@@ -9,6 +9,7 @@
 
 #include "console/testing/session.h"
 #include "simengine/engine_fixture.h"
+#include "simengine/performance_index.h"
 #include "simengine/run_state.h"
 
 namespace simengine {

@@ -20,15 +20,4 @@ struct SetWork {
   std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
 };
 
-/// What one experiment leaves for its set: the sums and extremes of all its
-/// observations, the step of its significant test and the last step it was
-/// tested at. The set adds these up in experiment order, so that its result
-/// is the same however many threads ran its experiments.
-struct ExperimentOutcome {
-  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
-  float maxA = -999999, minA = 999999, maxB = -999999, minB = 999999;
-  int rejectedAt = 0;  ///< 0: no test was significant.
-  int lastTested = 0;  ///< 0: no test was made.
-};
-
 }  // namespace simengine

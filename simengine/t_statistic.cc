@@ -26,12 +26,6 @@ TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGua
   return out;
 }
 
-TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard) {
-  const auto k = static_cast<std::size_t>(s);
-  return tTest(StepSums{sums.sumA[k], sums.sumB[k], sums.sumSqA[k], sums.sumSqB[k]}, s, critical,
-               binomialGuard);
-}
-
 TestSchedule makeTestSchedule(const SimulationSpec& spec) {
   TestSchedule schedule;
   const float most = static_cast<float>(TestSchedule::kMaxSteps);

@@ -6,15 +6,9 @@
 
 namespace simengine {
 
-/// The running sums of one experiment, per group and step (place 0 holds 0).
-/// Kept in double precision: data far from zero (a scale moved by 10,000)
-/// would otherwise lose their spread in the rounding of the squares.
-struct RunningSums {
-  static constexpr int kMaxSteps = 500;
-  std::array<double, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
-};
-
-/// The running sums of one experiment at a single step.
+/// The running sums of one experiment at a single step. Kept in double
+/// precision: data far from zero (a scale moved by 10,000) would otherwise
+/// lose their spread in the rounding of the squares.
 struct StepSums {
   double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
 };
@@ -35,8 +29,6 @@ struct TTestOutcome {
 /// significance. With `binomialGuard` (0/1 data) T is formed
 /// only when se >= 0.001 and d >= 0.001.
 TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGuard);
-/// The same test on the running sums of step s.
-TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard);
 
 /// The steps at which an experiment that never becomes significant is
 /// tested, and the nominal P of each.

@@ -65,23 +65,22 @@ TEST(TestSchedule, FinalTestTakesTheFinalP) {
   EXPECT_EQ(schedule.nominalP[50], 0.04f);
 }
 
-// The running sums of the observations, step by step in single precision,
-// as an experiment builds them.
-RunningSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
-  RunningSums sums;
+// The running sums of the observations up to their last step, as an
+// experiment builds them.
+StepSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
+  StepSums sums;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::size_t s = i + 1;
-    sums.sumA[s] = sums.sumA[s - 1] + a[i];
-    sums.sumB[s] = sums.sumB[s - 1] + b[i];
-    sums.sumSqA[s] = sums.sumSqA[s - 1] + a[i] * a[i];
-    sums.sumSqB[s] = sums.sumSqB[s - 1] + b[i] * b[i];
+    sums.sumA = sums.sumA + a[i];
+    sums.sumB = sums.sumB + b[i];
+    sums.sumSqA = sums.sumSqA + a[i] * a[i];
+    sums.sumSqB = sums.sumSqB + b[i] * b[i];
   }
   return sums;
 }
 
 TEST(TTest, IsOneSidedWithPooledVarianceAndStrictComparison) {
   // A: 1, 2, 3; B: 3, 4, 5. d = 2, pooled variance 1, se = sqrt(2/3).
-  const RunningSums sums = sumsOf({1, 2, 3}, {3, 4, 5});
+  const StepSums sums = sumsOf({1, 2, 3}, {3, 4, 5});
   const TTestOutcome at = tTest(sums, 3, 0, false);
   EXPECT_FLOAT_EQ(at.pooledVariance, 1.0f);
   EXPECT_FLOAT_EQ(at.difference, 2.0f);
@@ -90,22 +89,18 @@ TEST(TTest, IsOneSidedWithPooledVarianceAndStrictComparison) {
   EXPECT_FALSE(tTest(sums, 3, at.statistic, false).significant) << "T equal to c";
 
   // B below A is never significant, however large the difference.
-  const RunningSums reversed = sumsOf({300, 400, 500}, {1, 2, 3});
+  const StepSums reversed = sumsOf({300, 400, 500}, {1, 2, 3});
   EXPECT_LT(tTest(reversed, 3, 0, false).statistic, 0.0f);
   EXPECT_FALSE(tTest(reversed, 3, 0, false).significant);
 }
 
 TEST(TTest, VarianceOfZeroOrBelowIsNeverSignificant) {
   // Equal values within each group: no spread, no statistic.
-  const RunningSums flat = sumsOf({1, 1, 1}, {2, 2, 2});
+  const StepSums flat = sumsOf({1, 1, 1}, {2, 2, 2});
   EXPECT_FALSE(tTest(flat, 3, 0, false).significant);
   // Sums whose sums of squares came out slightly too small by rounding:
   // a pooled variance below 0 with B well above A.
-  RunningSums rounded;
-  rounded.sumA[2] = 2;
-  rounded.sumSqA[2] = 1.9999;
-  rounded.sumB[2] = 4;
-  rounded.sumSqB[2] = 7.9999;
+  const StepSums rounded{2, 4, 1.9999, 7.9999};
   const TTestOutcome out = tTest(rounded, 2, 0, false);
   EXPECT_LT(out.pooledVariance, 0.0f);
   EXPECT_FALSE(out.significant);
