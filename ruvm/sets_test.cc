@@ -385,15 +385,14 @@ TEST(AutoMode, TheRaisedShiftIsTheOneShown) {
   EXPECT_EQ(simulator.shift, 3.7f);
 }
 
-TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowOneOrAPOfZero) {
+TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowTwoOrAPOfZero) {
   {
+    // Sizes 3 and 2; a size of 1 would have no test at all.
     Session session("2\n3\n-1\n");
-    runEngine(session, typeASet(2, 0, 3));
+    runEngine(session, typeASet(3, 0, 3));
     const std::string file = fileText(session, "RUV.DAT");
     EXPECT_EQ(blockOrder(file), "SRECSRED");
-    // A size of 1 has no test: its one step reads "No test!".
-    EXPECT_NE(file.find("  Step: 1   ### No test!\n  *** Overall Power of run (Pct.): 0 \n"),
-              std::string::npos);
+    EXPECT_EQ(file.find("### No test!\n  *** Overall Power"), std::string::npos) << file;
   }
   {
     Session session("2\n1\n-.01\n");
