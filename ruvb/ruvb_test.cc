@@ -17,7 +17,7 @@
 #include "ruvb/screens.h"
 #include "simengine/critical_t.h"
 #include "simengine/data_files.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvb {
 namespace {

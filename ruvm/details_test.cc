@@ -8,7 +8,7 @@
 #include "ruvm/screens.h"
 #include "ruvm/testing/transcript.h"
 #include "simengine/data_files.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvm {
 namespace {
