@@ -6,9 +6,9 @@
 
 #include "console/testing/session.h"
 #include "ruvm/screens.h"
-#include "ruvm/transcript.h"
+#include "ruvm/testing/transcript.h"
 #include "simengine/data_files.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvm {
 namespace {

@@ -47,10 +47,10 @@ float MeasurementSimulator::logShift() const {
 
 void MeasurementSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(distribution);
-  rule.oneTable = true;
-  rule.logarithm = transformation == 2;
-  rule.shiftB = simulationType != "A";
-  rule.addB = rule.logarithm ? logShift() : shift;
+  rule.bothFromTableA = true;
+  rule.logOfDraws = transformation == 2;
+  rule.addToB = simulationType != "A";
+  rule.addB = rule.logOfDraws ? logShift() : shift;
 }
 
 bool MeasurementSimulator::raiseCodeTwo(float increment) {

@@ -21,7 +21,7 @@
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
 #include "simengine/critical_t.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 #include "simengine/performance_index.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"

@@ -4,7 +4,7 @@
 
 #include "simengine/halt_screen.h"
 #include "simengine/line_items.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 

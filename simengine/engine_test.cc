@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/testing/session.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace simengine {
 namespace {

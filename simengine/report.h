@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 

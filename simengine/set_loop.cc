@@ -17,7 +17,7 @@ namespace simengine {
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
-  work.binomialGuard = run.simulator.rules().binomialGuard;
+  work.requireMeasurableDifference = run.simulator.rules().binomialGuard;
   work.critical.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
@@ -362,7 +362,7 @@ void runSet(SimulatorRun& run) {
   // A table without a grid point of weight would never give an
   // observation: such a set runs no experiment.
   const GroupRule& groups = work.groups;
-  if (canDraw(groups.tableA) && (groups.oneTable || canDraw(groups.tableB))) {
+  if (canDraw(groups.tableA) && (groups.bothFromTableA || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
     // Without a thread count: every core, one of them for the calling
     // thread, which puts the blocks on the screen (the kernel's copy of

@@ -5,7 +5,7 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 #include "simengine/set_work.h"
 #include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
@@ -26,7 +26,7 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
   bool stopped = false;
   int rejectedAt = 0;
   int lastTested = 0;
-  if (g.oneTable) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
+  if (g.bothFromTableA) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
   // The totals and the running sums are carried in locals and stored at
   // the end; a test reads the running sums of its own step only. In memory,
   // each step would wait on the one before.
@@ -35,16 +35,16 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
-    if (g.oneTable) {
+    if (g.bothFromTableA) {
       a = work.observations[2 * s - 2];
       b = work.observations[2 * s - 1];
     } else {
       a = drawObservation(g.tableA, stream);
       b = drawObservation(g.tableB, stream);
     }
-    const float obsA = g.logarithm ? std::log(a) : a;
-    float obsB = g.logarithm ? std::log(b) : b;
-    if (g.shiftB) obsB = obsB + g.addB;
+    const float obsA = g.logOfDraws ? std::log(a) : a;
+    float obsB = g.logOfDraws ? std::log(b) : b;
+    if (g.addToB) obsB = obsB + g.addB;
 
     const double a2 = static_cast<double>(obsA) * obsA;
     const double b2 = static_cast<double>(obsB) * obsB;
@@ -59,8 +59,8 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
       runSqB = runSqB + b2;
       if (work.schedule.testAt[s]) {
         lastTested = s;
-        if (tTest(StepSums{runA, runB, runSqA, runSqB}, s, work.critical[s], work.binomialGuard)
-                .significant) {
+        const StepSums sums{runA, runB, runSqA, runSqB};
+        if (tTest(sums, s, work.critical[s], work.requireMeasurableDifference).significant) {
           rejectedAt = s;
           stopped = true;
         }

@@ -4,6 +4,7 @@
 
 #include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
+#include "simengine/test_schedule.h"
 
 namespace simengine {
 
@@ -16,7 +17,8 @@ struct SetWork {
   TestSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
-  bool binomialGuard = false;
+  /// The t-test forms T only from a measurable spread and difference (tTest).
+  bool requireMeasurableDifference = false;
   std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
 };
 
