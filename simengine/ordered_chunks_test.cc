@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <new>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -113,6 +114,19 @@ TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
     if (++idles == 3) go = true;
   });
   EXPECT_GE(idles, 3);
+}
+
+// A worker that runs out of memory leaves its chunk undone: the caller's
+// await says so, for the chunks before it as well as for it, and nothing
+// waits for ever or ends the program.
+TEST(OrderedChunks, AWorkerOutOfMemoryEndsTheWork) {
+  OrderedChunks work(3, 10, [](OrderedChunks& self, std::int64_t chunk, int slot, int) {
+    if (chunk == 4) throw std::bad_alloc();
+    self.itemDone(slot);
+  });
+  std::int64_t chunk = 0;
+  while (chunk < 10 && work.await(chunk, [] {})) work.release(chunk++);
+  EXPECT_LE(chunk, 4);
 }
 
 // The address space the process has mapped now, in bytes.

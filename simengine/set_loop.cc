@@ -215,7 +215,7 @@ class WorkersOfSet {
         halt(pool);
     };
     for (; awaited_ < chunks_; ++awaited_) {
-      pool.await(awaited_, watch);
+      if (!pool.await(awaited_, watch)) con.fail("Out of memory");
       watch();
       takeUp(slotOf(awaited_));
       pool.release(awaited_);
