@@ -81,7 +81,4 @@ class OrderedChunks {
   std::vector<std::thread> threads_;
 };
 
-/// The threads this process may run on (its CPU affinity), at least 1.
-int availableCores();
-
 }  // namespace simengine

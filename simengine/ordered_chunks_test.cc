@@ -82,7 +82,5 @@ TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
   EXPECT_GE(idles, 3);
 }
 
-TEST(AvailableCores, IsAtLeastOne) { EXPECT_GE(availableCores(), 1); }
-
 }  // namespace
 }  // namespace simengine
