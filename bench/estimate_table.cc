@@ -35,8 +35,9 @@
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
 #include "simengine/data_files.h"
+#include "simengine/performance_index.h"
 #include "simengine/engine.h"
-#include "simengine/ordered_chunks.h"
+#include "simengine/available_cores.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
       });
   screen.flush();
   ::close(fd);
-  return {kept->engine.estimatedMinutesWide * 60, kept->engine.result.minutesUsed * 60.0};
+  return {kept->engine.estimatedMinutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
 }
 
 std::string freshDirectory() {
