@@ -482,12 +482,18 @@ class CountingKeyboard : public console::Keyboard {
   long checks_ = 0;
 };
 
+/// A clock that stands still; its pace is due only at its start.
 class StillClock : public console::Clock {
  public:
   std::chrono::system_clock::time_point wallTime() override {
     return std::chrono::system_clock::from_time_t(1798640736);
   }
   double monotonicSeconds() override { return 1000; }
+  void startPacing(std::chrono::milliseconds) override { due_ = true; }
+  bool paceDue() override { return std::exchange(due_, false); }
+
+ private:
+  bool due_ = false;
 };
 
 class FixedEntropy : public console::EntropySource {
@@ -496,12 +502,13 @@ class FixedEntropy : public console::EntropySource {
 };
 
 /// A set of example 2 whose key is pressed at one check point (0: never);
-/// returns the screen, with the results file behind "\n=====\n".
+/// returns the screen (a file, or a terminal whose pace is due only at the
+/// start), with the results file behind "\n=====\n".
 std::string setHaltedAt(long checkPoint, const std::string& answers, float experiments = 6,
-                        int threads = 0) {
+                        int threads = 0, bool terminal = false) {
   TempDir dir;
   std::string screenText;
-  console::StreamScreen screen(&screenText);
+  console::StreamScreen screen(&screenText, terminal);
   CountingKeyboard keyboard(answers, checkPoint);
   StillClock clock;
   FixedEntropy entropy;
@@ -540,6 +547,65 @@ TEST(Halt, InTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
   const auto [number, left] = haltStatus(halted);
   EXPECT_GT(number, 1);
   EXPECT_EQ(number + left, 6 + 1) << number << " + " << left;
+}
+
+/// The experiments of the progress blocks on the screen, in order.
+std::vector<int> blockNumbers(const std::string& screen) {
+  std::vector<int> numbers;
+  const std::string mark = "performed was number: ";
+  for (std::size_t at = screen.find(mark); at != std::string::npos;
+       at = screen.find(mark, at + 1))
+    numbers.push_back(std::atoi(screen.c_str() + at + mark.size()));
+  return numbers;
+}
+
+// On a terminal a block is drawn when the pace is due (here at the first
+// question and every fourth after it), and the set's last block always;
+// the results are those of the set into a file.
+TEST(Terminal, BlocksAtThePaceAndTheLastWithNothingLeft) {
+  RuvmCase c = typeASet(10, 2, 10);
+  c.options.threads = 1;
+  Session file("1\n");
+  runEngine(file, c);
+  Session terminal("1\n");
+  terminal.onTerminal(4);
+  runEngine(terminal, c);
+  EXPECT_EQ(blockNumbers(terminal.screen()), (std::vector<int>{1, 5, 9, 10}));
+  EXPECT_NE(terminal.screen().find("  *** Simulation performed was number: 10 \n"
+                                   "  Simulations left in set: 0   Per cent done: 100 \n"),
+            std::string::npos);
+  EXPECT_EQ(fileText(terminal, "RUV.DAT"), fileText(file, "RUV.DAT"));
+  // On workers the same: whatever the pace, the last block comes.
+  c.spec.experiments = 20000;
+  c.options.threads = 4;
+  Session workers("1\n");
+  workers.onTerminal(1 << 30);
+  runEngine(workers, c);
+  const std::vector<int> drawn = blockNumbers(workers.screen());
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LE(drawn.size(), 2u);
+  EXPECT_NE(workers.screen().find("  *** Simulation performed was number: 20000 \n"
+                                  "  Simulations left in set: 0   Per cent done: 100 \n"),
+            std::string::npos);
+}
+
+// Before the halt screen a terminal shows the block of the figures the halt
+// screen continues from, on one thread and on workers.
+TEST(Terminal, TheBlockBeforeAHaltIsTheLastFinishedExperiment) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    const float experiments = threads == 1 ? 6 : 20000;
+    const std::string halted = setHaltedAt(threads == 1 ? 100 : 1, "1\nN\n", experiments,
+                                           threads, /*terminal=*/true);
+    const std::size_t halt = halted.find("  XXX Simulations temporarily halted.\n");
+    ASSERT_NE(halt, std::string::npos);
+    const auto [number, left] = haltStatus(halted);
+    const std::vector<int> before = blockNumbers(halted.substr(0, halt));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), number - 1);
+    EXPECT_EQ(blockNumbers(halted.substr(halted.find("Y/N >N\n"))),
+              std::vector<int>{static_cast<int>(experiments)});
+  }
 }
 
 TEST(Threads, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
