@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "console/terminal.h"
 #include "console/testing/pty_program.h"
 
 namespace {
@@ -114,6 +116,22 @@ TEST(Terminal, CtrlDAtAPromptEndsTheProgram) {
   EXPECT_TRUE(program.waitFor("Input past end of file"));
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+}
+
+// The keyboard's reader thread ends with the keyboard: a key typed after it
+// is left on the terminal for whoever reads next, and no thread is left
+// that would touch the keyboard once it is gone.
+TEST(Terminal, TheReaderEndsWithTheKeyboard) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  { console::TerminalKeyboard keyboard(slave); }
+  ASSERT_EQ(::write(master, "7\n", 2), 2);
+  char line[8] = {};
+  EXPECT_EQ(::read(slave, line, sizeof line), 2);
+  EXPECT_EQ(std::string(line), "7\n");
+  ::close(master);
+  ::close(slave);
 }
 
 }  // namespace

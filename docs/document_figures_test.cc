@@ -21,6 +21,7 @@
 #include "ruvm/information.h"
 #include "simengine/report.h"
 #include "simengine/t_statistic.h"
+#include "simengine/test_schedule.h"
 
 namespace {
 

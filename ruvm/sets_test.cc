@@ -21,7 +21,8 @@
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
 #include "simengine/critical_t.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
+#include "simengine/performance_index.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
 #include "simengine/keyed_stream.h"
@@ -33,7 +34,6 @@ using console::testing::kF9;
 using console::testing::Session;
 using console::testing::TempDir;
 using simengine::IntervalDistribution;
-using simengine::SetResult;
 using simengine::SetWork;
 using simengine::specifySet;
 using simengine::testing::countOf;
@@ -286,7 +286,7 @@ TEST(Report, StepLinesAndStandardError) {
     run.measurement.distribution = exampleTwo();
     run.spec = typeASet(22, 1, 1000).spec;
     run.spec.interimStep = 12;
-    SetResult& r = run.engine.result;
+    simengine::SetTotals& r = run.engine.totals;
     r.experimentsRun = 1000;
     r.tested[12] = true;
     r.rejections[12] = 23;
@@ -385,15 +385,14 @@ TEST(AutoMode, TheRaisedShiftIsTheOneShown) {
   EXPECT_EQ(simulator.shift, 3.7f);
 }
 
-TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowOneOrAPOfZero) {
+TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowTwoOrAPOfZero) {
   {
+    // Sizes 3 and 2; a size of 1 would have no test at all.
     Session session("2\n3\n-1\n");
-    runEngine(session, typeASet(2, 0, 3));
+    runEngine(session, typeASet(3, 0, 3));
     const std::string file = fileText(session, "RUV.DAT");
     EXPECT_EQ(blockOrder(file), "SRECSRED");
-    // A size of 1 has no test: its one step reads "No test!".
-    EXPECT_NE(file.find("  Step: 1   ### No test!\n  *** Overall Power of run (Pct.): 0 \n"),
-              std::string::npos);
+    EXPECT_EQ(file.find("### No test!\n  *** Overall Power"), std::string::npos) << file;
   }
   {
     Session session("2\n1\n-.01\n");
@@ -666,7 +665,7 @@ int distinctExperiments(int count) {
       stream.start(con.entropySeed(), static_cast<std::uint64_t>(e));
       simengine::ExperimentOutcome outcome;
       simengine::runExperiment(work, stream, outcome, [] {});
-      seen.insert(outcome.sumA + outcome.sumB);
+      seen.insert(outcome.totals.a.sum + outcome.totals.b.sum);
     }
     distinct = static_cast<int>(seen.size());
   });
@@ -822,10 +821,10 @@ TEST(PerformanceIndex, HalfTheEstimatedTimeDoublesTheIndex) {
     MeasurementRun run(con);
     run.engine.estimatedMinutes = 60;  // 575 experiments x 10 intervals x 50 at index 1.
     run.engine.estimatedMinutesWide = 60;
-    run.engine.result.minutesUsed = 30;
-    run.engine.result.percentDone = 100;
-    run.engine.result.experimentsRun = 575;
-    simengine::updatePerformanceIndex(run);
+    run.engine.progress.minutesUsed = 30;
+    run.engine.progress.percentDone = 100;
+    run.engine.totals.experimentsRun = 575;
+    simengine::learnPerformanceIndex(run);
     simengine::savePerformanceIndex(run);
     EXPECT_FLOAT_EQ(run.performanceIndex, 2.0f);
   });

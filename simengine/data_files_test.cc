@@ -8,8 +8,9 @@
 #include <string>
 
 #include "console/testing/session.h"
-#include "simengine/engine_fixture.h"
-#include "simengine/run_state.h"
+#include "simengine/testing/fake_simulator.h"
+#include "simengine/performance_index.h"
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/testing/session.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace simengine {
 namespace {
@@ -105,9 +105,21 @@ TEST(Engine, StartCodesIncrementsAndTheSizeLimitFollowTheSimulatorsRules) {
       {"start code 1.5 leads to the automatic options",
        [](SimulatorRules& r) { r.otherCodesStartAuto = true; }, "1.5\n0\n", 1, start + "1.5\n",
        true},
-      // Sizes 5 down to 1.
-      {"a negative increment is taken", [](SimulatorRules&) {}, "2\n3\n-1\n", 5, increment + "-1\n",
+      // Sizes 5 down to 2: one observation per group makes no test.
+      {"a negative increment is taken", [](SimulatorRules&) {}, "2\n3\n-1\n", 4, increment + "-1\n",
        true},
+      // 0 would run the same set without end; a fractional size is never
+      // reached by a step. Both are asked again with the prompt alone.
+      {"an increment of 0 is asked again", [](SimulatorRules&) {}, "2\n3\n0\n-1\n", 4,
+       increment + "0\n" + increment + "-1\n", true},
+      {"a fractional increment of the size is asked again", [](SimulatorRules&) {},
+       "2\n3\n-0.5\n-1\n", 4, increment + "-0.5\n" + increment + "-1\n", true},
+      {"a fractional increment of the size is asked again with the lines",
+       [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n0.5\n0\n", 1,
+       increment + "0.5\n  # Increment is amount to add to variable at each new start.\n", true},
+      // 1E-10 does not change a P of .05: the same set again and again.
+      {"an increment too small to change the P's ends", [](SimulatorRules&) {},
+       "2\n1\n1E-10\n", 1, increment + "1E-10\n", true},
       {"only a positive increment is taken",
        [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n-1\n0\n", 1,
        increment + "-1\n  # Increment is amount to add to variable at each new start.\n", true},

@@ -64,7 +64,7 @@ class FakeSimulator final : public Simulator {
     ++groupsPrepared;
     rule.tableA = makeDrawTable(zeroOneTable(0));
     rule.tableB = makeDrawTable(zeroOneTable(1));
-    rule.shiftB = true;
+    rule.addToB = true;
     rule.addB = addB;
   }
   float currentShift() const override { return shift; }
