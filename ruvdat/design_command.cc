@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/design.h"
 
 namespace ruvdat {
