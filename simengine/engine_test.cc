@@ -144,6 +144,7 @@ TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
   runFake(session, testing::testSet(10, 0, 3));
   const std::string& screen = session.screen();
   EXPECT_NE(screen.find("\f  XXX Fake halted.\n  fake halt lines\n"
+                        "  fake experiment: 1   left: 2 \n"
                         "  *** Result of last COMPLETED set of simulations:\n"),
             std::string::npos)
       << screen;
