@@ -11,6 +11,7 @@
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
@@ -28,7 +29,7 @@ using console::testing::Session;
 using simengine::IntervalDistribution;
 using simengine::SetWork;
 using simengine::specifySet;
-using simengine::testing::countOf;
+using console::testing::count;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
 
@@ -227,7 +228,7 @@ TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
       "  # No transformation of data.\n  Seed of the random numbers: 6840227781351331448\n \n"
       "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
-  EXPECT_EQ(countOf(file, "Start of run"), 0);
+  EXPECT_EQ(count(file, "Start of run"), 0);
 }
 
 TEST(Specification, StartAndAutoCodesOutsideTheirListAskAgain) {
@@ -265,9 +266,9 @@ TEST(Specification, RedoReturnsAndAsksTheStartQuestionAgainNextTime) {
     specifySet(run);
   });
   const std::string& screen = session.screen();
-  EXPECT_EQ(countOf(screen, "? ENTER to *START*"), 2);
+  EXPECT_EQ(count(screen, "? ENTER to *START*"), 2);
   EXPECT_LT(screen.find("<details asked again>"), screen.find("...SIMULATION RUNNING..."));
-  EXPECT_EQ(countOf(fileText(session, "RUV.DAT"), "Specifying a set"), 2);
+  EXPECT_EQ(count(fileText(session, "RUV.DAT"), "Specifying a set"), 2);
 }
 
 TEST(Report, StepLinesAndStandardError) {
@@ -334,9 +335,9 @@ TEST(AutoMode, RaisesTheSampleSizeUpToOneHundred) {
   EXPECT_EQ(linesStartingWith(session.screen(), "  XXX Code is:"),
             "  XXX Code is: 3               Increment: 10 \n"
             "  XXX Code is: 3               Increment: 10 \n");
-  EXPECT_EQ(countOf(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
+  EXPECT_EQ(count(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
   // From the second set on the block is shown and the set starts at once.
-  EXPECT_EQ(countOf(session.screen(), "? ENTER to *START*"), 1);
+  EXPECT_EQ(count(session.screen(), "? ENTER to *START*"), 1);
   // The interim step follows the new size: 90 / 4 = 22.5 gives 22, 100 / 4 = 25.
   EXPECT_NE(file.find("  Step: 22   P: .05"), std::string::npos);
   EXPECT_NE(file.find("  Step: 75   P: .05"), std::string::npos);
@@ -404,7 +405,7 @@ TEST(Halt, NShowsAgainOnLowerCaseAndResumesWithNoEffectOnTheResults) {
   runEngine(halted, c);
   EXPECT_EQ(fileText(halted, "RUV.DAT"), fileText(plain, "RUV.DAT"));
   const std::string& screen = halted.screen();
-  EXPECT_EQ(countOf(screen, "  XXX Simulations temporarily halted.\n"), 2);
+  EXPECT_EQ(count(screen, "  XXX Simulations temporarily halted.\n"), 2);
   // Halted after the first experiment's progress block, before its time line.
   const std::string halt =
       "\f  XXX Simulations temporarily halted.\n"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "simengine/keyed_stream.h"
 #include "simengine/testing/fake_simulator.h"
 #include "simengine/testing/key_at_check_point.h"
@@ -21,7 +22,7 @@ namespace simengine {
 namespace {
 
 using console::testing::Session;
-using testing::countOf;
+using console::testing::count;
 using testing::EngineCase;
 using testing::FakeRun;
 using testing::fakeSetHaltedAt;
@@ -135,7 +136,7 @@ TEST(SetLoop, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
   runRandomFake(automatic, c);
   const std::string file = fileText(automatic, "RUV.DAT");
   const std::string seeds = linesStartingWith(file, "  Seed of the random numbers: ");
-  ASSERT_EQ(countOf(seeds, "\n"), 3) << file;
+  ASSERT_EQ(count(seeds, "\n"), 3) << file;
   EXPECT_TRUE(seeds.starts_with("  Seed of the random numbers: 123456789\n"));
   // Each set's seed derived from the one before, all three different.
   std::vector<std::uint64_t> seed;

@@ -171,13 +171,4 @@ inline std::string linesStartingWith(const std::string& text, std::string_view p
   return out;
 }
 
-/// How often `needle` stands in `text`.
-inline int countOf(const std::string& text, std::string_view needle) {
-  int n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + needle.size()))
-    ++n;
-  return n;
-}
-
 }  // namespace simengine::testing
