@@ -8,17 +8,18 @@
 #include <string>
 
 #include "console/terminal.h"
-#include "console/testing/pty_program.h"
+#include "console/testing/program_runner.h"
 
 namespace {
 
+using console::testing::Terminal;
+
 // The probe program running on a pseudo-terminal: its controlling terminal,
-// or (`controlling` false) a terminal of a session that has none.
-class PtyProgram : public console::testing::PtyProgram {
+// or a terminal of a session that has none.
+class PtyProgram : public console::testing::TerminalProgram {
  public:
-  explicit PtyProgram(bool controlling = true)
-      : console::testing::PtyProgram(std::string(SUITE_BINARY_DIR) + "/console/terminal_probe",
-                                     {}, controlling) {}
+  explicit PtyProgram(Terminal terminal = Terminal::controlling)
+      : console::testing::TerminalProgram("console/terminal_probe", {}, terminal) {}
 };
 
 TEST(Terminal, LineEditingAndF9WhileComputing) {
@@ -74,7 +75,7 @@ TEST(Terminal, CtrlZWithoutAShellKeepsTheKeyMode) {
 // to wait for: keys and F9 are read as on any terminal, and its mode comes
 // back at the end.
 TEST(Terminal, ATerminalThatDoesNotControlTheProgram) {
-  PtyProgram program(/*controlling=*/false);
+  PtyProgram program(Terminal::notControlling);
   ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
   EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
   program.send("5\r");

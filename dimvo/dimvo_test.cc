@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "console/number_format.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 
 namespace dimvo {
 namespace {
@@ -15,6 +18,7 @@ namespace {
 using console::testing::Session;
 
 using console::testing::ask;
+using console::testing::contains;
 using console::testing::lines;
 
 const std::string kSeparator = "                            #";
@@ -251,10 +255,6 @@ std::string screenOf(const std::string& answers) {
   EXPECT_EQ(program.status, 0) << answers;
   EXPECT_EQ(program.output, session.screen()) << answers;
   return session.screen();
-}
-
-bool contains(const std::string& screen, const std::string& part) {
-  return screen.find(part) != std::string::npos;
 }
 
 // --- whole sessions through the real program -------------------------------

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 #include "ruvb/details.h"
 #include "ruvb/screens.h"
 #include "simengine/critical_t.h"
@@ -22,11 +25,9 @@ namespace {
 using console::testing::Session;
 
 using console::testing::ask;
+using console::testing::contains;
+using console::testing::count;
 using console::testing::lines;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The renderings of an infinity or not-a-number, or the words for them.
 // (Not-a-number renders as " ? ", which a prompt's "? ENTER" is not.)
@@ -56,12 +57,6 @@ std::string maskNumberAfter(std::string text, std::string_view label) {
     text.replace(from, to - from, " #");
   }
   return text;
-}
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 const std::string kCodePrompt = "  ? PLEASE ENTER CODE >";

@@ -6,7 +6,7 @@
 
 #include "console/testing/session.h"
 #include "ruvm/screens.h"
-#include "ruvm/transcript.h"
+#include "ruvm/testing/transcript.h"
 #include "simengine/data_files.h"
 #include "simengine/simulator_run.h"
 

@@ -48,9 +48,12 @@ void OrderedChunks::work(int worker) {
     const std::int64_t chunk = next_++;
     const int slot = slotOf(chunk);
     items_[static_cast<std::size_t>(slot)].store(0, std::memory_order_release);
+    ++busy_;
     lock.unlock();
     produce_(*this, chunk, slot, worker);
     lock.lock();
+    --busy_;
+    if (paused_) workersHold_.notify_all();
     done_[static_cast<std::size_t>(slot)].store(chunk, std::memory_order_release);
     if (chunk == awaited_) callerWaits_.notify_one();
   }
@@ -58,7 +61,10 @@ void OrderedChunks::work(int worker) {
 
 bool OrderedChunks::holdOrStop() {
   std::unique_lock<std::mutex> lock(mutex_);
+  --busy_;
+  workersHold_.notify_all();
   workersWait_.wait(lock, [this] { return stopped_ || !paused_; });
+  ++busy_;
   return !stopped_;
 }
 
@@ -104,9 +110,15 @@ void OrderedChunks::release(std::int64_t chunk) {
 }
 
 void OrderedChunks::pause() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   paused_ = true;
   holding_.store(true, std::memory_order_release);
+  workersHold_.wait(lock, [this] { return busy_ == 0; });
+}
+
+int OrderedChunks::busyWorkers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return busy_;
 }
 
 void OrderedChunks::resume() {
