@@ -37,7 +37,7 @@ StreamScreen::StreamScreen(int fd, bool terminal, Charset charset)
   }
 }
 
-StreamScreen::StreamScreen(std::string* sink) : sink_(sink) {}
+StreamScreen::StreamScreen(std::string* sink, bool terminal) : terminal_(terminal), sink_(sink) {}
 
 StreamScreen::~StreamScreen() {
   if (ticker_.joinable()) {
