@@ -69,8 +69,12 @@ TEST(FindOnFit, InterpolatesTheFitAndInvertsItsStandardError) {
     if (!f || !c.found) continue;
     EXPECT_EQ(f->lower.has_value(), c.lower) << c.what;
     EXPECT_EQ(f->upper.has_value(), c.upper) << c.what;
-    if (f->lower) EXPECT_LT(*f->lower, f->value) << c.what;
-    if (f->upper) EXPECT_GT(*f->upper, f->value) << c.what;
+    if (f->lower) {
+      EXPECT_LT(*f->lower, f->value) << c.what;
+    }
+    if (f->upper) {
+      EXPECT_GT(*f->upper, f->value) << c.what;
+    }
   }
 }
 
