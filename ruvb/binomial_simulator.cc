@@ -24,7 +24,7 @@ constexpr simengine::SimulatorRules kRules{
     .haltPowerText = "      Overall Power estimate (Per cent):",
     .blankAfterMinutes = false,
     .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
-    .sampleSizeLimit = simengine::kLargestSampleSize,
+    .sampleSizeLimit = simengine::kLargestMaxSampleSize,
     .autoScreenLine = "  XXX Auto option: Starting next set of simulations!",
     .autoFileLine = "  XXX Auto option: Starting next set of simulations!",
     .binomialGuard = true,
@@ -62,9 +62,9 @@ const simengine::SimulatorRules& BinomialSimulator::rules() const { return kRule
 void BinomialSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(populations.populationA);
   rule.tableB = simengine::makeDrawTable(populations.populationB);
-  rule.oneTable = false;
-  rule.logarithm = false;
-  rule.shiftB = false;
+  rule.bothFromTableA = false;
+  rule.logOfDraws = false;
+  rule.addToB = false;
   rule.addB = 0;
 }
 

@@ -5,41 +5,34 @@
 #include "console/rounding.h"
 #include "ruvb/screens.h"
 #include "simengine/ask_until_valid.h"
+#include "simengine/detail_ranges.h"
 #include "simengine/end_screen.h"
 
 namespace ruvb {
 
-namespace {
+using simengine::isMaxSampleSize;
+using simengine::isNominalP;
+using simengine::isWholeCount;
 
-/// A maximum sample size that holds every test of the schedule: whole, and
-/// at least `smallest`; refused below it with the line that says so.
-bool holdsSchedule(console::Console& con, const simengine::NominalSchedule& schedule,
-                   float smallest, float maxSampleSize) {
-  if (!schedule.given()) return true;
-  if (maxSampleSize < smallest) {
-    simengine::writeSizeRule(con, schedule.tests, smallest);
-    return false;
-  }
-  return simengine::sizeHoldsTests(maxSampleSize, schedule.tests);
-}
+namespace {
 
 /// The nominal P of the interim tests (when there are any) and of the final
 /// test.
 void askNominalPs(BinomialRun& run) {
   console::Console& con = run.console;
   simengine::SimulationSpec& spec = run.spec;
+  // A negative P has no critical value: it is refused like one above 0.1.
   for (;;) {
     con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
     if (spec.interimTests == 0) break;
     const float P = con.askNumber("  ? Nominal P of each INTERIM test(s) >");
     if (P == 0) simengine::endScreen(run);
-    if (P <= 0.1f) {
+    if (isNominalP(P)) {
       spec.criticalPInterim = P;
       break;
     }
   }
-  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >",
-                                                 [](float P) { return P <= 0.1f; });
+  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >", isNominalP);
 }
 
 }  // namespace
@@ -52,43 +45,57 @@ void testDetails(BinomialRun& run) {
   spec.schedule = simengine::scheduleOf(run.options.nominalP);
   const simengine::NominalSchedule& schedule = spec.schedule;
   const float smallest = schedule.given() ? simengine::smallestSizeForTests(
-                                                schedule.tests, simengine::kLargestSampleSize)
-                                          : 1;
+                                                schedule.tests, simengine::kLargestMaxSampleSize)
+                                          : 2;
 
   float maxSampleSize = 0;
   float interimTests = 0;
   for (;;) {
     printLines(con, {" ", "  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
-    do {
+    // Above 10000, not whole, or 1 (no degree of freedom for the t-test): the
+    // line and the question again; too small for the schedule's tests, with
+    // the line that says so.
+    for (;;) {
       con.printLine("  ### Below: Maximum sample size MUST be <= 10000.- !");
       maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
       if (maxSampleSize < 1) simengine::endScreen(run);
-    } while (maxSampleSize > simengine::kLargestSampleSize ||
-             !holdsSchedule(con, schedule, smallest, maxSampleSize));
+      if (!isMaxSampleSize(maxSampleSize)) continue;
+      if (maxSampleSize >= smallest) break;
+      simengine::writeSizeRule(con, schedule.tests, smallest);
+    }
     printLines(con, {"  ### Below, enter NUMBER OF INTERIM TESTS...",
                      "  If number of interim tests is set = maximum sample size,",
                      "  a 'clean' (not group/R.S.T) sequential experiment is simulated!"});
-    interimTests = con.askNumber("  ? ENTER number >");
-    while (schedule.given() && interimTests != static_cast<float>(schedule.tests - 1)) {
-      simengine::writeInterimTestsRule(con, schedule.tests);
+    // A negative or fractional number of tests has no schedule: the prompt
+    // again; with a nominal P for each test, any number but one less than
+    // the tests with the line that says so.
+    for (;;) {
       interimTests = con.askNumber("  ? ENTER number >");
+      if (schedule.given() && interimTests != static_cast<float>(schedule.tests - 1)) {
+        simengine::writeInterimTestsRule(con, schedule.tests);
+        continue;
+      }
+      if (interimTests > maxSampleSize || isWholeCount(interimTests)) break;
     }
     if (interimTests <= maxSampleSize) break;
   }
   spec.maxSampleSize = maxSampleSize;
   spec.interimTests = interimTests;
 
-  if (interimTests == 0 || interimTests > 1) {
+  if (interimTests != 1) {
     spec.interimStep = console::roundHalfEven(maxSampleSize / (interimTests + 1));
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
     for (;;) {
-      spec.interimStep =
+      // The interim test must fall on a step of the experiment, and with a
+      // schedule before the final test (never at step 1).
+      const float step =
           console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
-      // With a schedule the interim test falls before the final test (never
-      // at step 1).
-      if (!schedule.given()) break;
-      if (spec.interimStep >= 1 && std::max(spec.interimStep, 2.0f) < maxSampleSize) break;
+      const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
+      if (step >= 1 && step <= maxSampleSize && (!schedule.given() || beforeFinal)) {
+        spec.interimStep = step;
+        break;
+      }
     }
   }
 
@@ -100,9 +107,8 @@ void testDetails(BinomialRun& run) {
   } else {
     askNominalPs(run);
   }
-  const float experiments = con.askNumber("  ? Number of experiments to be simulated in set >");
-  if (experiments == 0) simengine::endScreen(run);
-  spec.experiments = experiments;
+  // A negative or fractional number of experiments is asked again.
+  spec.experiments = simengine::askUntilValid(
+      run, "  ? Number of experiments to be simulated in set >", isWholeCount);
 }
-
 }  // namespace ruvb

@@ -210,7 +210,7 @@ TEST(AutomaticRun, TheRaisedParameterOrNone) {
   const RuvContents run = readRuvContents(automaticRunFile());
   const auto raised = automaticRun(run.sets);
   ASSERT_TRUE(raised);
-  EXPECT_EQ(raised->values, (std::vector<double>{40, 60, 80, 100}));
+  EXPECT_EQ(raised->values, (std::vector<double>{40, 3360, 6680, 10000}));
   const RuvContents all = readRuvContents(sharedFile());
   EXPECT_FALSE(automaticRun(all.sets));
   // RUVB's run raising PB, its sets 5 to 8.

@@ -43,7 +43,7 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   // The halted set (between the 10th and the 11th) gives nothing.
   EXPECT_EQ(programs, "mmmmbbbbmmmbbb");
   EXPECT_EQ(codes, "03330222000033");
-  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 60 80 100 60 60 60 60 50 100 50 60 210 360");
+  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 3360 6680 10000 60 60 60 60 50 100 50 60 5030 10000");
   EXPECT_EQ(joined(c.sets, &SetRecord::pb), "    .4 .6 .8 1    .4 .4 .4");
   EXPECT_EQ(joined(c.sets, &SetRecord::type), "B B B B     B B A   ");
   EXPECT_EQ(joined(c.sets, &SetRecord::transformation), "none none none none     log none none   ");
@@ -117,7 +117,7 @@ TEST(ReadDamagedFiles, TheCompleteSetsStillComeWithAWarning) {
   const RuvContents r = readRuvContents(damaged);
   ASSERT_EQ(r.sets.size(), testing::kSharedSets - 1);
   EXPECT_EQ(r.sets[0].maxSampleSize, "40");
-  EXPECT_EQ(r.sets[1].maxSampleSize, "80");
+  EXPECT_EQ(r.sets[1].maxSampleSize, "6680");
   EXPECT_NE(r.warnings[0].find("damaged"), std::string::npos) << r.warnings[0];
   // Line ends of LF alone read the same.
   std::string lf = file;

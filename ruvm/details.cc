@@ -1,12 +1,12 @@
 #include "ruvm/details.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "console/rounding.h"
 #include "ruvm/screens.h"
 #include "simengine/ask_until_valid.h"
+#include "simengine/detail_ranges.h"
 #include "simengine/end_screen.h"
 
 namespace ruvm {
@@ -15,18 +15,12 @@ float testSpacing(float maxSampleSize, float interimTests) {
   return console::roundHalfEven(maxSampleSize / (interimTests + 1));
 }
 
-bool isWholeCount(float count) { return count >= 0 && std::trunc(count) == count; }
-
-bool isMaxSampleSize(float maxSampleSize) {
-  return maxSampleSize >= 2 && maxSampleSize <= simengine::kLargestSampleSize &&
-         isWholeCount(maxSampleSize);
-}
-
-bool isNominalP(float p) { return p > 0 && p <= 0.1f; }
-
 namespace {
 
 using console::Console;
+using simengine::isMaxSampleSize;
+using simengine::isNominalP;
+using simengine::isWholeCount;
 
 void simulationTypeScreen(MeasurementRun& run) {
   Console& con = run.console;
@@ -75,7 +69,7 @@ bool testsScreen(MeasurementRun& run) {
   spec.schedule = simengine::scheduleOf(run.options.nominalP);
   const simengine::NominalSchedule& schedule = spec.schedule;
   const float smallest = schedule.given() ? simengine::smallestSizeForTests(
-                                                schedule.tests, simengine::kLargestSampleSize)
+                                                schedule.tests, simengine::kLargestMaxSampleSize)
                                           : 2;
 
   float maxSampleSize = 0;

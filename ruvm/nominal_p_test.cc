@@ -10,7 +10,7 @@
 
 #include "console/testing/session.h"
 #include "ruvm/ruvm.h"
-#include "ruvm/transcript.h"
+#include "ruvm/testing/transcript.h"
 
 namespace ruvm {
 namespace {

@@ -8,6 +8,7 @@
 #include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
+#include "simengine/performance_index.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
 
@@ -34,16 +35,26 @@ void askAutoOptions(SimulatorRun& run) {
     e.autoCode = code;
     break;
   }
+  // The maximum sample size stays whole: a fractional one is never reached
+  // by a step, and its final test would never be made.
+  const auto suits = [&e](float increment) {
+    return e.autoCode != 3 || std::trunc(increment) == increment;
+  };
   if (!rules.positiveIncrementOnly) {
-    e.increment = lines.askNumber("  ? ENTER Increment >");
-    return;
+    // An increment of 0 would run the same set again and again without end.
+    for (;;) {
+      const float increment = lines.askNumber("  ? ENTER Increment >");
+      if (increment == 0 || !suits(increment)) continue;
+      e.increment = increment;
+      return;
+    }
   }
   for (;;) {
     lines.screen("  # Increment is amount to add to variable at each new start.");
     lines.screen("  # Note that the simulations start after next input!");
     const float increment = lines.askNumber("  ? ENTER Increment >");
     if (increment == 0) endScreen(run);
-    if (increment < 0) continue;
+    if (increment < 0 || !suits(increment)) continue;
     e.increment = increment;
     return;
   }
@@ -118,18 +129,26 @@ bool raiseForNextSet(SimulatorRun& run) {
   if (e.autoCode == 3) {
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
-    // Below one observation per group no experiment has a step; a schedule
-    // needs room for all its tests.
+    // One observation per group leaves the t-test no degree of freedom; a
+    // schedule needs room for all its tests.
     if (spec.schedule.given() && !sizeHoldsTests(spec.maxSampleSize, spec.schedule.tests))
       return false;
-    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 1;
+    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 2;
   }
+  const float pInterim = e.raisedPInterim;
+  const float pFinal = e.raisedPFinal;
   if (spec.schedule.given()) {
     e.raisedPFinal = e.raisedPFinal + e.increment;
+    // An increment too small to change the final P would repeat the same
+    // set without end.
+    if (e.raisedPFinal == pFinal) return false;
     return raiseSchedule(run);
   }
   e.raisedPInterim = e.raisedPInterim + e.increment;
   e.raisedPFinal = e.raisedPFinal + e.increment;
+  // An increment too small to change either P would repeat the same set
+  // without end.
+  if (e.raisedPInterim == pInterim && e.raisedPFinal == pFinal) return false;
   spec.criticalPInterim = console::asShown(e.raisedPInterim);
   spec.criticalPFinal = console::asShown(e.raisedPFinal);
   if (e.raisedPInterim > 0.1f || e.raisedPFinal > 0.1f) return false;
@@ -144,7 +163,7 @@ void continueOrEnd(SimulatorRun& run) {
   if (e.startCode == 1) endScreen(run);
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
-  if (e.result.experimentsRun == 0) endScreen(run);
+  if (e.totals.experimentsRun == 0) endScreen(run);
   if (!raiseForNextSet(run)) endScreen(run);
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
@@ -239,7 +258,7 @@ void specifySet(SimulatorRun& run) {
   for (;;) {
     if (!specifyOneSet(run)) return;
     runSet(run);
-    updatePerformanceIndex(run);
+    learnPerformanceIndex(run);
     writeReport(run);
     savePerformanceIndex(run);
     continueOrEnd(run);

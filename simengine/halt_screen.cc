@@ -3,7 +3,7 @@
 #include <string>
 
 #include "simengine/end_screen.h"
-#include "simengine/engine_lines.h"
+#include "simengine/line_items.h"
 
 namespace simengine {
 
@@ -11,7 +11,7 @@ void haltScreen(SimulatorRun& run) {
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
-  const SetResult& r = run.engine.result;
+  const CompletedSet& last = run.engine.lastCompleted;
   const SimulationSpec& spec = run.spec;
   for (;;) {
     con.clearScreen();
@@ -21,12 +21,12 @@ void haltScreen(SimulatorRun& run) {
     // With a schedule the final P stands for the P's, which automatic code 1
     // raises together.
     if (spec.schedule.given())
-      writeLine(con, "      Final P of schedule:", r.lastPFinal, "  B-shift:", r.lastShift,
-                "  Max sample:", r.lastMaxSampleSize);
+      writeLine(con, "      Final P of schedule:", last.pFinal, "  B-shift:", last.shift,
+                "  Max sample:", last.maxSampleSize);
     else
-      writeLine(con, "      Critical P's:", r.lastPInterim, r.lastPFinal, "  B-shift:",
-                r.lastShift, "  Max sample:", r.lastMaxSampleSize);
-    writeLine(con, rules.haltPowerText, Zone{}, r.lastOverallPower);
+      writeLine(con, "      Critical P's:", last.pInterim, last.pFinal, "  B-shift:", last.shift,
+                "  Max sample:", last.maxSampleSize);
+    writeLine(con, rules.haltPowerText, Zone{}, last.overallPower);
     con.printLine("  *** Status, CURRENT set of simulations:");
     if (spec.schedule.given())
       writeLine(con, "      Final P of schedule:", spec.criticalPFinal, "  B-shift:",

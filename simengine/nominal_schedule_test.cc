@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/rounding.h"
-#include "simengine/t_statistic.h"
+#include "simengine/test_schedule.h"
 
 namespace simengine {
 namespace {

@@ -1,20 +1,24 @@
 #include "simengine/set_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "simengine/available_cores.h"
 #include "simengine/engine_lines.h"
 #include "simengine/ordered_chunks.h"
+#include "simengine/progress_block.h"
 
 namespace simengine {
 
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
-  work.binomialGuard = run.simulator.rules().binomialGuard;
+  work.requireMeasurableDifference = run.simulator.rules().binomialGuard;
+  sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
@@ -23,37 +27,18 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   }
 }
 
-void addOutcome(SetResult& r, const TestSchedule& schedule, const ExperimentOutcome& o,
-                int& testedThrough) {
-  r.sumA += o.sumA;
-  r.sumB += o.sumB;
-  r.sumSqA += o.sumSqA;
-  r.sumSqB += o.sumSqB;
-  if (o.maxA >= r.maxA) r.maxA = o.maxA;
-  if (o.maxB >= r.maxB) r.maxB = o.maxB;
-  if (o.minA <= r.minA) r.minA = o.minA;
-  if (o.minB <= r.minB) r.minB = o.minB;
-  if (o.rejectedAt > 0) r.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
+void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {
+  t.observations.merge(o.totals);
+  if (o.rejectedAt > 0) t.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
   // An experiment is tested at every scheduled step up to its last test.
-  for (; testedThrough < o.lastTested; ++testedThrough) {
-    const auto s = static_cast<std::size_t>(testedThrough + 1);
-    if (schedule.testAt[s]) r.tested[s] = true;
+  for (; t.testedThrough < o.lastTested; ++t.testedThrough) {
+    const auto s = static_cast<std::size_t>(t.testedThrough + 1);
+    if (schedule.testAt[s]) t.tested[s] = true;
   }
+  ++t.experimentsRun;
 }
 
 namespace {
-
-/// The time-left figures for a fraction `f` done after `minutesUsed`.
-struct TimeLeft {
-  float hours;
-  float minutes;
-};
-TimeLeft timeLeft(float minutesUsed, float percentDone) {
-  const float f = percentDone / 100;
-  const float total = minutesUsed / (f + 0.0001f);
-  const float minutesLeft = total * (1 - f);
-  return {minutesLeft / 60, minutesLeft};
-}
 
 /// The time-left line's items after "  " and the time of day.
 Templated hoursLeftItem(const TimeLeft& t) {
@@ -66,15 +51,15 @@ Templated minutesLeftItem(const TimeLeft& t) {
 /// Sets minutesUsed from the monotonic clock.
 void measureMinutesUsed(SimulatorRun& run) {
   const double elapsed = run.console.monotonicSeconds() - run.engine.startSeconds;
-  run.engine.result.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+  run.engine.progress.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
 }
 
 }  // namespace
 
 void showTimeLeft(SimulatorRun& run) {
-  SetResult& r = run.engine.result;
+  const SetProgress& p = run.engine.progress;
   measureMinutesUsed(run);
-  const TimeLeft t = timeLeft(r.minutesUsed, r.percentDone);
+  const TimeLeft t = timeLeft(p.minutesUsed, p.percentDone);
   EngineLines lines(run);
   lines.screen("  ", run.console.timeText(), hoursLeftItem(t), minutesLeftItem(t));
 }
@@ -90,53 +75,105 @@ std::int64_t experimentCount(float experiments) {
 }
 
 /// The progress figures after experiment `number` of a set of `experiments`.
-void setProgress(SetResult& r, std::int64_t number, float experiments) {
-  r.experimentNumber = static_cast<float>(number);
-  r.experimentsRun = number;
-  r.experimentsLeft = experiments - r.experimentNumber;
-  r.percentDone = r.experimentNumber / (r.experimentNumber + r.experimentsLeft) * 100;
+void setProgress(SetProgress& p, std::int64_t number, float experiments) {
+  p.experimentNumber = static_cast<float>(number);
+  p.experimentsLeft = experiments - p.experimentNumber;
+  p.percentDone = p.experimentNumber / (p.experimentNumber + p.experimentsLeft) * 100;
 }
 
-/// The first five lines of the progress block after an experiment, each
-/// handed to `line` as its items.
-template <class Line>
-void progressLines(Line&& line, const SimulatorRules& rules, const SetResult& r) {
-  line("  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
-  line(rules.runningLine);
-  line("  *** Simulation performed was number:", r.experimentNumber);
-  line(rules.leftText, r.experimentsLeft, "  Per cent done:", r.percentDone);
-  line("  ### To halt simulations touch F9 ###");
-}
+/// How often a progress block is drawn at most on a terminal: about 25
+/// times a second, as fast as a person reads figures that change and a
+/// terminal draws them without holding up the set.
+constexpr std::chrono::milliseconds kBlockPeriod{40};
+
+/// The pace of the set's blocks: on a terminal a block is due once a period
+/// (the set's last block always, and the one before a halt); into a file or
+/// a pipe every block is written.
+class BlockPace {
+ public:
+  explicit BlockPace(console::Console& con) : con_(con), paced_(con.screenIsTerminal()) {
+    if (paced_) con_.startPacing(kBlockPeriod);
+  }
+  ~BlockPace() {
+    if (paced_) con_.stopPacing();
+  }
+  BlockPace(const BlockPace&) = delete;
+  BlockPace& operator=(const BlockPace&) = delete;
+  /// Whether only some blocks are drawn.
+  bool paced() const { return paced_; }
+  /// On a terminal: a period has passed since the last block (a flag test).
+  bool due() { return con_.paceDue(); }
+
+ private:
+  console::Console& con_;
+  const bool paced_;
+};
+
+/// Blocks that fill this much are handed to the screen at once.
+constexpr std::size_t kBlocksAtOnce = 1 << 16;
 
 /// The experiments one after the other on the calling thread, each followed
-/// by its progress block; the halt screen can come at every step.
-void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
+/// by its progress block (on a terminal, at the pace's blocks only); the
+/// halt screen can come at every step.
+void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& pace) {
   EngineState& e = run.engine;
-  SetResult& r = e.result;
-  const SimulatorRules& rules = run.simulator.rules();
+  SetProgress& progress = e.progress;
   const float experiments = run.spec.experiments;
-  console::Console* con = &run.console;
-  auto check = [con, &run] {
-    if (con->interruptKeyPressed()) [[unlikely]]
-      haltScreen(run);
+  console::Console& con = run.console;
+  const ProgressBlock block(con, run.simulator.rules());
+  // Blocks made and not yet on the screen, in the screen's own bytes.
+  std::string blocks;
+  std::int64_t shown = 0;  ///< The last experiment whose block is made.
+  auto make = [&](const SetProgress& p, std::int64_t number) {
+    measureMinutesUsed(run);
+    block.append(blocks, p, con.timeText(), progress.minutesUsed);
+    shown = number;
+  };
+  auto check = [&] {
+    if (!con.interruptKeyPressed()) [[likely]]
+      return;
+    // Before the halt screen, the screen shows the figures it continues
+    // from: those after the last finished experiment.
+    const std::int64_t finished = static_cast<std::int64_t>(progress.experimentNumber) - 1;
+    if (finished > shown) {
+      SetProgress last = progress;
+      last.experimentNumber = static_cast<float>(finished);
+      make(last, finished);
+    }
+    con.printEncodedLines(blocks);
+    blocks.clear();
+    haltScreen(run);
   };
   KeyedStream stream;
-  int testedThrough = 0;
   for (std::int64_t number = 1; number <= count; ++number) {
-    r.experimentNumber = static_cast<float>(number);
+    progress.experimentNumber = static_cast<float>(number);
     stream.start(e.setSeed, static_cast<std::uint64_t>(number));
     ExperimentOutcome outcome;
     runExperiment(work, stream, outcome, check);
-    addOutcome(r, work.schedule, outcome, testedThrough);
-    setProgress(r, number, experiments);
-
-    // Each line after a check point, as every line of the engine.
-    EngineLines lines(run);
-    progressLines([&lines](const auto&... items) { lines.screen(items...); }, rules, r);
-    run.console.armInterruptKey();
-    showTimeLeft(run);
-    lines.screen(" ");
+    addOutcome(e.totals, work.schedule, outcome);
+    setProgress(progress, number, experiments);
+    if (number == 1) {
+      // The key is armed within the first block, after its F9 line: from
+      // the next check point on, a press halts the set.
+      block.appendFigures(blocks, progress);
+      con.printEncodedLines(blocks);
+      blocks.clear();
+      con.armInterruptKey();
+      measureMinutesUsed(run);
+      const std::string timeText = con.timeText();
+      check();
+      block.appendTimeLeft(blocks, progress, timeText, progress.minutesUsed);
+      shown = 1;
+      if (pace.paced()) (void)pace.due();  // The pace's first block is this one.
+    } else if (!pace.paced() || number == count || pace.due()) {
+      make(progress, number);
+    }
+    if (pace.paced() || blocks.size() >= kBlocksAtOnce) {
+      con.printEncodedLines(blocks);
+      blocks.clear();
+    }
   }
+  con.printEncodedLines(blocks);
 }
 
 /// The clock as the calling thread last read it, for the workers' time-left
@@ -160,132 +197,251 @@ class ClockReading {
   float minutesUsed_ = 0;
 };
 
-constexpr int kChunk = kChunkExperiments;
+/// Experiments a worker runs in one go, with their progress blocks.
+constexpr int kChunk = 256;
 
-/// The experiments on worker threads, kChunk at a time; the calling thread
-/// takes their outcomes and progress blocks up in experiment order, writes
-/// the blocks, reads the clock and watches for F9.
-void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads) {
-  EngineState& e = run.engine;
-  SetResult& r = e.result;
-  const SimulatorRules& rules = run.simulator.rules();
-  const float experiments = run.spec.experiments;
-  const std::uint64_t seed = e.setSeed;
-  const std::int64_t chunks = (count + kChunk - 1) / kChunk;
-  std::vector<ChunkSlot>& slots = e.workers.slots;
-  slots.resize(OrderedChunks::kSlots);
-  std::vector<SetWork>& works = e.workers.works;
-  works.assign(static_cast<std::size_t>(threads), work);
-  std::vector<TextLines>& lines = e.workers.lines;
-  if (lines.size() < static_cast<std::size_t>(threads))
-    lines.resize(static_cast<std::size_t>(threads));
-  const console::Console& screen = run.console;
-  ClockReading clock;
-  clock.set(e.startTime, 0);
+/// A chunk's outcomes and its progress blocks in the screen's own bytes, so
+/// that the thread that writes them only hands them on. On a terminal the
+/// workers make no blocks: the calling thread makes the few it draws.
+struct ChunkSlot {
+  std::array<ExperimentOutcome, kChunk> outcomes{};
+  int count = 0;
+  std::string blocks;
+  std::size_t firstBlockEnd = 0;  ///< Where the first experiment's block ends.
+};
 
-  OrderedChunks pool(threads, chunks, [&](OrderedChunks& self, std::int64_t chunk, int slotIndex,
-                                          int worker) {
-    ChunkSlot& slot = slots[static_cast<std::size_t>(slotIndex)];
-    SetWork& own = works[static_cast<std::size_t>(worker)];
-    TextLines& blocks = lines[static_cast<std::size_t>(worker)];
-    blocks.text.clear();
+}  // namespace
+
+/// What a set's workers write into: the slots of the chunks and each
+/// worker's own buffer of draws; the set's work they share and only read.
+/// Kept from set to set, so that after the first set on workers no set
+/// allocates unless it has more steps or workers than any before.
+struct SetLoopCache {
+  std::vector<ChunkSlot> slots;
+  std::vector<std::vector<float>> drawBuffers;
+};
+
+void SetLoopCacheDelete::operator()(SetLoopCache* cache) const { delete cache; }
+
+namespace {
+
+/// A set on worker threads, kChunk experiments at a time: the workers run
+/// the chunks into the slots, the calling thread takes them up in
+/// experiment order, writes their blocks, reads the clock and watches for
+/// F9.
+class WorkersOfSet {
+ public:
+  WorkersOfSet(SimulatorRun& run, SetWork& work, std::int64_t count, int threads, BlockPace& pace)
+      : run_(run),
+        work_(work),
+        block_(run.console, run.simulator.rules()),
+        pace_(pace),
+        experiments_(run.spec.experiments),
+        seed_(run.engine.setSeed),
+        count_(count),
+        chunks_((count + kChunk - 1) / kChunk),
+        cache_(cacheFor(run, work, threads)) {
+    clock_.set(run.engine.startTime, 0);
+  }
+
+  /// False when no worker could be started: nothing of the set is done.
+  bool run(int threads) {
+    OrderedChunks pool(threads, chunks_,
+                       [this](OrderedChunks& self, std::int64_t chunk, int slot, int worker) {
+                         runChunk(self, chunk, slot, worker);
+                       });
+    console::Console& con = run_.console;
+    noteWorkers(pool.workers(), threads);
+    if (pool.workers() == 0) return false;
+    auto watch = [&] {
+      if (con.interruptKeyPressed()) [[unlikely]]
+        halt(pool);
+      if (pace_.paced()) drawWhenDue(pool);
+    };
+    for (; awaited_ < chunks_; ++awaited_) {
+      if (!pool.await(awaited_, watch)) con.fail("Out of memory");
+      watch();
+      takeUp(slotOf(awaited_));
+      pool.release(awaited_);
+      if (pace_.paced()) continue;
+      measureMinutesUsed(run_);
+      clock_.set(con.timeText(), run_.engine.progress.minutesUsed);
+    }
+    // The set's last block, always.
+    if (pace_.paced() && drawn_ < count_) draw(count_);
+    return true;
+  }
+
+ private:
+  /// The cache of the run, sized for the set: after the first set on
+  /// workers nothing is allocated.
+  static SetLoopCache& cacheFor(SimulatorRun& run, const SetWork& work, int threads) {
+    if (!run.engine.loopCache) run.engine.loopCache.reset(new SetLoopCache);
+    SetLoopCache& cache = *run.engine.loopCache;
+    cache.slots.resize(OrderedChunks::kSlots);
+    if (cache.drawBuffers.size() < static_cast<std::size_t>(threads))
+      cache.drawBuffers.resize(static_cast<std::size_t>(threads));
+    for (int k = 0; k < threads; ++k)
+      sizeDrawBuffer(work, cache.drawBuffers[static_cast<std::size_t>(k)]);
+    return cache;
+  }
+
+  ChunkSlot& slotOf(std::int64_t chunk) {
+    return cache_.slots[static_cast<std::size_t>(OrderedChunks::slotOf(chunk))];
+  }
+
+  /// Says once, beside the screen, that fewer workers run than were asked
+  /// for (the system would start no more), and again only when that
+  /// number changes.
+  void noteWorkers(int started, int asked) {
+    int& noted = run_.engine.workersNoted;
+    if (started == asked || started == noted) return;
+    noted = started;
+    console::Console& con = run_.console;
+    if (started == 0) {
+      con.note("No worker thread could be started: the set runs on the program's own thread.");
+      return;
+    }
+    con.note("Only " + std::to_string(started) + " of " + std::to_string(asked) +
+             " worker threads could be started: the set runs on " + std::to_string(started) + ".");
+  }
+
+  /// A worker's part: the chunk's experiments into its slot, each with its
+  /// progress block (none on a terminal), as the calling thread would write
+  /// it.
+  void runChunk(OrderedChunks& self, std::int64_t chunk, int slotIndex, int worker) {
+    ChunkSlot& slot = cache_.slots[static_cast<std::size_t>(slotIndex)];
+    float* const draws = cache_.drawBuffers[static_cast<std::size_t>(worker)].data();
+    slot.blocks.clear();
+    slot.firstBlockEnd = 0;
     slot.count = 0;
-    std::size_t firstBlockEnd = 0;
+    const bool blocks = !pace_.paced();
     std::string timeText;
     float minutesUsed = 0;
-    clock.get(timeText, minutesUsed);
+    if (blocks) clock_.get(timeText, minutesUsed);
     KeyedStream stream;
-    SetResult progress;
+    SetProgress progress;
     const std::int64_t first = chunk * kChunk + 1;
-    const std::int64_t last = std::min(count, first + kChunk - 1);
+    const std::int64_t last = std::min(count_, first + kChunk - 1);
     for (std::int64_t number = first; number <= last; ++number) {
       if (!self.keepGoing()) return;
-      stream.start(seed, static_cast<std::uint64_t>(number));
-      runExperiment(own, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
-      setProgress(progress, number, experiments);
-      progressLines([&blocks](const auto&... items) { writeLine(blocks, items...); }, rules,
-                    progress);
-      const TimeLeft t = timeLeft(minutesUsed, progress.percentDone);
-      writeLine(blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
-      writeLine(blocks, " ");
-      if (slot.count == 0) firstBlockEnd = blocks.text.size();
+      stream.start(seed_, static_cast<std::uint64_t>(number));
+      runExperiment(work_, draws, stream, slot.outcomes[static_cast<std::size_t>(slot.count)],
+                    [] {});
+      if (blocks) {
+        setProgress(progress, number, experiments_);
+        block_.append(slot.blocks, progress, timeText, minutesUsed);
+        if (slot.count == 0) slot.firstBlockEnd = slot.blocks.size();
+      }
       ++slot.count;
       self.itemDone(slotIndex);
     }
-    const std::string_view text = blocks.text;
-    slot.blocks.clear();
-    screen.encodeForScreen(text.substr(0, firstBlockEnd), slot.blocks);
-    slot.firstBlockEnd = slot.blocks.size();
-    screen.encodeForScreen(text.substr(firstBlockEnd), slot.blocks);
-  });
+  }
 
-  console::Console& con = run.console;
-  int testedThrough = 0;
-  std::int64_t awaited = 0;
-  // F9: the halt screen shows the first experiment not yet finished, with
-  // the figures after the one before it; the workers hold meanwhile.
-  auto halt = [&] {
+  /// The experiments finished in experiment order: those of the chunks done
+  /// from the awaited one on, and the finished ones of the chunk after them.
+  std::int64_t finishedInOrder(OrderedChunks& pool) const {
+    std::int64_t chunk = awaited_;
+    while (chunk < chunks_ && pool.isDone(chunk)) ++chunk;
+    return chunk < chunks_ ? chunk * kChunk + pool.itemsDone(chunk) : count_;
+  }
+
+  /// On a terminal: the block of the latest experiment finished in
+  /// experiment order, once a period has passed and there is a newer one.
+  void drawWhenDue(OrderedChunks& pool) {
+    blockWanted_ = blockWanted_ || pace_.due();
+    if (!blockWanted_) return;
+    const std::int64_t finished = finishedInOrder(pool);
+    if (finished <= drawn_) return;
+    draw(finished);
+    blockWanted_ = false;
+  }
+
+  /// Draws the block after experiment `number`, with the clock read now.
+  void draw(std::int64_t number) {
+    console::Console& con = run_.console;
+    SetProgress figures;
+    setProgress(figures, number, experiments_);
+    measureMinutesUsed(run_);
+    drawing_.clear();
+    block_.append(drawing_, figures, con.timeText(), run_.engine.progress.minutesUsed);
+    con.printEncodedLines(drawing_);
+    con.armInterruptKey();
+    drawn_ = number;
+  }
+
+  /// F9: the halt screen shows the first experiment not yet finished, with
+  /// the figures after the one before it; the workers hold meanwhile. The
+  /// next chunk taken up sets the figures of its last block again. On a
+  /// terminal the screen shows those figures' block before the halt screen.
+  void halt(OrderedChunks& pool) {
     pool.pause();
-    std::int64_t chunk = awaited;
-    while (chunk < chunks && pool.isDone(chunk)) ++chunk;
-    const std::int64_t finished =
-        chunk < chunks ? chunk * kChunk + pool.itemsDone(chunk) : count;
-    const std::int64_t written = r.experimentsRun;
-    setProgress(r, finished, experiments);
-    r.experimentNumber = static_cast<float>(std::min(finished + 1, count));
-    haltScreen(run);
-    // Back to the figures of the last block on the screen.
-    setProgress(r, written, experiments);
+    const std::int64_t finished = finishedInOrder(pool);
+    if (pace_.paced() && finished > drawn_) draw(finished);
+    SetProgress& progress = run_.engine.progress;
+    setProgress(progress, finished, experiments_);
+    progress.experimentNumber = static_cast<float>(std::min(finished + 1, count_));
+    haltScreen(run_);
     pool.resume();
-  };
-  auto watch = [&] {
-    if (con.interruptKeyPressed()) [[unlikely]]
-      halt();
-  };
-  for (; awaited < chunks; ++awaited) {
-    pool.await(awaited, watch);
-    watch();
-    const ChunkSlot& slot = slots[static_cast<std::size_t>(OrderedChunks::slotOf(awaited))];
+  }
+
+  /// The awaited chunk's outcomes into the set's totals and its blocks on
+  /// the screen.
+  void takeUp(const ChunkSlot& slot) {
+    EngineState& e = run_.engine;
     for (int k = 0; k < slot.count; ++k)
-      addOutcome(r, work.schedule, slot.outcomes[static_cast<std::size_t>(k)], testedThrough);
-    setProgress(r, awaited * kChunk + slot.count, experiments);
+      addOutcome(e.totals, work_.schedule, slot.outcomes[static_cast<std::size_t>(k)]);
+    setProgress(e.progress, awaited_ * kChunk + slot.count, experiments_);
     // The blocks as whole lines in the screen's own bytes. The key is armed
     // after the first block of the set, as on one thread.
+    console::Console& con = run_.console;
     const std::string_view text = slot.blocks;
-    const std::size_t armAt = awaited == 0 ? slot.firstBlockEnd : 0;
+    const std::size_t armAt = awaited_ == 0 ? slot.firstBlockEnd : 0;
     for (const std::string_view part : {text.substr(0, armAt), text.substr(armAt)}) {
       if (part.empty()) continue;
       con.printEncodedLines(part);
       con.armInterruptKey();
     }
-    pool.release(awaited);
-    measureMinutesUsed(run);
-    clock.set(con.timeText(), r.minutesUsed);
+    if (pace_.paced()) con.armInterruptKey();
   }
+
+  SimulatorRun& run_;
+  SetWork& work_;
+  const ProgressBlock block_;
+  BlockPace& pace_;
+  const float experiments_;
+  const std::uint64_t seed_;
+  const std::int64_t count_;
+  const std::int64_t chunks_;
+  SetLoopCache& cache_;
+  ClockReading clock_;
+  std::int64_t awaited_ = 0;  ///< The chunk the calling thread takes up next.
+  std::int64_t drawn_ = 0;    ///< On a terminal: the experiment of the last block drawn.
+  bool blockWanted_ = false;  ///< On a terminal: a period has passed since the last block.
+  std::string drawing_;       ///< The block being drawn.
+};
+
+/// The experiments on worker threads; see WorkersOfSet.
+void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads,
+                  BlockPace& pace) {
+  if (!WorkersOfSet(run, work, count, threads, pace).run(threads)) runInline(run, work, count, pace);
 }
 
 }  // namespace
 
 void runSet(SimulatorRun& run) {
   EngineState& e = run.engine;
-  SetResult& r = e.result;
-  // Every set's figures start afresh here; only those kept of the last
-  // completed set carry over.
-  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
-  r.maxA = -999999;
-  r.maxB = -999999;
-  r.minA = 999999;
-  r.minB = 999999;
-  r.rejections.fill(0);
-  r.tested.fill(false);
-  r.experimentsRun = 0;
-  r.experimentNumber = 1;
+  // Every set's totals start afresh here. The progress figures carry over
+  // until the first block of the set, as the halt screen shows them, except
+  // for the experiment in progress.
+  e.totals = SetTotals{};
+  e.progress.experimentNumber = 1;
   SetWork& work = e.work;
   prepareSetWork(run, work);
   // A table without a grid point of weight would never give an
   // observation: such a set runs no experiment.
   const GroupRule& groups = work.groups;
-  if (canDraw(groups.tableA) && (groups.oneTable || canDraw(groups.tableB))) {
+  if (canDraw(groups.tableA) && (groups.bothFromTableA || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
     // Without a thread count: every core, one of them for the calling
     // thread, which puts the blocks on the screen (the kernel's copy of
@@ -294,12 +450,14 @@ void runSet(SimulatorRun& run) {
     const int cores = availableCores();
     const int threads =
         run.options.threads > 0 ? run.options.threads : (cores >= 3 ? cores - 1 : cores);
+    BlockPace pace(run.console);
     // One thread, or a set too small to share: the calling thread alone.
     if (threads <= 1 || count <= kChunk)
-      runInline(run, work, count);
+      runInline(run, work, count, pace);
     else
       runOnWorkers(run, work, count,
-                   static_cast<int>(std::min<std::int64_t>(threads, (count + kChunk - 1) / kChunk)));
+                   static_cast<int>(std::min<std::int64_t>(threads, (count + kChunk - 1) / kChunk)),
+                   pace);
   }
   showTimeLeft(run);
 }

@@ -4,9 +4,6 @@
 
 namespace simengine {
 
-/// The largest maximum sample size, observations per group.
-inline constexpr int kLargestSampleSize = 10000;
-
 /// The parameters of the next set of simulated experiments.
 struct SimulationSpec {
   float maxSampleSize = 0;     ///< Steps of an experiment; the final test is made here.
