@@ -12,7 +12,6 @@ using simengine::Zone;
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = "  *** RUVB - Specifying a set of simulations at: ",
-    .estimateFactor = 1,
     .otherCodesStartAuto = true,
     .autoCodeLine2 = "  #           Proportion 'present' in group B: 2",
     .autoCodeLine3 = "  #           Max Sample Size: 3",

@@ -17,7 +17,6 @@ constexpr std::string_view kLogTransformation = "  # Logarithmic transformation 
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = "  *** RUVM - Specifying a set of simulations at: ",
-    .estimateFactor = 2.3f,
     .otherCodesStartAuto = false,
     .autoCodeLine2 = "  #           Shift of group B: 2",
     .autoCodeLine3 = "  #           Max. sample size: 3",
