@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "simengine/engine_lines.h"
+#include "simengine/ruv_dat_lines.h"
 
 namespace simengine {
 namespace {
@@ -55,10 +56,10 @@ void writeReport(SimulatorRun& run) {
   EngineLines lines(run);
   const bool ran = r.experimentsRun > 0;
 
-  lines.file("  XXX End of set at:", con.timeText(),
-             Templated{"  Performance Index of set: ###.#", run.performanceIndex});
-  lines.file(Templated{"  \xAF\xAF\xAF HOURS used to run set: ###.##", r.minutesUsed / 60});
-  lines.file(Templated{"  \xAF\xAF\xAF MINUTES used to run set: ###.##", r.minutesUsed});
+  lines.file(ruv_dat::kEndOfSetText, con.timeText(),
+             Templated{ruv_dat::kIndexTemplate, run.performanceIndex});
+  lines.file(Templated{ruv_dat::kHoursUsedTemplate, r.minutesUsed / 60});
+  lines.file(Templated{ruv_dat::kMinutesUsedTemplate, r.minutesUsed});
   if (rules.blankAfterMinutes) lines.file(" ");
   lines.clearScreen();
   lines.screen("  XXX End of set at: ", con.timeText(),
@@ -66,7 +67,7 @@ void writeReport(SimulatorRun& run) {
   lines.screen("                    *** Result of simulation ***");
   lines.screen("  Number of simulations in set:", spec.experiments);
   lines.file(" ");
-  lines.file("                    *** Result of simulation ***");
+  lines.file(ruv_dat::kResultTitle);
   lines.file(" ");
 
   const SetWork& work = run.engine.work;
@@ -80,26 +81,26 @@ void writeReport(SimulatorRun& run) {
     if (r.tested[k]) {
       const float p = work.schedule.nominalP[k];
       if (std::isfinite(work.critical[k])) {
-        lines.file("  Step:", step, "  P:", p, "  T:", work.critical[k], "  *Power (Pct.):", power,
-                   "  ", r.overallPower);
+        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepTText, work.critical[k],
+                   ruv_dat::kStepPowerText, power, ruv_dat::kStepCumulativeText, r.overallPower);
       } else {
-        lines.file("  Step:", step, "  P:", p, "  T: none ", "  *Power (Pct.):", power, "  ",
-                   r.overallPower);
+        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepNoTText,
+                   ruv_dat::kStepPowerText, power, ruv_dat::kStepCumulativeText, r.overallPower);
       }
     } else {
-      lines.file("  Step:", step, "  ### No test!");
+      lines.file(ruv_dat::kStepText, step, ruv_dat::kStepNoTestText);
     }
   }
   lines.screen("  *** Overall Power of run (Pct.):", r.overallPower);
-  lines.file("  *** Overall Power of run (Pct.):", r.overallPower);
+  lines.file(ruv_dat::kOverallPowerText, r.overallPower);
   r.lastOverallPower = r.overallPower;
   r.powerStandardError = ran ? powerStandardError(r.overallPower, spec.experiments) : 0.0f;
   lines.screen("      St. error of Power:", r.powerStandardError);
-  lines.file("      St. error of Power:", r.powerStandardError);
+  lines.file(ruv_dat::kStandardErrorText, r.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
   lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
                spec.criticalPFinal);
-  lines.file("  *** Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+  lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{},
              spec.criticalPFinal);
 
   // The control of method over every observation of the set, also those
@@ -126,17 +127,17 @@ void writeReport(SimulatorRun& run) {
   lines.screen(rules.seeFileText);
   lines.screen("  Normal end of run.");
 
-  lines.file("  CONTROL OF METHOD ");
+  lines.file(ruv_dat::kControlHeading);
   simulator.controlHeadLines(run);
-  lines.file("  # Overall average of observations, A is:", averageA);
-  lines.file("  # Overall average of observations, B is:", averageB);
+  lines.file(ruv_dat::kAverageAText, averageA);
+  lines.file(ruv_dat::kAverageBText, averageB);
   simulator.controlShiftLines(run);
-  lines.file("  # Observed Shift:", observedShift);
-  lines.file("  # Max. and min. observation, A:", any ? r.maxA : 0.0f, "   ", any ? r.minA : 0.0f);
-  lines.file("  # Max. and min. observation, B:", any ? r.maxB : 0.0f, "   ", any ? r.minB : 0.0f);
-  lines.file("  # Overall standard deviation, A:", sdA);
-  lines.file("  # Overall standard deviation, B:", sdB);
-  lines.file("  Normal end of run.");
+  lines.file(ruv_dat::kObservedShiftText, observedShift);
+  lines.file(ruv_dat::kExtremesAText, any ? r.maxA : 0.0f, ruv_dat::kExtremesGap, any ? r.minA : 0.0f);
+  lines.file(ruv_dat::kExtremesBText, any ? r.maxB : 0.0f, ruv_dat::kExtremesGap, any ? r.minB : 0.0f);
+  lines.file(ruv_dat::kDeviationAText, sdA);
+  lines.file(ruv_dat::kDeviationBText, sdB);
+  lines.file(ruv_dat::kNormalEnd);
 
   r.lastShift = simulator.currentShift();
   r.lastPInterim = spec.criticalPInterim;
