@@ -268,7 +268,8 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
     const char* seed;
   } cases[] = {
       {"  Seed of the random numbers: 9007199254740993 ", "9007199254740993"},
-      {"  Seed (stream 7) =  42", "42"},
+      // Only the line the simulators write gives the seed.
+      {"  Seed (stream 7) =  42", ""},
       {"  Seed: 1.5", ""},
       {"  No seed here: 12", ""},
   };
