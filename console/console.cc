@@ -1,40 +1,13 @@
 #include "console/console.h"
 
-#include <cerrno>
 #include <ctime>
 #include <utility>
 
 #include "console/answer_parser.h"
+#include "console/failure_text.h"
 
 namespace console {
 namespace {
-
-// The failure lines, in the suite's words.
-std::string_view failureText(int error, bool opening, bool reading) {
-  switch (error) {
-    case ENOENT:
-      return opening && reading ? "File not found" : "Path not found";
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return "Path not found";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return "Permission denied";
-    case EMFILE:
-    case ENFILE:
-      return "Too many files";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "Disk full";
-    default:
-      return "Disk not ready";
-  }
-}
 
 std::string twoDigits(int value) {
   std::string text(2, '0');
@@ -44,155 +17,6 @@ std::string twoDigits(int value) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- TextFile
-
-TextFile::TextFile(Console* console, std::unique_ptr<OpenFile> file, Mode mode, std::string path)
-    : console_(console), file_(std::move(file)), open_(true), mode_(mode),
-      path_(std::move(path)) {}
-
-TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
-
-TextFile& TextFile::operator=(TextFile&& other) noexcept {
-  if (this != &other) {
-    closeQuietly();
-    console_ = std::exchange(other.console_, nullptr);
-    file_ = std::move(other.file_);
-    open_ = std::exchange(other.open_, false);
-    mode_ = other.mode_;
-    path_ = std::move(other.path_);
-    pending_ = std::move(other.pending_);
-    input_ = std::move(other.input_);
-    inputPos_ = other.inputPos_;
-    inputEnd_ = other.inputEnd_;
-    patience_ = other.patience_;
-  }
-  return *this;
-}
-
-TextFile::~TextFile() { closeQuietly(); }
-
-void TextFile::put(std::string_view cp437) {
-  if (!open_ || mode_ == Mode::input) return;
-  pending_.append(cp437);
-}
-
-void TextFile::putLineEnd() {
-  if (!open_ || mode_ == Mode::input) return;
-  pending_.append("\r\n");
-  // New contents are handed over whole when the file is closed.
-  if (mode_ == Mode::append) writeOut();
-}
-
-bool TextFile::lock() {
-  const bool had = file_->lock(true, patience_);
-  patience_ = had ? kLockPatience : std::chrono::milliseconds(0);
-  return had;
-}
-
-int TextFile::handOver() {
-  // A line outside a block of our own still waits for another program's
-  // block to end, so that it never lands inside it.
-  const bool ownLock = mode_ == Mode::append && console_->blockFile_ != file_.get() && lock();
-  const int error = file_->write(pending_);
-  if (ownLock) file_->unlock();
-  pending_.clear();
-  return error;
-}
-
-void TextFile::writeOut() {
-  if (pending_.empty()) return;
-  const int error = handOver();
-  if (error != 0) console_->failFile(error, false);
-}
-
-void TextFile::beginBlock() {
-  if (!open_ || mode_ != Mode::append) return;
-  Console& con = *console_;
-  if (con.blockFile_ == file_.get()) {
-    ++con.blockDepth_;
-    return;
-  }
-  if (con.blockFile_ != nullptr) return;
-  con.blockFile_ = file_.get();
-  con.blockDepth_ = 1;
-  con.blockLocked_ = lock();
-}
-
-void TextFile::endBlock() {
-  if (!open_ || console_->blockFile_ != file_.get()) return;
-  Console& con = *console_;
-  if (--con.blockDepth_ > 0) return;
-  if (con.blockLocked_) file_->unlock();
-  con.forgetBlock(file_.get());
-}
-
-bool TextFile::fillInput() {
-  if (inputEnd_) return false;
-  char chunk[4096];
-  const long n = file_->read(chunk, sizeof chunk);
-  if (n < 0) console_->failFile(static_cast<int>(-n), true);
-  if (n == 0) {
-    inputEnd_ = true;
-    return false;
-  }
-  input_.append(chunk, static_cast<std::size_t>(n));
-  return true;
-}
-
-float TextFile::readNumber() {
-  if (!open_ || mode_ != Mode::input) console_->fail("Bad file mode");
-  auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  for (;;) {
-    while (inputPos_ < input_.size() && separator(input_[inputPos_])) ++inputPos_;
-    if (inputPos_ < input_.size()) break;
-    if (!fillInput()) console_->fail("Input past end of file");
-  }
-  std::size_t end = inputPos_;
-  for (;;) {
-    while (end < input_.size() && !separator(input_[end]) && input_[end] != ',') ++end;
-    if (end < input_.size() || !fillInput()) break;
-  }
-  const std::string_view item = std::string_view(input_).substr(inputPos_, end - inputPos_);
-  const NumberAnswer answer = parseNumberAnswer(item);
-  inputPos_ = end < input_.size() && input_[end] == ',' ? end + 1 : end;
-  return answer.status == NumberAnswer::Status::accepted ? answer.value : 0.0f;
-}
-
-void TextFile::closeFile() {
-  if (!open_) return;
-  open_ = false;
-  if (mode_ == Mode::output) {
-    const std::string contents = std::exchange(pending_, {});
-    console_->replaceFile(path_, contents);
-    return;
-  }
-  if (mode_ == Mode::append) {
-    writeOut();
-    const int error = file_->sync();
-    if (error != 0) console_->failFile(error, false);
-    console_->forgetBlock(file_.get());
-  }
-  const int error = file_->close();
-  file_.reset();
-  if (error != 0 && mode_ != Mode::input) console_->failFile(error, false);
-}
-
-void TextFile::closeQuietly() noexcept {
-  if (!open_) return;
-  open_ = false;
-  // New contents that were never closed are dropped: the old file stays.
-  if (!file_) return;
-  if (mode_ == Mode::append) {
-    if (!pending_.empty()) handOver();
-    file_->sync();
-    console_->forgetBlock(file_.get());
-  }
-  file_->close();
-  file_.reset();
-}
-
-// ----------------------------------------------------------------- Console
 
 Console::Console(const Platform& platform)
     : screen_(platform.screen), keyboard_(platform.keyboard), clock_(platform.clock),
@@ -228,23 +52,6 @@ void Console::screenLost() {
   throw ProgramEnd{1};
 }
 
-void Console::forgetBlock(const OpenFile* file) {
-  if (blockFile_ != file) return;
-  blockFile_ = nullptr;
-  blockDepth_ = 0;
-  blockLocked_ = false;
-}
-
-void Console::waitingForUser(bool waiting) {
-  if (blockFile_ == nullptr) return;
-  if (waiting && blockLocked_) {
-    blockFile_->unlock();
-    blockLocked_ = false;
-  } else if (!waiting) {
-    blockLocked_ = blockFile_->lock(true, kLockPatience);
-  }
-}
-
 std::string Console::readAnswer(std::string_view prompt) {
   // Before the question can be seen: a key typed once it is shown answers it.
   if (computing_) {
@@ -253,9 +60,9 @@ std::string Console::readAnswer(std::string_view prompt) {
   }
   printText(prompt);
   flush();
-  waitingForUser(true);
+  block_.waitingForUser(true);
   std::optional<std::string> line = keyboard_.readLine(screen_);
-  waitingForUser(false);
+  block_.waitingForUser(false);
   if (screen_.failure() != 0) screenLost();
   if (!line) fail("Input past end of file");
   resetColumn();
@@ -311,9 +118,9 @@ std::uint64_t Console::entropySeed() { return entropy_.seed(); }
 
 void Console::waitForInterruptKey() {
   flush();
-  waitingForUser(true);
+  block_.waitingForUser(true);
   const bool pressed = keyboard_.waitForF9();
-  waitingForUser(false);
+  block_.waitingForUser(false);
   if (!pressed) fail("Input past end of file");
 }
 
@@ -333,8 +140,6 @@ void Console::fail(std::string_view message) {
   throw ProgramEnd{1};
 }
 
-void Console::failFile(int error, bool reading) { fail(failureText(error, false, reading)); }
-
 std::string Console::pathOf(std::string_view name) const {
   std::string path = directory_;
   if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -350,18 +155,17 @@ namespace {
 // device is no text file.
 bool writable(FileKind kind) { return kind == FileKind::regular || kind == FileKind::device; }
 
-// Errors of a directory that takes no new file, or of a name that may not
-// be replaced; the file itself may still be rewritten in place.
-bool cannotReplace(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == EBUSY;
-}
-
 }  // namespace
 
 void Console::failOpen(const std::string& path, int error, bool reading) {
   const FileKind kind = files_.kindOf(path);
   if (kind == FileKind::directory || kind == FileKind::other) fail("Permission denied");
   fail(failureText(error, true, reading));
+}
+
+TextFile Console::textFile(std::unique_ptr<OpenFile> file, TextFile::Mode mode,
+                           std::string path) {
+  return TextFile(*this, files_, block_, std::move(file), mode, std::move(path));
 }
 
 FileKind Console::fileKind(std::string_view name) { return files_.kindOf(pathOf(name)); }
@@ -374,7 +178,7 @@ TextFile Console::openAppend(std::string_view name) {
     opened.file->close();
     fail("Permission denied");
   }
-  return TextFile(this, std::move(opened.file), TextFile::Mode::append, path);
+  return textFile(std::move(opened.file), TextFile::Mode::append, path);
 }
 
 TextFile Console::openInput(std::string_view name) {
@@ -389,54 +193,13 @@ TextFile Console::openInput(std::string_view name) {
   // Read while no program rewrites the file in place (the lock ends with
   // the file); a program that keeps it too long is not waited for.
   opened.file->lock(false, kLockPatience);
-  return TextFile(this, std::move(opened.file), TextFile::Mode::input, path);
+  return textFile(std::move(opened.file), TextFile::Mode::input, path);
 }
 
 TextFile Console::openOutput(std::string_view name) {
   const std::string path = pathOf(name);
   if (files_.kindOf(path) == FileKind::directory) fail("Permission denied");
-  return TextFile(this, nullptr, TextFile::Mode::output, path);
-}
-
-void Console::replaceFile(const std::string& path, std::string_view contents) {
-  // The new contents go to a file of our own making beside the old one and
-  // then take its place in one step, so an interruption leaves either the
-  // old file or the new one, never half of one.
-  Opened temp = files_.createBeside(path);
-  if (!temp.file) {
-    if (!cannotReplace(temp.error)) failFile(temp.error, false);
-    rewriteInPlace(path, contents, temp.error);
-    return;
-  }
-  int error = temp.file->write(contents);
-  if (error == 0) error = temp.file->sync();
-  const int closed = temp.file->close();
-  if (error == 0) error = closed;
-  if (error == 0) error = files_.rename(temp.path, path);
-  if (error == 0) return;
-  files_.remove(temp.path);
-  if (!cannotReplace(error)) failFile(error, false);
-  rewriteInPlace(path, contents, error);
-}
-
-void Console::rewriteInPlace(const std::string& path, std::string_view contents,
-                             int replaceError) {
-  // Where no file can be made beside it, or its name cannot be given to
-  // another, the file is written over: a short text in one write.
-  Opened opened = files_.openExisting(path);
-  if (!opened.file) {
-    failFile(opened.error == ENOENT ? replaceError : opened.error, false);
-  }
-  if (opened.file->kind() != FileKind::regular) {
-    opened.file->close();
-    fail("Permission denied");
-  }
-  opened.file->lock(true, kLockPatience);
-  int error = opened.file->rewrite(contents);
-  if (error == 0) error = opened.file->sync();
-  const int closed = opened.file->close();
-  if (error == 0) error = closed;
-  if (error != 0) failFile(error, false);
+  return textFile(nullptr, TextFile::Mode::output, path);
 }
 
 }  // namespace console

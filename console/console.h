@@ -1,14 +1,15 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/file_system.h"
 #include "console/line_writer.h"
 #include "console/platform.h"
+#include "console/text_file.h"
 
 namespace console {
 
@@ -18,89 +19,10 @@ struct ProgramEnd {
   int status = 0;
 };
 
-class Console;
-
-/// How long a file's lock is waited for while another program holds it.
-inline constexpr std::chrono::milliseconds kLockPatience{5000};
-
-/// A sequential text file in the console's directory: code page 437, lines
-/// ended by CR LF. Every completed line of a file opened for appending is
-/// handed to the system at once, so a killed program loses no line it has
-/// written.
-class TextFile : public LineWriter {
- public:
-  TextFile() = default;
-  TextFile(TextFile&& other) noexcept;
-  TextFile& operator=(TextFile&& other) noexcept;
-  ~TextFile() override;
-
-  bool isOpen() const { return open_; }
-
-  /// Skips blanks and line ends and reads one number; the number ends at a
-  /// blank, a comma or a line end. Fails with "Input past end of file" when
-  /// no number is left; an item that is not a number, or too large for
-  /// single precision, reads as 0.
-  float readNumber();
-
-  /// Writes out what is pending and closes the file. A file opened with
-  /// openOutput replaces its old contents only now, in one step.
-  void closeFile();
-
-  /// Lines written to a file opened for appending from here to endBlock
-  /// stay together: other programs appending to the same file by the same
-  /// rule write before or after them, never between. Each line still
-  /// reaches the file as it ends. While the program waits for the user the
-  /// others may write; a program that keeps its block for seconds is not
-  /// waited for.
-  void beginBlock();
-  void endBlock();
-
- protected:
-  void put(std::string_view cp437) override;
-  void putLineEnd() override;
-
- private:
-  friend class Console;
-  enum class Mode { append, input, output };
-  TextFile(Console* console, std::unique_ptr<OpenFile> file, Mode mode, std::string path);
-  void writeOut();
-  /// Hands what is pending to the system; 0 or the error number.
-  int handOver();
-  bool fillInput();
-  /// Takes the file's lock for one write or a block; false if not had.
-  bool lock();
-  void closeQuietly() noexcept;
-
-  Console* console_ = nullptr;
-  std::unique_ptr<OpenFile> file_;  ///< None for openOutput until closeFile.
-  bool open_ = false;
-  Mode mode_ = Mode::append;
-  std::string path_;      ///< The file's name in its directory.
-  std::string pending_;   ///< Written characters not yet handed over.
-  std::string input_;     ///< Read ahead, for readNumber.
-  std::size_t inputPos_ = 0;
-  bool inputEnd_ = false;
-  /// Becomes 0 once another program kept the lock too long, so that such
-  /// a program costs one wait, not one per line; back when the lock is had.
-  std::chrono::milliseconds patience_ = kLockPatience;
-};
-
-/// Keeps the lines that a scope writes to a file together (TextFile::beginBlock).
-class LinesTogether {
- public:
-  explicit LinesTogether(TextFile& file) : file_(file) { file_.beginBlock(); }
-  ~LinesTogether() { file_.endBlock(); }
-  LinesTogether(const LinesTogether&) = delete;
-  LinesTogether& operator=(const LinesTogether&) = delete;
-
- private:
-  TextFile& file_;
-};
-
 /// The console of one program run: the screen with its cursor column, the
 /// keyboard with the interrupt key F9, the clock, the entropy source and the
 /// text files.
-class Console : public LineWriter {
+class Console final : public LineWriter, private FailureHandler {
  public:
   explicit Console(const Platform& platform);
   ~Console() override;
@@ -146,7 +68,7 @@ class Console : public LineWriter {
   /// Closes every open file and ends the program with status 0.
   [[noreturn]] void endProgram();
   /// Ends the program at once with the failure's line, status 1.
-  [[noreturn]] void fail(std::string_view message);
+  [[noreturn]] void fail(std::string_view message) override;
 
   /// Opens for writing behind the contents; a missing file is created.
   /// A name that is no regular file or device fails ("Permission denied").
@@ -179,25 +101,15 @@ class Console : public LineWriter {
   void putLineEnd() override;
 
  private:
-  friend class TextFile;
   std::string readAnswer(std::string_view prompt);
   /// A screen that can no longer be written ends the program: the failure's
   /// line goes to where it can still be seen, and the status is 1.
   void screenLost();
   std::string pathOf(std::string_view name) const;
-  [[noreturn]] void failFile(int error, bool reading);
-  /// The file whose block is open (TextFile::beginBlock), and whether its
-  /// lock is held; the lock is let go while the user is waited for.
-  void waitingForUser(bool waiting);
-  /// The block of a file that is closed ends with it.
-  void forgetBlock(const OpenFile* file);
   /// An open that failed: named by what stands under the name if that is
   /// what refused it.
   [[noreturn]] void failOpen(const std::string& path, int error, bool reading);
-  /// Puts `contents` in the place of the file, in one step where the
-  /// directory allows, else by rewriting the file in place.
-  void replaceFile(const std::string& path, std::string_view contents);
-  void rewriteInPlace(const std::string& path, std::string_view contents, int replaceError);
+  TextFile textFile(std::unique_ptr<OpenFile> file, TextFile::Mode mode, std::string path);
   /// The local time of the clock's time point rounded to the second; the
   /// conversion is made once per second, as a set asks for it per experiment.
   const std::tm& roundedLocalTime();
@@ -209,9 +121,7 @@ class Console : public LineWriter {
   std::string directory_;
   FileSystem& files_;
   bool ending_ = false;  ///< A failure's line is being shown.
-  OpenFile* blockFile_ = nullptr;
-  int blockDepth_ = 0;
-  bool blockLocked_ = false;
+  LineBlock block_;      ///< Of the text files opened here.
   std::time_t localSecond_ = -1;
   bool computing_ = false;  ///< Armed since the last question.
   std::tm local_{};

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace console {
 
@@ -19,5 +19,8 @@ class RealFiles : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
 };
+
+/// The machine's own file system, one for the program.
+FileSystem& realFiles();
 
 }  // namespace console

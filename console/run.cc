@@ -46,9 +46,11 @@ int runOnTerminal(const Dialogue& dialogue) {
   SystemEntropy entropy;
   const int status = runDialogue(Platform{screen, *keyboard, clock, entropy, "."}, dialogue);
   screen.flush();
+  // The keyboard's reader thread ends with it, before the terminal's mode
+  // comes back.
+  keyboard.reset();
   restoreTerminal();
-  // The reader thread of a terminal may still wait for a key; end at once.
-  std::_Exit(status);
+  return status;
 }
 
 namespace {

@@ -212,10 +212,28 @@ void keepProgramSignalsOffThisThread() {
 void noteScreenLine(bool ended) { screenMidLine.store(!ended); }
 
 TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
-  std::thread([this] { readKeys(); }).detach();
+  if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+  reader_ = std::thread([this] { readKeys(); });
 }
 
-TerminalKeyboard::~TerminalKeyboard() = default;
+TerminalKeyboard::~TerminalKeyboard() {
+  closing_.store(true);
+  // Without the pipe the reader still sees closing_ within one check of
+  // the foreground.
+  if (wake_[1] >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(wake_[1], "", 1);
+  }
+  reader_.join();
+  for (const int end : wake_) {
+    if (end >= 0) ::close(end);
+  }
+}
+
+bool TerminalKeyboard::rest(int ms) {
+  pollfd wake{wake_[0], POLLIN, 0};
+  ::poll(&wake, 1, ms);
+  return !closing_.load();
+}
 
 void TerminalKeyboard::readKeys() {
   keepProgramSignalsOffThisThread();
@@ -235,22 +253,23 @@ void TerminalKeyboard::readKeys() {
     // program that waits for an answer reads, which stops it until it is
     // brought back (fg), as it stops any program that reads its terminal
     // from the background.
-    pollfd ready{fd_, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, kForegroundCheckMs);
+    pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    const int polled = ::poll(ready, 2, kForegroundCheckMs);
+    if (closing_.load()) return;
     if (polled < 0 && errno == EINTR) continue;
-    const bool gone = polled < 0 || (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    const bool gone = polled < 0 || (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (!gone) {
       if (!inForeground(fd_)) {
         if (!waitedFor()) {
           // Keys meant for the shell stay where they are.
-          if (polled > 0) ::poll(nullptr, 0, kForegroundCheckMs);
+          if (polled > 0 && !rest(kForegroundCheckMs)) return;
           continue;
         }
       } else if (polled == 0) {
         continue;
       } else if (keyModeWanted.load() && !keyModeSet.load()) {
         // The mode first; the keys may meanwhile have gone to the shell.
-        ::poll(nullptr, 0, kModeRetryMs);
+        if (!rest(kModeRetryMs)) return;
         continue;
       }
     }
@@ -258,7 +277,7 @@ void TerminalKeyboard::readKeys() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EIO && !gone && !inForeground(fd_)) {
       // A background read that is refused rather than stopped.
-      ::poll(nullptr, 0, kForegroundCheckMs);
+      if (!rest(kForegroundCheckMs)) return;
       continue;
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -291,15 +310,18 @@ void TerminalKeyboard::readKeys() {
 }
 
 bool TerminalKeyboard::waitedFor() {
+  // A wait that keys already queued will end is not waiting for the
+  // terminal: a read for it from the background could still wait in the
+  // kernel when the program has gone on and ends.
   std::lock_guard<std::mutex> lock(mutex_);
-  return waiting_ > 0;
+  return (keyWaits_ > 0 && keys_.empty()) || (f9Waits_ > 0 && f9Count_ == f9Seen_);
 }
 
 std::optional<char> TerminalKeyboard::nextByte() {
   std::unique_lock<std::mutex> lock(mutex_);
-  ++waiting_;
+  ++keyWaits_;
   changed_.wait(lock, [this] { return !keys_.empty(); });
-  --waiting_;
+  --keyWaits_;
   const char c = keys_.front();
   if (c == kEndMark && end_ && keys_.size() == 1) return std::nullopt;
   keys_.pop_front();
@@ -365,9 +387,10 @@ void TerminalKeyboard::arm() { armed_.store(true); }
 bool TerminalKeyboard::waitForF9() {
   std::unique_lock<std::mutex> lock(mutex_);
   const unsigned long seen = f9Count_;
-  ++waiting_;
+  f9Seen_ = seen;
+  ++f9Waits_;
   changed_.wait(lock, [&] { return f9Count_ != seen || end_; });
-  --waiting_;
+  --f9Waits_;
   if (f9Count_ == seen) return false;
   pressed.store(false, std::memory_order_release);
   // Keys typed during the wait are not acted upon.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,11 +18,15 @@ namespace console {
 /// editor of readLine (backspace, Ctrl-U, Ctrl-D at an empty line ends the
 /// input). The terminal's mode is restored on every way out. In the
 /// background the reader leaves the keys to the shell and reads only when
-/// the program waits for one, which stops the program until `fg`.
+/// the program waits for one, which stops the program until `fg`. The
+/// reader thread is the keyboard's own: destroying the keyboard ends it and
+/// waits for it.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd);
   ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   std::optional<std::string> readLine(Screen& echo) override;
   void arm() override;
@@ -30,18 +35,27 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   void readKeys();
-  /// Whether the program waits for a key (an answer, F9 at a pause).
+  /// Whether the program waits for a key that has not come yet (an answer,
+  /// F9 at a pause).
   bool waitedFor();
   std::optional<char> nextByte();
+  /// Waits `ms` milliseconds; false when the keyboard is being destroyed.
+  bool rest(int ms);
 
   int fd_;
+  /// Written once by the destructor, so that the reader's poll returns.
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> closing_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<char> keys_;
   bool end_ = false;
-  int waiting_ = 0;  ///< Waits for keys under way.
+  int keyWaits_ = 0;           ///< Waits for an answer's key under way.
+  int f9Waits_ = 0;            ///< Waits for F9 under way.
+  unsigned long f9Seen_ = 0;   ///< f9Count_ when the wait for F9 began.
   std::atomic<bool> armed_{false};
   unsigned long f9Count_ = 0;
+  std::thread reader_;  ///< Started last, when everything it uses is there.
 };
 
 /// Puts the terminal on `fd` into key-at-a-time mode and arranges that its

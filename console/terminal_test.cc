@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -6,17 +7,19 @@
 #include <chrono>
 #include <string>
 
-#include "console/testing/pty_program.h"
+#include "console/terminal.h"
+#include "console/testing/program_runner.h"
 
 namespace {
 
+using console::testing::Terminal;
+
 // The probe program running on a pseudo-terminal: its controlling terminal,
-// or (`controlling` false) a terminal of a session that has none.
-class PtyProgram : public console::testing::PtyProgram {
+// or a terminal of a session that has none.
+class PtyProgram : public console::testing::TerminalProgram {
  public:
-  explicit PtyProgram(bool controlling = true)
-      : console::testing::PtyProgram(std::string(SUITE_BINARY_DIR) + "/console/terminal_probe",
-                                     {}, controlling) {}
+  explicit PtyProgram(Terminal terminal = Terminal::controlling)
+      : console::testing::TerminalProgram("console/terminal_probe", {}, terminal) {}
 };
 
 TEST(Terminal, LineEditingAndF9WhileComputing) {
@@ -72,7 +75,7 @@ TEST(Terminal, CtrlZWithoutAShellKeepsTheKeyMode) {
 // to wait for: keys and F9 are read as on any terminal, and its mode comes
 // back at the end.
 TEST(Terminal, ATerminalThatDoesNotControlTheProgram) {
-  PtyProgram program(/*controlling=*/false);
+  PtyProgram program(Terminal::notControlling);
   ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
   EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), 0u);
   program.send("5\r");
@@ -114,6 +117,22 @@ TEST(Terminal, CtrlDAtAPromptEndsTheProgram) {
   EXPECT_TRUE(program.waitFor("Input past end of file"));
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.mode().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+}
+
+// The keyboard's reader thread ends with the keyboard: a key typed after it
+// is left on the terminal for whoever reads next, and no thread is left
+// that would touch the keyboard once it is gone.
+TEST(Terminal, TheReaderEndsWithTheKeyboard) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  { console::TerminalKeyboard keyboard(slave); }
+  ASSERT_EQ(::write(master, "7\n", 2), 2);
+  char line[8] = {};
+  EXPECT_EQ(::read(slave, line, sizeof line), 2);
+  EXPECT_EQ(std::string(line), "7\n");
+  ::close(master);
+  ::close(slave);
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ void printLines(Console& con, std::initializer_list<std::string_view> lines) {
 // An empty line on this program's screens holds one blank.
 void blankLine(Console& con) { con.printLine(" "); }
 
+// A code with a fraction names no entry of a code list: it is asked again
+// like a code out of the list's range.
+bool isFraction(float code) { return std::trunc(code) != code; }
+
 // Asks until the answer is 1 or 0; other answers get the prompt alone.
 Screen askOneOrZero(Console& con, std::string_view prompt, Screen onOne) {
   for (;;) {
@@ -114,7 +118,7 @@ Screen designMenu(Console& con, DimvoState& state) {
   for (;;) {
     const float code = con.askNumber("  ? ENTER DESIGN CODE  >");
     if (code == 0) return Screen::end;
-    if (code > 9 || code < 0) continue;
+    if (code > 9 || code < 0 || isFraction(code)) continue;
     if (code == 9) return Screen::signTest;
     state.designCode = code;
     return Screen::choiceOfParameters;
@@ -161,7 +165,8 @@ Screen selectionOfBeta(Console& con, DimvoState& state) {
   for (;;) {
     const float code = con.askNumber("  ? ENTER BETA CODE >");
     if (code == 0) return Screen::end;
-    if (code > 12 || code < 0 || code == 11 || code == 8 || code == 6 || code == 4 || code == 2)
+    if (code > 12 || code < 0 || code == 11 || code == 8 || code == 6 || code == 4 || code == 2 ||
+        isFraction(code))
       continue;
     selectBeta(state.testParameters, code);
     return Screen::oneOrTwoSided;
@@ -181,7 +186,7 @@ Screen oneOrTwoSided(Console& con, DimvoState& state) {
   blankLine(con);
   for (;;) {
     const float code = con.askNumber("  ? ENTER CODE >");
-    if (code > 2 || code < 0) continue;
+    if (code > 2 || code < 0 || isFraction(code)) continue;
     if (code == 0) return Screen::end;
     state.testParameters.sidednessCode = code;
     return code == 1 ? Screen::oneSidedP : Screen::twoSidedP;
@@ -216,7 +221,7 @@ Screen twoSidedP(Console& con, DimvoState& state) {
   for (;;) {
     const float code = con.askNumber("  ? ENTER P-VALUE CODE >");
     if (code == 0) return Screen::end;
-    if (code > 13 || code < 10 || code == 12) continue;
+    if (code > 13 || code < 10 || code == 12 || isFraction(code)) continue;
     selectTwoSidedP(state.testParameters, code);
     return Screen::statisticsEntry;
   }
@@ -231,7 +236,7 @@ Screen oneSidedP(Console& con, DimvoState& state) {
     blankLine(con);
     const float code = con.askNumber("  ? ENTER P-VALUE CODE >");
     if (code == 0) return Screen::end;
-    if (code > 12 || code < 9 || code == 11) continue;
+    if (code > 12 || code < 9 || code == 11 || isFraction(code)) continue;
     selectOneSidedP(state.testParameters, code);
     return Screen::statisticsEntry;
   }

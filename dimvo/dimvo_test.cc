@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "console/number_format.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 
 namespace dimvo {
 namespace {
@@ -15,6 +18,7 @@ namespace {
 using console::testing::Session;
 
 using console::testing::ask;
+using console::testing::contains;
 using console::testing::lines;
 
 const std::string kSeparator = "                            #";
@@ -253,10 +257,6 @@ std::string screenOf(const std::string& answers) {
   return session.screen();
 }
 
-bool contains(const std::string& screen, const std::string& part) {
-  return screen.find(part) != std::string::npos;
-}
-
 // --- whole sessions through the real program -------------------------------
 
 std::string runProgram(const std::string& answers) {
@@ -432,43 +432,47 @@ std::string reportAfter(const std::string& parameterAnswers) {
   return start == std::string::npos ? screen : screen.substr(start);
 }
 
-TEST(Dimvo, CodesRoundToTheirRows) {
+TEST(Dimvo, CodesTakeTheirRows) {
   struct Case {
     const char* what;
     std::string answers;
     std::string lines;
   };
   const Case cases[] = {
-      {"beta 9.4", "1\n9.4\n1\n10\n",
-       "  TEST 'ALPHA CLASS': ONE-SIDED\n  P-VALUE WAS:  .05 , BETA WAS:  .1  AND POWER:  90 %\n"},
-      {"beta 0.3 is row 0", "1\n0.3\n1\n10\n",
-       "  P-VALUE WAS:  .05 , BETA WAS:  0  AND POWER:  100 %\n"},
       {"beta 1", "1\n1\n1\n10\n", "  P-VALUE WAS:  .05 , BETA WAS:  .5  AND POWER:  50 %\n"},
-      {"two-sided 11.5 is row 12", "1\n9\n2\n11.5\n",
-       "  TEST 'ALPHA CLASS': TWO-SIDED\n  P-VALUE WAS:  .02 , BETA WAS:  .1  AND POWER:  90 %\n"},
-      {"sidedness 1.5 asks two-sided, reports one-sided", "1\n9\n1.5\n13\n",
-       "  TEST 'ALPHA CLASS': ONE-SIDED\n  P-VALUE WAS:  .01 , BETA WAS:  .1  AND POWER:  90 %\n"},
       {"one-sided 12", "1\n9\n1\n12\n",
        "  TEST 'ALPHA CLASS': ONE-SIDED\n  P-VALUE WAS:  .01 , BETA WAS:  .1  AND POWER:  90 %\n"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(contains(reportAfter(c.answers), c.lines)) << c.what << "\n" << reportAfter(c.answers);
   }
-  // 1.5 at the sidedness prompt opens the two-sided P screen.
-  EXPECT_TRUE(contains(screenOf(kToDesign + "1\n1\n9\n1.5\n0\n"),
-                       ask(kSidednessPrompt, "1.5") + kTwoSidedP + ask(kPPrompt, "0")));
 }
 
-TEST(Dimvo, FractionalDesignCodeComputesAsAverages) {
-  const std::string screen = screenOf(kToDesign + "1.5\n9\n10\n12\n4\n0\n");
-  EXPECT_TRUE(contains(screen, statisticsHead(kProportions) + pair("10", "12") +
-                                   standardDeviation("4") +
-                                   "\f    *** REPORT - STUDY SIZE - TWO SAMPLES OF THE SAME SIZE ***\n"
-                                   "                        Program DIMVO\n"
-                                   "  *** TWO-GROUP DESIGN: MEASUREMENTS - AVERAGES\n"));
-  EXPECT_TRUE(contains(screen, "SHOULD BE:      72\n"));
-  // The comment block tests the exact design code.
-  EXPECT_FALSE(contains(screen, kMeasurementComments));
+// A code with a fraction names no entry of its list: it is asked again as a
+// code out of range is, never taken as a neighbouring row (1.5 at the
+// sidedness prompt once opened the two-sided P screen and reported
+// "ONE-SIDED"; 7.5 at the design menu computed two groups).
+TEST(Dimvo, CodesWithAFractionAreAskedAgain) {
+  struct Case {
+    const char* where;
+    std::string answers;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"design", kToDesign + "1.5\n7.5\n0\n",
+       ask(kDesignPrompt, "1.5") + ask(kDesignPrompt, "7.5") + ask(kDesignPrompt, "0")},
+      {"beta", kToDesign + "1\n1\n9.4\n0.3\n0\n",
+       ask(kBetaPrompt, "9.4") + ask(kBetaPrompt, "0.3") + ask(kBetaPrompt, "0")},
+      {"sidedness", kToDesign + "1\n1\n9\n1.5\n0.5\n0\n",
+       ask(kSidednessPrompt, "1.5") + ask(kSidednessPrompt, "0.5") + ask(kSidednessPrompt, "0")},
+      {"two-sided P", kToDesign + "1\n1\n9\n2\n11.5\n0\n",
+       ask(kPPrompt, "11.5") + ask(kPPrompt, "0")},
+      {"one-sided P", kToDesign + "1\n1\n9\n1\n9.5\n0\n",
+       kOneSidedCodes + ask(kPPrompt, "9.5") + kOneSidedCodes + ask(kPPrompt, "0")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(contains(screenOf(c.answers), c.expected + kEnd)) << c.where;
+  }
 }
 
 TEST(Dimvo, RefusedStatisticsAreAskedAgain) {

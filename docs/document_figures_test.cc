@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/rounding.h"
-#include "docs/exact_figures.h"
+#include "docs/testing/exact_figures.h"
 #include "dimvo/study_size.h"
 #include "ruvdat/normal_theory.h"
 #include "ruvm/details.h"
@@ -21,6 +21,7 @@
 #include "ruvm/information.h"
 #include "simengine/report.h"
 #include "simengine/t_statistic.h"
+#include "simengine/test_schedule.h"
 
 namespace {
 

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/temp_dir.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
 
 // The command line of the five built programs: what each stream shows, the
 // exit status, and that nothing but the dialogue touches a file.
 namespace reliability {
 namespace {
+
+using console::testing::run;
 
 using console::testing::CommandResult;
 using console::testing::runCommand;

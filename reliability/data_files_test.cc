@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/texts.h"
+#include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
 #include "console/testing/session.h"
 #include "reliability/simulators.h"
@@ -17,6 +19,8 @@
 
 namespace reliability {
 namespace {
+
+using console::testing::contains;
 
 using console::FileKind;
 using console::testing::MemoryFiles;
@@ -36,10 +40,6 @@ const std::vector<Program>& programs() {
   static const std::vector<Program> all = {{simulators()[0], &ruvm::runRuvm},
                                            {simulators()[1], &ruvb::runRuvb}};
   return all;
-}
-
-bool contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
 }
 
 bool usableIndex(const std::string& file) {

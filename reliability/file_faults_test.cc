@@ -13,19 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/texts.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
 #include "console/testing/session.h"
-#include "reliability/program_runner.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
 
-using console::testing::TempDir;
+using console::testing::run;
+using console::testing::Outcome;
+using console::testing::RunOptions;
+using console::testing::permissionsCanBind;
+using console::testing::readFile;
+using console::testing::namesIn;
+using console::testing::contains;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using console::testing::TempDir;
 
 // The earlier run's results and index, as a user's directory holds them.
 const std::string kEarlierResults = "  earlier results\r\n  more earlier results\r\n";

@@ -7,12 +7,17 @@
 
 #include <string>
 
+#include "console/testing/temp_dir.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
-#include "reliability/program_runner.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
+
+using console::testing::run;
+using console::testing::Outcome;
+using console::testing::PipedProgram;
 
 using console::testing::TempDir;
 

@@ -11,13 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/temp_dir.h"
+#include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
 #include "console/testing/session.h"
-#include "reliability/program_runner.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
+
+using console::testing::run;
+using console::testing::runTogether;
+using console::testing::Outcome;
+using console::testing::namesIn;
 
 using console::testing::TempDir;
 

@@ -12,12 +12,20 @@
 #include <ostream>
 #include <string>
 
+#include "console/testing/texts.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
-#include "reliability/program_runner.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
+
+using console::testing::PipedProgram;
+using console::testing::TerminalProgram;
+using console::testing::Terminal;
+using console::testing::kJobStopped;
+using console::testing::readFile;
 
 using console::testing::TempDir;
 
@@ -171,7 +179,7 @@ class JobControl : public ::testing::TestWithParam<std::tuple<Simulator, Moment>
 };
 
 TEST_P(JobControl, StoppedAndContinued) {
-  TerminalProgram program(simulator().name, dir_.path(), /*asJob=*/true);
+  TerminalProgram program(simulator().name, dir_.path(), Terminal::job);
   ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
   if (moment() == Moment::listingPause) {
     program.send(typed(simulator().listingPause));
@@ -241,7 +249,7 @@ class BackgroundJob : public ::testing::TestWithParam<Simulator> {
 TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
   const Simulator& simulator = GetParam();
   TempDir dir;
-  TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+  TerminalProgram program(simulator.name, dir.path(), Terminal::job);
   ASSERT_NO_FATAL_FAILURE(stopDuringASet(program, simulator));
   const std::size_t continued = program.output().size();
   program.send("bg\r");
@@ -270,7 +278,7 @@ TEST_P(BackgroundJob, KilledWhileStoppedEndsOnAFreshLine) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
-    TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+    TerminalProgram program(simulator.name, dir.path(), Terminal::job);
     ASSERT_NO_FATAL_FAILURE(stopDuringASet(program, simulator));
     program.send("kill\r");
     EXPECT_EQ(program.wait(), 128 + SIGTERM);
@@ -286,7 +294,7 @@ TEST_P(BackgroundJob, KilledWhileStoppedEndsOnAFreshLine) {
 TEST_P(BackgroundJob, AQuestionStopsItUntilFg) {
   const Simulator& simulator = GetParam();
   TempDir dir;
-  TerminalProgram program(simulator.name, dir.path(), /*asJob=*/true);
+  TerminalProgram program(simulator.name, dir.path(), Terminal::job);
   ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
   program.send("\x1a");
   ASSERT_TRUE(program.waitFor(kJobStopped)) << program.output();
@@ -330,7 +338,7 @@ TEST(Signals, IgnoredWhenStartedStaysIgnored) {
   const Simulator& simulator = simulators()[0];
   if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
   TempDir dir;
-  TerminalProgram program(simulator.name, dir.path(), false, {.hangUpIgnored = true});
+  TerminalProgram program(simulator.name, dir.path(), Terminal::controlling, {.hangUpIgnored = true});
   ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
   program.kill(SIGHUP);
   program.send(typed(simulator.exitAtWelcome));

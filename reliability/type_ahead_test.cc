@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "console/testing/temp_dir.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
-#include "reliability/program_runner.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
+
+using console::testing::TerminalProgram;
 
 const std::string kHaltPrompt = "  XXX Do you really want to terminate? Y/N >";
 const std::string kRunning = "Simulation performed was number:";

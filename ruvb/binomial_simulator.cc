@@ -65,9 +65,9 @@ const simengine::SimulatorRules& BinomialSimulator::rules() const { return kRule
 void BinomialSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(populations.populationA);
   rule.tableB = simengine::makeDrawTable(populations.populationB);
-  rule.oneTable = false;
-  rule.logarithm = false;
-  rule.shiftB = false;
+  rule.bothFromTableA = false;
+  rule.logOfDraws = false;
+  rule.addToB = false;
   rule.addB = 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "ruvb/populations.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 #include "simengine/simulator.h"
 
 namespace ruvb {

@@ -7,7 +7,7 @@
 
 #include "ruvb/binomial_simulator.h"
 #include "ruvb/populations.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace ruvb {
 namespace {

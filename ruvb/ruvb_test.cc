@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 #include "ruvb/details.h"
 #include "ruvb/screens.h"
 #include "simengine/critical_t.h"
 #include "simengine/data_files.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvb {
 namespace {
@@ -22,11 +25,9 @@ namespace {
 using console::testing::Session;
 
 using console::testing::ask;
+using console::testing::contains;
+using console::testing::count;
 using console::testing::lines;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The renderings of an infinity or not-a-number, or the words for them.
 // (Not-a-number renders as " ? ", which a prompt's "? ENTER" is not.)
@@ -56,12 +57,6 @@ std::string maskNumberAfter(std::string text, std::string_view label) {
     text.replace(from, to - from, " #");
   }
   return text;
-}
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 const std::string kCodePrompt = "  ? PLEASE ENTER CODE >";
@@ -283,21 +278,29 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
 }
 
 TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
-  // 501 repeats the maximum's line; 0.11 as interim P repeats the P line, as
-  // final P the prompt alone; a negative number of experiments is taken.
-  const DetailsOutcome d = runDetails("501\n500\n3\n0.11\n0.1\n0.11\n0.05\n-5\n");
+  // 501, 1 (no degree of freedom) and 20.5 (never reached by a step) repeat
+  // the maximum's line; a negative or fractional number of interim tests
+  // asks again with the prompt alone; 0.11 and a negative P as interim P
+  // repeat the P line, as final P the prompt alone; a negative or
+  // fractional number of experiments asks again with the prompt alone.
+  const DetailsOutcome d = runDetails(
+      "501\n1\n20.5\n500\n-1\n2.5\n3\n0.11\n-0.05\n0.1\n0.11\n-0.05\n0.05\n-5\n2.5\n10\n");
   ASSERT_TRUE(d.completed);
   EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "501") + kMaxLine +
-                          ask(kMaxPrompt, "500") + kInterimLines + ask(kInterimPrompt, "3") +
-                          kPLine + ask(kInterimPPrompt, "0.11") + kPLine +
-                          ask(kInterimPPrompt, "0.1") + ask(kFinalPPrompt, "0.11") +
-                          ask(kFinalPPrompt, "0.05") + ask(kExperimentsPrompt, "-5"));
+                          ask(kMaxPrompt, "1") + kMaxLine + ask(kMaxPrompt, "20.5") + kMaxLine +
+                          ask(kMaxPrompt, "500") + kInterimLines + ask(kInterimPrompt, "-1") +
+                          ask(kInterimPrompt, "2.5") + ask(kInterimPrompt, "3") + kPLine +
+                          ask(kInterimPPrompt, "0.11") + kPLine + ask(kInterimPPrompt, "-0.05") +
+                          kPLine + ask(kInterimPPrompt, "0.1") + ask(kFinalPPrompt, "0.11") +
+                          ask(kFinalPPrompt, "-0.05") + ask(kFinalPPrompt, "0.05") +
+                          ask(kExperimentsPrompt, "-5") + ask(kExperimentsPrompt, "2.5") +
+                          ask(kExperimentsPrompt, "10"));
   EXPECT_EQ(d.spec.maxSampleSize, 500);
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 125);
   EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
   EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
-  EXPECT_EQ(d.spec.experiments, -5);
+  EXPECT_EQ(d.spec.experiments, 10);
 }
 
 TEST(RuvbTestDetails, TooManyInterimTestsStartAgainFromTheBlankLine) {
@@ -334,12 +337,10 @@ TEST(RuvbTestDetails, InterimSteps) {
       {"70\n3\n.05\n.05\n1\n", 18, false},  // 17.5 to the even neighbour
       {"70\n1\n20.5\n.05\n.05\n1\n", 20, true},
       {"70\n1\n21.5\n.05\n.05\n1\n", 22, true},
-      {"70\n0.5\n7\n.05\n.05\n1\n", 7, true},  // below 1 and not 0: one interim test
-      {"70\n-2\n9\n.05\n.05\n1\n", 9, true},
-      {"70\n2.5\n.05\n.05\n1\n", 20, false},  // 70 / 3.5
-      {"1\n1\n1\n.05\n.05\n1\n", 1, true},
-      // A size beyond any step is kept: the set then has no interim test.
-      {"70\n1\n40000\n.05\n.05\n1\n", 40000, true},
+      {"2\n1\n1\n.05\n.05\n1\n", 1, true},
+      // A size that no step reaches is asked again: 0 (0.4 rounds to it),
+      // beyond the maximum, negative.
+      {"70\n1\n0.4\n71\n-3\n40000\n70\n.05\n.05\n1\n", 70, true},
   };
   for (const Case& c : cases) {
     const DetailsOutcome d = runDetails(c.answers);
@@ -559,19 +560,18 @@ TEST(RuvbSets, ProportionsOfZeroOrOneAreNeverSignificant) {
   }
 }
 
-// Counts of experiments below 1 and a negative interim P go to the engine
-// unchecked; the set then shows figures, never an infinity or not-a-number.
-TEST(RuvbSets, DegenerateDetailsGiveNoFalseNumbers) {
-  const char* const cases[] = {"10\n0\n.05\n-5\n1\n", "10\n0\n.05\n0.5\n1\n",
-                               "10\n2\n-.05\n.05\n5\n1\n"};
-  for (const char* details : cases) {
-    Session session(toSet("0.2", "0.4", details));
-    ASSERT_EQ(session.run(runRuvb), 0) << details;
-    const std::string file = session.file("RUV.DAT");
-    EXPECT_TRUE(contains(file, "  Normal end of run.\r\n")) << details;
-    EXPECT_FALSE(hasNoNumber(file)) << details;
-    EXPECT_FALSE(hasNoNumber(session.screen())) << details;
-  }
+// Answers that make no sense for a set are asked again through the whole
+// program: the set runs with the details that followed them.
+TEST(RuvbSets, DetailsThatMakeNoSenseAreAskedAgain) {
+  Session session(
+      toSet("0.2", "0.4", "1\n20.5\n10\n-1\n0.5\n0\n-.05\n.05\n-5\n0.5\n5\n1\n"));
+  ASSERT_EQ(session.run(runRuvb), 0);
+  const std::string file = session.file("RUV.DAT");
+  EXPECT_EQ(count(file, "  Maximum sample (steps) specified:  10 \r\n"), 1) << file;
+  EXPECT_EQ(count(file, "  Number of simulations specified in set: 5 \r\n"), 1) << file;
+  EXPECT_TRUE(contains(file, "  Normal end of run.\r\n"));
+  EXPECT_FALSE(hasNoNumber(file));
+  EXPECT_FALSE(hasNoNumber(session.screen()));
 }
 
 // The exact level of the final test alone for two groups of n from one
@@ -834,18 +834,3 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
 }  // namespace
 }  // namespace ruvb
 
-namespace ruvb {
-namespace {
-
-// A set of fewer than one experiment runs none; automatic sets would repeat
-// it without end, so the program ends after the first.
-TEST(RuvbAuto, SetsWithoutExperimentsEndAutomaticMode) {
-  console::testing::Session session("1\n1\n0.2\n0.6\nY\n19\n0\n.06\n0.06\n2\n3\n0.01\n");
-  EXPECT_EQ(session.run(runRuvb), 0);
-  const std::string& screen = session.screen();
-  EXPECT_NE(screen.find("*** PROGRAM DONE, OR STOPPED BY USER ***"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Starting next set"), std::string::npos) << screen;
-}
-
-}  // namespace
-}  // namespace ruvb

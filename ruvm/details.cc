@@ -1,11 +1,11 @@
 #include "ruvm/details.h"
 
-#include <cmath>
 #include <string>
 
 #include "console/rounding.h"
 #include "ruvm/screens.h"
 #include "simengine/ask_until_valid.h"
+#include "simengine/detail_ranges.h"
 #include "simengine/end_screen.h"
 
 namespace ruvm {
@@ -14,17 +14,12 @@ float testSpacing(float maxSampleSize, float interimTests) {
   return console::roundHalfEven(maxSampleSize / (interimTests + 1));
 }
 
-bool isWholeCount(float count) { return count >= 0 && std::trunc(count) == count; }
-
-bool isMaxSampleSize(float maxSampleSize) {
-  return maxSampleSize >= 2 && maxSampleSize <= 500 && isWholeCount(maxSampleSize);
-}
-
-bool isNominalP(float p) { return p > 0 && p <= 0.1f; }
-
 namespace {
 
 using console::Console;
+using simengine::isMaxSampleSize;
+using simengine::isNominalP;
+using simengine::isWholeCount;
 
 void simulationTypeScreen(MeasurementRun& run) {
   Console& con = run.console;

@@ -6,9 +6,9 @@
 
 #include "console/testing/session.h"
 #include "ruvm/screens.h"
-#include "ruvm/transcript.h"
+#include "ruvm/testing/transcript.h"
 #include "simengine/data_files.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvm {
 namespace {
@@ -28,24 +28,6 @@ TEST(TestSpacing, MaximumOverOneMoreThanTheInterimTestsRoundedHalfToEven) {
     EXPECT_EQ(testSpacing(c.maxSampleSize, c.interimTests), c.step)
         << c.maxSampleSize << " / " << c.interimTests;
   }
-}
-
-TEST(DetailRanges, WhatTheEngineCanWorkWith) {
-  EXPECT_TRUE(isMaxSampleSize(2));
-  EXPECT_TRUE(isMaxSampleSize(500));
-  EXPECT_FALSE(isMaxSampleSize(1));
-  EXPECT_FALSE(isMaxSampleSize(501));
-  EXPECT_FALSE(isMaxSampleSize(50.5f));
-  EXPECT_TRUE(isWholeCount(0));
-  EXPECT_TRUE(isWholeCount(7));
-  EXPECT_FALSE(isWholeCount(-1));
-  EXPECT_FALSE(isWholeCount(2.5f));
-  EXPECT_FALSE(isWholeCount(0.5f));
-  EXPECT_TRUE(isNominalP(0.1f));
-  EXPECT_TRUE(isNominalP(1e-6f));
-  EXPECT_FALSE(isNominalP(0.11f));
-  EXPECT_FALSE(isNominalP(0));
-  EXPECT_FALSE(isNominalP(-0.05f));
 }
 
 const std::string kTypeScreen =

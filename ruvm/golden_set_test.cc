@@ -8,7 +8,7 @@
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace ruvm {
 namespace {

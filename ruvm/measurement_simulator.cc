@@ -49,10 +49,10 @@ float MeasurementSimulator::logShift() const {
 
 void MeasurementSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(distribution);
-  rule.oneTable = true;
-  rule.logarithm = transformation == 2;
-  rule.shiftB = simulationType != "A";
-  rule.addB = rule.logarithm ? logShift() : shift;
+  rule.bothFromTableA = true;
+  rule.logOfDraws = transformation == 2;
+  rule.addToB = simulationType != "A";
+  rule.addB = rule.logOfDraws ? logShift() : shift;
 }
 
 bool MeasurementSimulator::raiseCodeTwo(float increment) {
@@ -120,7 +120,7 @@ void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   const simengine::IntervalDistribution& d = distribution;
   const simengine::SimulationSpec& spec = run.spec;
-  const simengine::SetResult& r = run.engine.result;
+  const simengine::SetProgress& r = run.engine.progress;
   writeLine(con, "  *** Simulation performed was number:", r.experimentNumber);
   writeLine(con, "  Simulations left in set:", r.experimentsLeft,
             "  Per cent done:", r.percentDone);

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "simengine/interval_distribution.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 #include "simengine/simulator.h"
 
 namespace ruvm {

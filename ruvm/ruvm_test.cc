@@ -6,7 +6,7 @@
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
-#include "ruvm/transcript.h"
+#include "ruvm/testing/transcript.h"
 
 namespace ruvm {
 namespace {

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "console/testing/pty_program.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
 
 namespace {
@@ -69,11 +69,11 @@ TEST(RuvmProgram, AutomaticSetsThroughTheRealProgram) {
 }
 
 // RUVM on a pseudo-terminal of 80 columns.
-class TerminalRun : public console::testing::PtyProgram {
+class TerminalRun : public console::testing::TerminalProgram {
  public:
   explicit TerminalRun(const std::string& directory)
-      : console::testing::PtyProgram(console::testing::executablePath("ruvm"), directory,
-                                     /*controlling=*/true, std::chrono::seconds(30)) {}
+      : console::testing::TerminalProgram("ruvm", directory, console::testing::Terminal::controlling,
+                                          {.patience = std::chrono::seconds(30)}) {}
 };
 
 std::string typed(const std::string& answers) {

@@ -3,25 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "console/number_format.h"
-#include "console/run.h"
-#include "console/stream_keyboard.h"
-#include "console/stream_screen.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
 #include "simengine/critical_t.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
 #include "simengine/keyed_stream.h"
@@ -31,12 +26,10 @@ namespace {
 
 using console::testing::kF9;
 using console::testing::Session;
-using console::testing::TempDir;
 using simengine::IntervalDistribution;
-using simengine::SetResult;
 using simengine::SetWork;
 using simengine::specifySet;
-using simengine::testing::countOf;
+using console::testing::count;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
 
@@ -235,7 +228,7 @@ TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
       "  # No transformation of data.\n  Seed of the random numbers: 6840227781351331448\n \n"
       "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
-  EXPECT_EQ(countOf(file, "Start of run"), 0);
+  EXPECT_EQ(count(file, "Start of run"), 0);
 }
 
 TEST(Specification, StartAndAutoCodesOutsideTheirListAskAgain) {
@@ -273,9 +266,9 @@ TEST(Specification, RedoReturnsAndAsksTheStartQuestionAgainNextTime) {
     specifySet(run);
   });
   const std::string& screen = session.screen();
-  EXPECT_EQ(countOf(screen, "? ENTER to *START*"), 2);
+  EXPECT_EQ(count(screen, "? ENTER to *START*"), 2);
   EXPECT_LT(screen.find("<details asked again>"), screen.find("...SIMULATION RUNNING..."));
-  EXPECT_EQ(countOf(fileText(session, "RUV.DAT"), "Specifying a set"), 2);
+  EXPECT_EQ(count(fileText(session, "RUV.DAT"), "Specifying a set"), 2);
 }
 
 TEST(Report, StepLinesAndStandardError) {
@@ -286,7 +279,7 @@ TEST(Report, StepLinesAndStandardError) {
     run.measurement.distribution = exampleTwo();
     run.spec = typeASet(22, 1, 1000).spec;
     run.spec.interimStep = 12;
-    SetResult& r = run.engine.result;
+    simengine::SetTotals& r = run.engine.totals;
     r.experimentsRun = 1000;
     r.tested[12] = true;
     r.rejections[12] = 23;
@@ -342,9 +335,9 @@ TEST(AutoMode, RaisesTheSampleSizeUpToOneHundred) {
   EXPECT_EQ(linesStartingWith(session.screen(), "  XXX Code is:"),
             "  XXX Code is: 3               Increment: 10 \n"
             "  XXX Code is: 3               Increment: 10 \n");
-  EXPECT_EQ(countOf(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
+  EXPECT_EQ(count(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
   // From the second set on the block is shown and the set starts at once.
-  EXPECT_EQ(countOf(session.screen(), "? ENTER to *START*"), 1);
+  EXPECT_EQ(count(session.screen(), "? ENTER to *START*"), 1);
   // The interim step follows the new size: 90 / 4 = 22.5 gives 22, 100 / 4 = 25.
   EXPECT_NE(file.find("  Step: 22   P: .05"), std::string::npos);
   EXPECT_NE(file.find("  Step: 75   P: .05"), std::string::npos);
@@ -385,15 +378,14 @@ TEST(AutoMode, TheRaisedShiftIsTheOneShown) {
   EXPECT_EQ(simulator.shift, 3.7f);
 }
 
-TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowOneOrAPOfZero) {
+TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowTwoOrAPOfZero) {
   {
+    // Sizes 3 and 2; a size of 1 would have no test at all.
     Session session("2\n3\n-1\n");
-    runEngine(session, typeASet(2, 0, 3));
+    runEngine(session, typeASet(3, 0, 3));
     const std::string file = fileText(session, "RUV.DAT");
     EXPECT_EQ(blockOrder(file), "SRECSRED");
-    // A size of 1 has no test: its one step reads "No test!".
-    EXPECT_NE(file.find("  Step: 1   ### No test!\n  *** Overall Power of run (Pct.): 0 \n"),
-              std::string::npos);
+    EXPECT_EQ(file.find("### No test!\n  *** Overall Power"), std::string::npos) << file;
   }
   {
     Session session("2\n1\n-.01\n");
@@ -413,7 +405,7 @@ TEST(Halt, NShowsAgainOnLowerCaseAndResumesWithNoEffectOnTheResults) {
   runEngine(halted, c);
   EXPECT_EQ(fileText(halted, "RUV.DAT"), fileText(plain, "RUV.DAT"));
   const std::string& screen = halted.screen();
-  EXPECT_EQ(countOf(screen, "  XXX Simulations temporarily halted.\n"), 2);
+  EXPECT_EQ(count(screen, "  XXX Simulations temporarily halted.\n"), 2);
   // Halted after the first experiment's progress block, before its time line.
   const std::string halt =
       "\f  XXX Simulations temporarily halted.\n"
@@ -464,177 +456,6 @@ TEST(Halt, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
   EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
 }
 
-/// Answers from a script; once armed, the interrupt key counts as pressed at
-/// exactly one check point, the `at`-th after arming.
-class CountingKeyboard : public console::Keyboard {
- public:
-  CountingKeyboard(std::string script, long at) : script_(std::move(script)), at_(at) {}
-  std::optional<std::string> readLine(console::Screen& echo) override {
-    return script_.readLine(echo);
-  }
-  void arm() override { pressed.store(true); }
-  bool waitForF9() override { return false; }
-  bool consumePress() override { return ++checks_ == at_; }
-  void discardNoticed() override {}
-
- private:
-  console::StreamKeyboard script_;
-  long at_;
-  long checks_ = 0;
-};
-
-class StillClock : public console::Clock {
- public:
-  std::chrono::system_clock::time_point wallTime() override {
-    return std::chrono::system_clock::from_time_t(1798640736);
-  }
-  double monotonicSeconds() override { return 1000; }
-};
-
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 42; }
-};
-
-/// A set of example 2 whose key is pressed at one check point (0: never);
-/// returns the screen, with the results file behind "\n=====\n".
-std::string setHaltedAt(long checkPoint, const std::string& answers, float experiments = 6,
-                        int threads = 0) {
-  TempDir dir;
-  std::string screenText;
-  console::StreamScreen screen(&screenText);
-  CountingKeyboard keyboard(answers, checkPoint);
-  StillClock clock;
-  FixedEntropy entropy;
-  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
-                       [experiments, threads](console::Console& con) {
-                         console::SimulatorOptions options;
-                         options.threads = threads;
-                         MeasurementRun run(con, options);
-                         run.results = con.openAppend("RUV.DAT");
-                         run.measurement.distribution = exampleTwo();
-                         run.spec = typeASet(30, 2, experiments).spec;
-                         specifySet(run);
-                       });
-  screen.flush();
-  return screenText + "\n=====\n" + dir.file("RUV.DAT");
-}
-
-/// A halt screen's experiment in progress and those left in the set.
-std::pair<int, int> haltStatus(const std::string& screen) {
-  const std::size_t at = screen.find("  XXX Simulations temporarily halted.\n");
-  if (at == std::string::npos) return {0, 0};
-  const std::string status = screen.substr(at, 200);
-  return {std::atoi(status.c_str() + status.find("number:") + 7),
-          std::atoi(status.c_str() + status.find("left in set:") + 12)};
-}
-
-TEST(Halt, InTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
-  const std::string plain = setHaltedAt(0, "1\n");
-  // About 40 check points (steps and lines) per experiment: the 100th after
-  // arming falls inside a later experiment.
-  const std::string halted = setHaltedAt(100, "1\nN\n");
-  const std::string file = halted.substr(halted.find("\n=====\n"));
-  EXPECT_EQ(file, plain.substr(plain.find("\n=====\n")));
-  ASSERT_NE(halted.find("  XXX Simulations temporarily halted.\n"), std::string::npos);
-  // In the middle of an experiment: its number is one above those finished.
-  const auto [number, left] = haltStatus(halted);
-  EXPECT_GT(number, 1);
-  EXPECT_EQ(number + left, 6 + 1) << number << " + " << left;
-}
-
-TEST(Threads, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
-  // 9000 experiments: more chunks than the workers' ring of slots holds.
-  RuvmCase c = typeASet(10, 2, 9000);
-  c.simulationType = "B";
-  c.shift = 0.5f;
-  c.options.threads = 1;
-  Session one("1\n");
-  runEngine(one, c);
-  const std::string file = fileText(one, "RUV.DAT");
-  ASSERT_NE(file.find("Result of simulation"), std::string::npos);
-  for (int threads : {2, 3, 8}) {
-    c.options.threads = threads;
-    Session many("1\n");
-    runEngine(many, c);
-    // The clock stands still: even the time-left lines are the same.
-    EXPECT_EQ(fileText(many, "RUV.DAT"), file) << threads;
-    EXPECT_EQ(many.screen(), one.screen()) << threads;
-  }
-}
-
-TEST(Threads, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
-  // Halted at the first check point after the key is armed, with the first
-  // chunk of 256 experiments shown: the workers are then at most the 32
-  // chunks of their ring ahead, far from the end of the set.
-  const float experiments = 20000;
-  const std::string plain = setHaltedAt(0, "1\n", experiments, 4);
-  const std::string halted = setHaltedAt(1, "1\nN\n", experiments, 4);
-  // N: the report of the unhalted set.
-  EXPECT_EQ(halted.substr(halted.find("\n=====\n")), plain.substr(plain.find("\n=====\n")));
-  const auto [number, left] = haltStatus(halted);
-  // The figures after the experiment before it.
-  EXPECT_GT(number, 256);
-  EXPECT_LE(number, 256 + 32 * 256 + 1);
-  EXPECT_EQ(number + left, experiments + 1);
-  // The blocks still come in order after the halt screen.
-  const std::string after = halted.substr(halted.find("Y/N >N\n"));
-  int expected = 0;
-  for (std::size_t at = after.find("performed was number: "); at != std::string::npos;
-       at = after.find("performed was number: ", at + 1)) {
-    const int n = std::atoi(after.c_str() + at + 22);
-    if (expected == 0) expected = n;
-    ASSERT_EQ(n, expected);
-    ++expected;
-  }
-  EXPECT_EQ(expected, experiments + 1);
-  // Y: nothing reported.
-  const std::string ended = setHaltedAt(1, "1\nY\n", experiments, 4);
-  EXPECT_EQ(ended.find("Result of simulation"), std::string::npos);
-  EXPECT_NE(ended.find("*** PROGRAM DONE, OR STOPPED BY USER ***"), std::string::npos);
-}
-
-TEST(Seed, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
-  // Three automatic sets raising the size by 10 from 80 to 100, from the
-  // seed 123456789.
-  RuvmCase c = typeASet(80, 3, 300);
-  c.simulationType = "B";
-  c.shift = 0.5f;
-  c.options.seed = 123456789;
-  Session automatic("2\n3\n10\n");
-  runEngine(automatic, c);
-  const std::string file = fileText(automatic, "RUV.DAT");
-  const std::string seeds = linesStartingWith(file, "  Seed of the random numbers: ");
-  ASSERT_EQ(countOf(seeds, "\n"), 3) << file;
-  EXPECT_TRUE(seeds.starts_with("  Seed of the random numbers: 123456789\n"));
-  // Each set's seed derived from the one before, all three different.
-  std::vector<std::uint64_t> seed;
-  for (std::size_t at = seeds.find(": "); at != std::string::npos; at = seeds.find(": ", at + 1))
-    seed.push_back(std::strtoull(seeds.c_str() + at + 2, nullptr, 10));
-  ASSERT_EQ(seed.size(), 3u);
-  EXPECT_EQ(seed[1], simengine::followingSeed(seed[0]));
-  EXPECT_EQ(seed[2], simengine::followingSeed(seed[1]));
-  // The set's report block: the step lines to the end of the control block.
-  auto reportOf = [](const std::string& text, int set) {
-    std::size_t at = 0;
-    for (int k = 0; k <= set; ++k) at = text.find("*** Result of simulation ***", at + 1);
-    return text.substr(at, text.find("  Normal end of run.", at) - at);
-  };
-  // The second set alone, started as one set with its seed and its size.
-  RuvmCase second = c;
-  second.spec = typeASet(90, 3, 300).spec;
-  second.options.seed = seed[1];
-  Session alone("1\n");
-  runEngine(alone, second);
-  const std::string aloneFile = fileText(alone, "RUV.DAT");
-  EXPECT_EQ(reportOf(aloneFile, 0), reportOf(file, 1));
-  EXPECT_NE(reportOf(file, 0), reportOf(file, 1));
-  // The same seed and answers: the same file.
-  Session again("1\n");
-  runEngine(again, second);
-  EXPECT_EQ(fileText(again, "RUV.DAT"), aloneFile);
-}
-
 double overallPower(const std::string& file) {
   const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
   return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),
@@ -666,7 +487,7 @@ int distinctExperiments(int count) {
       stream.start(con.entropySeed(), static_cast<std::uint64_t>(e));
       simengine::ExperimentOutcome outcome;
       simengine::runExperiment(work, stream, outcome, [] {});
-      seen.insert(outcome.sumA + outcome.sumB);
+      seen.insert(outcome.totals.a.sum + outcome.totals.b.sum);
     }
     distinct = static_cast<int>(seen.size());
   });
@@ -777,59 +598,6 @@ TEST(SoundStatistics, TheControlBlockKeepsTheSpreadFarFromZero) {
   EXPECT_NEAR(figure("  # Overall standard deviation, B:"), 1.4776, 0.02);
   EXPECT_NEAR(figure("  # Observed Shift:"), 1, 0.02);
   EXPECT_GT(figure("  *** Overall Power of run (Pct.):"), 95);
-}
-
-TEST(PerformanceIndex, LearnsTheMachineFromOneSet) {
-  // The monotonic clock advances 0.04 s a reading; a set on one thread reads
-  // it once at its start and once per experiment and once after the last.
-  RuvmCase c = typeASet(50, 3, 400);
-  c.options.threads = 1;
-  Session first("1\n");
-  first.tickSeconds(0.04);
-  runEngine(first, c);
-  const float learnt = std::strtof(first.file("RUVFAC.DAT").c_str(), nullptr);
-  const std::string usedLine =
-      linesStartingWith(fileText(first, "RUV.DAT"), "  \xC2\xBB\xC2\xBB\xC2\xBB MINUTES used");
-  EXPECT_EQ(usedLine, "  \xC2\xBB\xC2\xBB\xC2\xBB MINUTES used to run set:   0.27\n");
-
-  Session again("1\n");
-  again.tickSeconds(0.04);
-  RuvmCase same = c;
-  same.performanceIndex = learnt;
-  runEngine(again, same);
-  const std::string estimate =
-      linesStartingWith(again.screen(), "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES");
-  const float estimated = std::strtof(estimate.c_str() + estimate.find(':') + 1, nullptr);
-  const float used = 401 * 0.04f / 60;
-  EXPECT_NEAR(estimated, used, 0.01);
-  EXPECT_LT(estimated, 3 * used);
-  EXPECT_GT(estimated, used / 3);
-}
-
-TEST(PerformanceIndex, StaysWhenNoTimeWasMeasuredOrNoExperimentRan) {
-  for (float experiments : {3.0f, 0.5f}) {
-    Session session("1\n");
-    RuvmCase c = typeASet(10, 0, experiments);
-    c.performanceIndex = 2.5f;
-    runEngine(session, c);
-    EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n") << experiments;
-  }
-}
-
-TEST(PerformanceIndex, HalfTheEstimatedTimeDoublesTheIndex) {
-  Session session;
-  session.run([](console::Console& con) {
-    MeasurementRun run(con);
-    run.engine.estimatedMinutes = 60;  // 575 experiments x 10 intervals x 50 at index 1.
-    run.engine.estimatedMinutesWide = 60;
-    run.engine.result.minutesUsed = 30;
-    run.engine.result.percentDone = 100;
-    run.engine.result.experimentsRun = 575;
-    simengine::updatePerformanceIndex(run);
-    simengine::savePerformanceIndex(run);
-    EXPECT_FLOAT_EQ(run.performanceIndex, 2.0f);
-  });
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 2 \r\n");
 }
 
 TEST(LeftOpen, DegenerateSetsShowNoInfinityOrNaN) {

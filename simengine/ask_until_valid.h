@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "simengine/end_screen.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 

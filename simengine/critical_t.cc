@@ -31,19 +31,20 @@ CriticalTSearch searchCriticalT(float p, float df) {
   const double tolerance = static_cast<double>(0.00001f);
   const double lo = static_cast<double>(p) - tolerance;
   const double hi = static_cast<double>(p) + tolerance;
-  if (!(hi > 0)) {
-    // Every tail probability is above P + 0.00001: no t would end the search.
+  const double n = std::nearbyint(static_cast<double>(df));
+  // Below the range every tail probability is above P + 0.00001: no t would
+  // end the search; above it the search would not end either.
+  if (!(hi > 0) || !(p <= kLargestSearchedP) || !(n >= 1)) {
     result.exists = false;
     result.value = std::numeric_limits<float>::infinity();
     return result;
   }
-  const long n = std::lround(std::nearbyint(static_cast<double>(df)));
   const double shrink = static_cast<double>(0.7f);
   double t = 0.5;
   double h = 0.5;
   for (;;) {
     ++result.iterations;
-    const double q = upperTail(t, n);
+    const double q = upperTail(t, static_cast<long>(n));
     if (q < lo) {
       t -= h;
       h *= shrink;

@@ -9,10 +9,19 @@ struct CriticalTSearch {
   bool exists = true;  ///< False when no t has a tail as small as P allows.
 };
 
+/// The largest P the search takes: the critical t of a larger P would be
+/// negative, and the search, which starts at t = 0.5 and only ever steps
+/// down by shrinking steps, cannot reach far below 0 (for a P above about
+/// 0.85 it would never end).
+inline constexpr float kLargestSearchedP = 0.5f;
+
 /// The upper critical value of Student's t with df degrees of freedom: the t
-/// whose upper tail probability lies within 0.00001 of P. A P at or below
-/// -0.00001 has no such t (every tail is above it): the search is not made
-/// and the result does not exist, so no test at that P is ever significant.
+/// whose upper tail probability lies within 0.00001 of P. The search is made
+/// for P above -0.00001 up to kLargestSearchedP and df of 1 or more (rounded
+/// to a whole number). Outside that range it is not made and the result does
+/// not exist, so no test at that P is ever significant: a P at or below
+/// -0.00001 has no such t (every tail is above it), a larger P than
+/// kLargestSearchedP or a df below 1 is no one-sided test.
 CriticalTSearch searchCriticalT(float p, float df);
 
 /// The upper tail probability of Student's t with n degrees of freedom at t,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "console/number_format.h"
 
@@ -46,6 +47,27 @@ TEST(CriticalT, SearchEndsForEveryPTheEntryScreensLetThrough) {
       }
     }
   }
+}
+
+TEST(CriticalT, OutsideItsRangeTheSearchIsNotMadeAndNoValueExists) {
+  struct Case {
+    float p, df;
+  };
+  const Case cases[] = {{0.5000001f, 10}, {0.6f, 2}, {0.9f, 10}, {0.99f, 998}, {1, 40},
+                        {1e30f, 2},       {0.05f, 0}, {0.05f, -4}, {0.05f, 0.4f}};
+  for (const Case& c : cases) {
+    const CriticalTSearch s = searchCriticalT(c.p, c.df);
+    EXPECT_FALSE(s.exists) << c.p << " / " << c.df;
+    EXPECT_EQ(s.iterations, 0);
+    EXPECT_EQ(s.value, std::numeric_limits<float>::infinity());
+  }
+  EXPECT_FALSE(searchCriticalT(std::numeric_limits<float>::quiet_NaN(), 10).exists);
+  // The largest P searched: t = 0, where every tail is one half.
+  const CriticalTSearch half = searchCriticalT(kLargestSearchedP, 10);
+  EXPECT_TRUE(half.exists);
+  EXPECT_NEAR(half.value, 0, 0.001);
+  // Odd and whole df: one degree of freedom is in the range.
+  EXPECT_TRUE(searchCriticalT(0.05f, 1).exists);
 }
 
 TEST(CriticalT, TailMatchesItsDefinitionForOddAndEvenDegrees) {

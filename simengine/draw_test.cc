@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/testing/random_series.h"
-#include "simengine/engine_fixture.h"
+#include "simengine/testing/fake_simulator.h"
 #include "simengine/testing/candidate_draw.h"
 
 namespace simengine {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 

@@ -8,6 +8,7 @@
 #include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
+#include "simengine/performance_index.h"
 #include "simengine/report.h"
 #include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
@@ -35,16 +36,26 @@ void askAutoOptions(SimulatorRun& run) {
     e.autoCode = code;
     break;
   }
+  // The maximum sample size stays whole: a fractional one is never reached
+  // by a step, and its final test would never be made.
+  const auto suits = [&e](float increment) {
+    return e.autoCode != 3 || std::trunc(increment) == increment;
+  };
   if (!rules.positiveIncrementOnly) {
-    e.increment = lines.askNumber("  ? ENTER Increment >");
-    return;
+    // An increment of 0 would run the same set again and again without end.
+    for (;;) {
+      const float increment = lines.askNumber("  ? ENTER Increment >");
+      if (increment == 0 || !suits(increment)) continue;
+      e.increment = increment;
+      return;
+    }
   }
   for (;;) {
     lines.screen("  # Increment is amount to add to variable at each new start.");
     lines.screen("  # Note that the simulations start after next input!");
     const float increment = lines.askNumber("  ? ENTER Increment >");
     if (increment == 0) endScreen(run);
-    if (increment < 0) continue;
+    if (increment < 0 || !suits(increment)) continue;
     e.increment = increment;
     return;
   }
@@ -93,11 +104,16 @@ bool raiseForNextSet(SimulatorRun& run) {
   if (e.autoCode == 3) {
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
-    // Below one observation per group no experiment has a step.
-    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 1;
+    // One observation per group leaves the t-test no degree of freedom.
+    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 2;
   }
+  const float pInterim = e.raisedPInterim;
+  const float pFinal = e.raisedPFinal;
   e.raisedPInterim = e.raisedPInterim + e.increment;
   e.raisedPFinal = e.raisedPFinal + e.increment;
+  // An increment too small to change either P would repeat the same set
+  // without end.
+  if (e.raisedPInterim == pInterim && e.raisedPFinal == pFinal) return false;
   spec.criticalPInterim = console::asShown(e.raisedPInterim);
   spec.criticalPFinal = console::asShown(e.raisedPFinal);
   if (e.raisedPInterim > 0.1f || e.raisedPFinal > 0.1f) return false;
@@ -112,7 +128,7 @@ void continueOrEnd(SimulatorRun& run) {
   if (e.startCode == 1) endScreen(run);
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
-  if (e.result.experimentsRun == 0) endScreen(run);
+  if (e.totals.experimentsRun == 0) endScreen(run);
   if (!raiseForNextSet(run)) endScreen(run);
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
@@ -207,7 +223,7 @@ void specifySet(SimulatorRun& run) {
   for (;;) {
     if (!specifyOneSet(run)) return;
     runSet(run);
-    updatePerformanceIndex(run);
+    learnPerformanceIndex(run);
     writeReport(run);
     savePerformanceIndex(run);
     continueOrEnd(run);

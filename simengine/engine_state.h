@@ -1,34 +1,19 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "simengine/set_totals.h"
 #include "simengine/set_work.h"
-#include "simengine/worker_ring.h"
 
 namespace simengine {
 
-/// The outcome of a set, reused by every set of a run. Tables are indexed by
-/// step, 1 to 500; place 0 is unused.
-struct SetResult {
-  static constexpr int kMaxSteps = 500;
-
-  /// Experiments whose first significant test fell on the step.
-  std::array<std::int64_t, kMaxSteps + 1> rejections{};
-  /// A test was made at the step in at least one experiment.
-  std::array<bool, kMaxSteps + 1> tested{};
-  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;  ///< Over every observation of the set.
-  float maxA = -999999, minA = 999999, maxB = -999999, minB = 999999;
-  float overallPower = 0;        ///< Per cent.
-  float powerStandardError = 0;  ///< Per cent.
-  float experimentNumber = 0;    ///< The experiment in progress.
-  float experimentsLeft = 0;
-  float percentDone = 0;
-  float minutesUsed = 0;            ///< Since the start of the set, as last measured.
-  std::int64_t experimentsRun = 0;  ///< Experiments finished in the set.
-  float lastShift = 0, lastPInterim = 0, lastPFinal = 0, lastMaxSampleSize = 0,
-        lastOverallPower = 0;  ///< Of the last completed set; 0 until one completes.
+/// What the set loop keeps from one set to the next, so that later sets do
+/// not allocate; its own, and opaque to everyone else.
+struct SetLoopCache;
+struct SetLoopCacheDelete {
+  void operator()(SetLoopCache* cache) const;
 };
 
 /// What the engine keeps from one set to the next for the whole run.
@@ -44,9 +29,11 @@ struct EngineState {
   double estimatedMinutesWide = 0;
   std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
-  SetResult result;
+  SetTotals totals;          ///< Of the current set, from its start to its report.
+  SetProgress progress;      ///< Of the current set.
+  CompletedSet lastCompleted;
   SetWork work;  ///< Of the current set, from its start to its report.
-  WorkerRing workers;  ///< Where the workers of a set on several threads write.
+  std::unique_ptr<SetLoopCache, SetLoopCacheDelete> loopCache;
   /// The seed of the current set: experiment k of the set draws from the
   /// stream keyed by it and k.
   std::uint64_t setSeed = 0;

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "console/testing/session.h"
-#include "simengine/engine_fixture.h"
+#include "console/testing/texts.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace simengine {
 namespace {
 
 using console::testing::kF9;
 using console::testing::Session;
-using testing::countOf;
+using console::testing::count;
 using testing::EngineCase;
 using testing::FakeRun;
 using testing::fileText;
@@ -45,7 +46,7 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
       std::string::npos)
       << screen;
   EXPECT_NE(screen.find("  XXX Fake start: 14:25:36\n"), std::string::npos);
-  EXPECT_EQ(countOf(screen, "  Fake running...\n"), 4);
+  EXPECT_EQ(count(screen, "  Fake running...\n"), 4);
   EXPECT_NE(screen.find("  Fake left: 3 "), std::string::npos);
   EXPECT_NE(screen.find("  ### Fake file.\n  Normal end of run.\n"), std::string::npos);
 
@@ -82,8 +83,8 @@ TEST(Engine, AutomaticCodeTwoRaisesTheSimulatorsParameterUntilItRefuses) {
             "  fake specification, file: 10  .5 \n"
             "  fake specification, file: 10  .75 \n"
             "  fake specification, file: 10  1 \n");
-  EXPECT_EQ(countOf(file, "  XXX Fake next set (file)\n"), 3);
-  EXPECT_EQ(countOf(session.screen(), "  XXX Fake next set (screen)\n"), 3);
+  EXPECT_EQ(count(file, "  XXX Fake next set (file)\n"), 3);
+  EXPECT_EQ(count(session.screen(), "  XXX Fake next set (screen)\n"), 3);
   EXPECT_NE(session.screen().find("  #           Fake parameter: 2\n  #           Size: 3\n"),
             std::string::npos);
 }
@@ -105,9 +106,21 @@ TEST(Engine, StartCodesIncrementsAndTheSizeLimitFollowTheSimulatorsRules) {
       {"start code 1.5 leads to the automatic options",
        [](SimulatorRules& r) { r.otherCodesStartAuto = true; }, "1.5\n0\n", 1, start + "1.5\n",
        true},
-      // Sizes 5 down to 1.
-      {"a negative increment is taken", [](SimulatorRules&) {}, "2\n3\n-1\n", 5, increment + "-1\n",
+      // Sizes 5 down to 2: one observation per group makes no test.
+      {"a negative increment is taken", [](SimulatorRules&) {}, "2\n3\n-1\n", 4, increment + "-1\n",
        true},
+      // 0 would run the same set without end; a fractional size is never
+      // reached by a step. Both are asked again with the prompt alone.
+      {"an increment of 0 is asked again", [](SimulatorRules&) {}, "2\n3\n0\n-1\n", 4,
+       increment + "0\n" + increment + "-1\n", true},
+      {"a fractional increment of the size is asked again", [](SimulatorRules&) {},
+       "2\n3\n-0.5\n-1\n", 4, increment + "-0.5\n" + increment + "-1\n", true},
+      {"a fractional increment of the size is asked again with the lines",
+       [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n0.5\n0\n", 1,
+       increment + "0.5\n  # Increment is amount to add to variable at each new start.\n", true},
+      // 1E-10 does not change a P of .05: the same set again and again.
+      {"an increment too small to change the P's ends", [](SimulatorRules&) {},
+       "2\n1\n1E-10\n", 1, increment + "1E-10\n", true},
       {"only a positive increment is taken",
        [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n-1\n0\n", 1,
        increment + "-1\n  # Increment is amount to add to variable at each new start.\n", true},
@@ -118,7 +131,7 @@ TEST(Engine, StartCodesIncrementsAndTheSizeLimitFollowTheSimulatorsRules) {
     Session session(c.answers);
     runFake(session, testing::testSet(5, 0, 2),
             [&c](FakeRun& run) { c.rules(run.fake.rulesHere); });
-    EXPECT_EQ(countOf(fileText(session, "RUV.DAT"), "  fake specification, file:"), c.sets)
+    EXPECT_EQ(count(fileText(session, "RUV.DAT"), "  fake specification, file:"), c.sets)
         << c.name;
     EXPECT_NE(session.screen().find(c.onScreen), std::string::npos) << c.name;
     EXPECT_EQ(c.autoOptions,
@@ -132,6 +145,7 @@ TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
   runFake(session, testing::testSet(10, 0, 3));
   const std::string& screen = session.screen();
   EXPECT_NE(screen.find("\f  XXX Fake halted.\n  fake halt lines\n"
+                        "  fake experiment: 1   left: 2 \n"
                         "  *** Result of last COMPLETED set of simulations:\n"),
             std::string::npos)
       << screen;
@@ -139,7 +153,7 @@ TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
   EXPECT_NE(screen.find("      Critical P's: .05  .05   B-shift: .25   Max sample: 10 \n"),
             std::string::npos)
       << screen;
-  EXPECT_EQ(countOf(screen, "  Fake running...\n"), 3);
+  EXPECT_EQ(count(screen, "  Fake running...\n"), 3);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "simengine/end_screen.h"
-#include "simengine/engine_lines.h"
+#include "simengine/line_items.h"
 
 namespace simengine {
 
@@ -11,16 +11,16 @@ void haltScreen(SimulatorRun& run) {
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
-  const SetResult& r = run.engine.result;
+  const CompletedSet& last = run.engine.lastCompleted;
   const SimulationSpec& spec = run.spec;
   for (;;) {
     con.clearScreen();
     con.printLine(rules.haltTitle);
     simulator.haltSetLines(run);
     con.printLine("  *** Result of last COMPLETED set of simulations:");
-    writeLine(con, "      Critical P's:", r.lastPInterim, r.lastPFinal, "  B-shift:", r.lastShift,
-              "  Max sample:", r.lastMaxSampleSize);
-    writeLine(con, rules.haltPowerText, Zone{}, r.lastOverallPower);
+    writeLine(con, "      Critical P's:", last.pInterim, last.pFinal, "  B-shift:", last.shift,
+              "  Max sample:", last.maxSampleSize);
+    writeLine(con, rules.haltPowerText, Zone{}, last.overallPower);
     con.printLine("  *** Status, CURRENT set of simulations:");
     writeLine(con, "      Critical P's:", spec.criticalPInterim, spec.criticalPFinal,
               "  B-shift:", simulator.currentShift(), "  Max sample:", spec.maxSampleSize);

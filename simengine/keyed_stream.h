@@ -9,7 +9,7 @@ namespace simengine {
 /// generator (Threefry-4x64 with 20 rounds) keyed by the set's seed and the
 /// experiment's number, so that every experiment has a stream of its own that
 /// depends on nothing else. The experiments of a set can then run in any
-/// order, on any number of threads, and give the same numbers.
+/// order, side by side or one after the other, and give the same numbers.
 class KeyedStream {
  public:
   /// Blocks of four 64-bit numbers made at a time.

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 

@@ -1,6 +1,5 @@
 #include "simengine/ordered_chunks.h"
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -49,9 +48,12 @@ void OrderedChunks::work(int worker) {
     const std::int64_t chunk = next_++;
     const int slot = slotOf(chunk);
     items_[static_cast<std::size_t>(slot)].store(0, std::memory_order_release);
+    ++busy_;
     lock.unlock();
     produce_(*this, chunk, slot, worker);
     lock.lock();
+    --busy_;
+    if (paused_) workersHold_.notify_all();
     done_[static_cast<std::size_t>(slot)].store(chunk, std::memory_order_release);
     if (chunk == awaited_) callerWaits_.notify_one();
   }
@@ -59,7 +61,10 @@ void OrderedChunks::work(int worker) {
 
 bool OrderedChunks::holdOrStop() {
   std::unique_lock<std::mutex> lock(mutex_);
+  --busy_;
+  workersHold_.notify_all();
   workersWait_.wait(lock, [this] { return stopped_ || !paused_; });
+  ++busy_;
   return !stopped_;
 }
 
@@ -105,9 +110,15 @@ void OrderedChunks::release(std::int64_t chunk) {
 }
 
 void OrderedChunks::pause() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   paused_ = true;
   holding_.store(true, std::memory_order_release);
+  workersHold_.wait(lock, [this] { return busy_ == 0; });
+}
+
+int OrderedChunks::busyWorkers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return busy_;
 }
 
 void OrderedChunks::resume() {
@@ -117,17 +128,6 @@ void OrderedChunks::resume() {
     holding_.store(stopped_, std::memory_order_release);
   }
   workersWait_.notify_all();
-}
-
-int availableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
-  }
-  const int n = CPU_COUNT(&set);
-  return n > 0 ? n : 1;
 }
 
 }  // namespace simengine

@@ -40,9 +40,14 @@ class OrderedChunks {
   /// The awaited chunk's slot may take a later chunk.
   void release(std::int64_t chunk);
 
-  /// Workers hold before their next item until resume().
+  /// Workers hold before their next item until resume(); returns once every
+  /// worker holds or waits for a chunk, so that no item is done meanwhile.
+  /// A worker finishes the item it is in first.
   void pause();
   void resume();
+  /// Workers in an item at the moment: 0 from the return of pause() to
+  /// resume().
+  int busyWorkers();
 
   /// For `produce`, before each item: holds while paused; false once the
   /// work is stopped.
@@ -68,6 +73,7 @@ class OrderedChunks {
   std::mutex mutex_;
   std::condition_variable workersWait_;
   std::condition_variable callerWaits_;
+  std::condition_variable workersHold_;  ///< A worker left an item or holds.
   std::int64_t next_ = 0;      ///< The next chunk a worker takes.
   std::int64_t released_ = 0;  ///< Chunks whose slots are free again.
   std::int64_t awaited_ = -1;  ///< The chunk the caller waits for.
@@ -77,11 +83,9 @@ class OrderedChunks {
   std::vector<std::atomic<int>> items_;
   std::atomic<bool> holding_{false};  ///< Paused or stopped.
   bool paused_ = false;
+  int busy_ = 0;  ///< Workers in produce_ and not holding.
   bool stopped_ = false;
   std::vector<std::thread> threads_;
 };
-
-/// The threads this process may run on (its CPU affinity), at least 1.
-int availableCores();
 
 }  // namespace simengine

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace simengine {
@@ -40,7 +41,7 @@ TEST(OrderedChunks, HandsTheChunksOverInOrderWhateverTheThreads) {
   EXPECT_TRUE(takenInOrder(3, 0).empty());
 }
 
-TEST(OrderedChunks, PausedWorkersHoldBeforeTheirNextItemAndStopWhenDestroyed) {
+TEST(OrderedChunks, PauseReturnsOnceTheWorkersHoldAndTheyStopWhenDestroyed) {
   std::atomic<int> items{0};
   {
     OrderedChunks work(4, 1'000'000, [&](OrderedChunks& self, std::int64_t, int slot, int) {
@@ -52,12 +53,11 @@ TEST(OrderedChunks, PausedWorkersHoldBeforeTheirNextItemAndStopWhenDestroyed) {
     });
     work.await(0, [] {});
     work.pause();
-    // At most the item each worker had begun finishes after the pause.
-    const int atPause = items.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LE(items.load(), atPause + 4);
+    // From here on no worker is in an item: none is done until resume().
+    EXPECT_EQ(work.busyWorkers(), 0);
     const int held = items.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+    EXPECT_EQ(work.busyWorkers(), 0);
     EXPECT_EQ(items.load(), held);
     // No slot was released beyond chunk 0's: at most kSlots chunks ran.
     EXPECT_LE(held, 100 * OrderedChunks::kSlots);
@@ -68,6 +68,35 @@ TEST(OrderedChunks, PausedWorkersHoldBeforeTheirNextItemAndStopWhenDestroyed) {
   }
   // The destructor stopped the million chunks early.
   EXPECT_LT(items.load(), 100 * (OrderedChunks::kSlots + 8));
+}
+
+TEST(OrderedChunks, PauseWaitsForTheItemAWorkerIsIn) {
+  std::atomic<bool> inItem{false};
+  std::atomic<bool> finish{false};
+  std::atomic<bool> itemEnded{false};
+  OrderedChunks work(1, 1, [&](OrderedChunks& self, std::int64_t, int slot, int) {
+    if (!self.keepGoing()) return;
+    inItem = true;
+    while (!finish.load()) std::this_thread::yield();
+    itemEnded = true;
+    self.itemDone(slot);
+    self.keepGoing();
+  });
+  while (!inItem.load()) std::this_thread::yield();
+  std::atomic<bool> paused{false};
+  std::thread caller([&] {
+    work.pause();
+    paused = true;
+  });
+  // The worker is in its item: the pause cannot have returned.
+  for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+  EXPECT_FALSE(paused.load());
+  finish = true;
+  caller.join();
+  EXPECT_TRUE(itemEnded.load());
+  EXPECT_EQ(work.busyWorkers(), 0);
+  work.resume();
+  work.await(0, [] {});
 }
 
 TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
@@ -81,8 +110,6 @@ TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
   });
   EXPECT_GE(idles, 3);
 }
-
-TEST(AvailableCores, IsAtLeastOne) { EXPECT_GE(availableCores(), 1); }
 
 }  // namespace
 }  // namespace simengine

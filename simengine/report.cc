@@ -1,7 +1,6 @@
 #include "simengine/report.h"
 
 #include <cmath>
-#include <limits>
 
 #include "simengine/engine_lines.h"
 #include "simengine/ruv_dat_lines.h"
@@ -18,32 +17,54 @@ float shown(double value) {
 
 }  // namespace
 
-void updatePerformanceIndex(SimulatorRun& run) {
-  const SetResult& r = run.engine.result;
-  if (r.minutesUsed > 0 && r.experimentsRun > 0) {
-    // One formula in double precision: an extreme old index or estimate
-    // then still gives the index this machine has shown.
-    const double index = static_cast<double>(run.performanceIndex) / (100.0 * r.minutesUsed) *
-                         r.percentDone * run.engine.estimatedMinutesWide;
-    if (std::isfinite(index) && index > 0 && index <= std::numeric_limits<float>::max() &&
-        static_cast<float>(index) > 0) {
-      run.performanceIndex = static_cast<float>(index);
-    }
-  }
-}
-
-void savePerformanceIndex(SimulatorRun& run) {
-  checkPoint(run);
-  console::TextFile file = run.console.openOutput("RUVFAC.DAT");
-  file.printNumber(run.performanceIndex);
-  file.newLine();
-  file.closeFile();
-}
-
 float powerStandardError(float overallPower, float experiments) {
   const float p = overallPower * 0.01f;
   const float variance = p * (1 - p) / experiments;
   return shown(std::sqrt(variance) * 100);
+}
+
+SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SimulationSpec& spec) {
+  SetSummary s;
+  const bool ran = totals.experimentsRun > 0;
+  const int steps = work.schedule.steps;
+  for (int k = 1; k <= steps; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const float power =
+        ran ? shown(static_cast<float>(totals.rejections[at]) * 100 / spec.experiments) : 0.0f;
+    s.overallPower = s.overallPower + power;
+    s.stepPower[at] = power;
+    s.powerSoFar[at] = s.overallPower;
+  }
+  s.powerStandardError = ran ? powerStandardError(s.overallPower, spec.experiments) : 0.0f;
+
+  // The control of method over every observation of the set, also those
+  // drawn after an experiment stopped.
+  // The averages and deviations are worked out in double precision from the
+  // double sums: an average rounded to a stored number first would leave
+  // data far from zero (a scale moved by 100,000) without spread.
+  const bool any = ran && steps >= 1;
+  if (!any) return s;
+  const GroupTotals& a = totals.observations.a;
+  const GroupTotals& b = totals.observations.b;
+  const float observations = spec.maxSampleSize * spec.experiments;
+  const double meanA = a.sum / observations;
+  const double meanB = b.sum / observations;
+  s.averageA = shown(meanA);
+  s.averageB = shown(meanB);
+  s.observedShift = shown(s.averageB - s.averageA);
+  const float denominator = spec.experiments * spec.maxSampleSize - 1;
+  auto deviation = [&](const GroupTotals& g, double mean) {
+    if (!(denominator > 0)) return 0.0f;
+    const double squares = g.sumSq - g.sum * mean;
+    return squares > 0 ? shown(std::sqrt(squares / denominator)) : 0.0f;
+  };
+  s.sdA = deviation(a, meanA);
+  s.sdB = deviation(b, meanB);
+  s.maxA = a.max;
+  s.minA = a.min;
+  s.maxB = b.max;
+  s.minB = b.min;
+  return s;
 }
 
 void writeReport(SimulatorRun& run) {
@@ -51,15 +72,18 @@ void writeReport(SimulatorRun& run) {
   const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
   const SimulationSpec& spec = run.spec;
-  SetResult& r = run.engine.result;
+  const SetWork& work = run.engine.work;
+  const SetTotals& totals = run.engine.totals;
+  const SetProgress& progress = run.engine.progress;
+  CompletedSet& last = run.engine.lastCompleted;
+  const SetSummary s = summarizeSet(totals, work, spec);
   console::LinesTogether block(run.results);
   EngineLines lines(run);
-  const bool ran = r.experimentsRun > 0;
 
   lines.file(ruv_dat::kEndOfSetText, con.timeText(),
              Templated{ruv_dat::kIndexTemplate, run.performanceIndex});
-  lines.file(Templated{ruv_dat::kHoursUsedTemplate, r.minutesUsed / 60});
-  lines.file(Templated{ruv_dat::kMinutesUsedTemplate, r.minutesUsed});
+  lines.file(Templated{ruv_dat::kHoursUsedTemplate, progress.minutesUsed / 60});
+  lines.file(Templated{ruv_dat::kMinutesUsedTemplate, progress.minutesUsed});
   if (rules.blankAfterMinutes) lines.file(" ");
   lines.clearScreen();
   lines.screen("  XXX End of set at: ", con.timeText(),
@@ -70,79 +94,53 @@ void writeReport(SimulatorRun& run) {
   lines.file(ruv_dat::kResultTitle);
   lines.file(" ");
 
-  const SetWork& work = run.engine.work;
-  const int steps = work.schedule.steps;
-  r.overallPower = 0;
-  for (int k = 1; k <= steps; ++k) {
-    const float power =
-        ran ? shown(static_cast<float>(r.rejections[k]) * 100 / spec.experiments) : 0.0f;
-    r.overallPower = r.overallPower + power;
+  for (int k = 1; k <= work.schedule.steps; ++k) {
+    const auto at = static_cast<std::size_t>(k);
     const float step = static_cast<float>(k);
-    if (r.tested[k]) {
-      const float p = work.schedule.nominalP[k];
-      if (std::isfinite(work.critical[k])) {
-        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepTText, work.critical[k],
-                   ruv_dat::kStepPowerText, power, ruv_dat::kStepCumulativeText, r.overallPower);
+    if (totals.tested[at]) {
+      const float p = work.schedule.nominalP[at];
+      if (std::isfinite(work.critical[at])) {
+        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepTText, work.critical[at],
+                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
       } else {
         lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepNoTText,
-                   ruv_dat::kStepPowerText, power, ruv_dat::kStepCumulativeText, r.overallPower);
+                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
       }
     } else {
       lines.file(ruv_dat::kStepText, step, ruv_dat::kStepNoTestText);
     }
   }
-  lines.screen("  *** Overall Power of run (Pct.):", r.overallPower);
-  lines.file(ruv_dat::kOverallPowerText, r.overallPower);
-  r.lastOverallPower = r.overallPower;
-  r.powerStandardError = ran ? powerStandardError(r.overallPower, spec.experiments) : 0.0f;
-  lines.screen("      St. error of Power:", r.powerStandardError);
-  lines.file(ruv_dat::kStandardErrorText, r.powerStandardError);
+  lines.screen("  *** Overall Power of run (Pct.):", s.overallPower);
+  lines.file(ruv_dat::kOverallPowerText, s.overallPower);
+  last.overallPower = s.overallPower;
+  lines.screen("      St. error of Power:", s.powerStandardError);
+  lines.file(ruv_dat::kStandardErrorText, s.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
   lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
                spec.criticalPFinal);
   lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{},
              spec.criticalPFinal);
 
-  // The control of method over every observation of the set, also those
-  // drawn after an experiment stopped.
-  // The averages and deviations are worked out in double precision from the
-  // double sums: an average rounded to a stored number first would leave
-  // data far from zero (a scale moved by 100,000) without spread.
-  const bool any = ran && steps >= 1;
-  const float observations = spec.maxSampleSize * spec.experiments;
-  const double meanA = r.sumA / observations;
-  const double meanB = r.sumB / observations;
-  const float averageA = any ? shown(meanA) : 0.0f;
-  const float averageB = any ? shown(meanB) : 0.0f;
-  const float observedShift = shown(averageB - averageA);
-  const float denominator = spec.experiments * spec.maxSampleSize - 1;
-  auto deviation = [&](double sum, double sumSq, double mean) {
-    if (!any || !(denominator > 0)) return 0.0f;
-    const double squares = sumSq - sum * mean;
-    return squares > 0 ? shown(std::sqrt(squares / denominator)) : 0.0f;
-  };
-  const float sdA = deviation(r.sumA, r.sumSqA, meanA);
-  const float sdB = deviation(r.sumB, r.sumSqB, meanB);
-  lines.screen("      Observed Shift:", observedShift);
+  lines.screen("      Observed Shift:", s.observedShift);
   lines.screen(rules.seeFileText);
   lines.screen("  Normal end of run.");
 
   lines.file(ruv_dat::kControlHeading);
   simulator.controlHeadLines(run);
-  lines.file(ruv_dat::kAverageAText, averageA);
-  lines.file(ruv_dat::kAverageBText, averageB);
+  lines.file(ruv_dat::kAverageAText, s.averageA);
+  lines.file(ruv_dat::kAverageBText, s.averageB);
   simulator.controlShiftLines(run);
-  lines.file(ruv_dat::kObservedShiftText, observedShift);
-  lines.file(ruv_dat::kExtremesAText, any ? r.maxA : 0.0f, ruv_dat::kExtremesGap, any ? r.minA : 0.0f);
-  lines.file(ruv_dat::kExtremesBText, any ? r.maxB : 0.0f, ruv_dat::kExtremesGap, any ? r.minB : 0.0f);
-  lines.file(ruv_dat::kDeviationAText, sdA);
-  lines.file(ruv_dat::kDeviationBText, sdB);
+  lines.file(ruv_dat::kObservedShiftText, s.observedShift);
+  lines.file(ruv_dat::kExtremesAText, s.maxA, ruv_dat::kExtremesGap, s.minA);
+  lines.file(ruv_dat::kExtremesBText, s.maxB, ruv_dat::kExtremesGap, s.minB);
+  lines.file(ruv_dat::kDeviationAText, s.sdA);
+  lines.file(ruv_dat::kDeviationBText, s.sdB);
   lines.file(ruv_dat::kNormalEnd);
 
-  r.lastShift = simulator.currentShift();
-  r.lastPInterim = spec.criticalPInterim;
-  r.lastPFinal = spec.criticalPFinal;
-  r.lastMaxSampleSize = spec.maxSampleSize;
+  last.shift = simulator.currentShift();
+  last.pInterim = spec.criticalPInterim;
+  last.pFinal = spec.criticalPFinal;
+  last.maxSampleSize = spec.maxSampleSize;
 }
 
 }  // namespace simengine

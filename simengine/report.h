@@ -1,22 +1,32 @@
 #pragma once
 
-#include "simengine/run_state.h"
+#include <array>
+
+#include "simengine/simulator_run.h"
 
 namespace simengine {
 
-/// The new Performance Index from the set's estimated and used minutes. A
-/// set that used no measurable time or ran no experiment leaves the index as
-/// it was.
-void updatePerformanceIndex(SimulatorRun& run);
+/// The figures of a set's report, worked out from its totals.
+struct SetSummary {
+  /// Per step, 1 to 500: the power of the step and the power up to it, in
+  /// per cent.
+  std::array<float, SetTotals::kMaxSteps + 1> stepPower{};
+  std::array<float, SetTotals::kMaxSteps + 1> powerSoFar{};
+  float overallPower = 0;        ///< Per cent.
+  float powerStandardError = 0;  ///< Per cent.
+  /// The control of method over every observation of the set; 0 where the
+  /// set has none.
+  float averageA = 0, averageB = 0, observedShift = 0;
+  float maxA = 0, minA = 0, maxB = 0, minB = 0;
+  float sdA = 0, sdB = 0;
+};
 
-/// Replaces "RUVFAC.DAT" with the one line holding the index. Done after the
-/// set's report is in "RUV.DAT", so that a file that cannot be replaced
-/// never costs the user the results.
-void savePerformanceIndex(SimulatorRun& run);
+/// The figures of the report of the set run with `spec` and `work`.
+SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SimulationSpec& spec);
 
 /// The set's results: a summary on the screen, and in "RUV.DAT" one line per
 /// step, the overall power with its standard error and the control of
-/// method. Fills overallPower, powerStandardError and the `last` fields.
+/// method. Keeps the set's summary as the last completed set.
 void writeReport(SimulatorRun& run);
 
 /// The standard error of an overall power in per cent over `experiments`.

@@ -1,11 +1,14 @@
 #include "simengine/set_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "console/text_lines.h"
+#include "simengine/available_cores.h"
 #include "simengine/engine_lines.h"
 #include "simengine/ordered_chunks.h"
 
@@ -14,7 +17,7 @@ namespace simengine {
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
-  work.binomialGuard = run.simulator.rules().binomialGuard;
+  work.requireMeasurableDifference = run.simulator.rules().binomialGuard;
   work.critical.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
@@ -23,22 +26,15 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   }
 }
 
-void addOutcome(SetResult& r, const TestSchedule& schedule, const ExperimentOutcome& o,
-                int& testedThrough) {
-  r.sumA += o.sumA;
-  r.sumB += o.sumB;
-  r.sumSqA += o.sumSqA;
-  r.sumSqB += o.sumSqB;
-  if (o.maxA >= r.maxA) r.maxA = o.maxA;
-  if (o.maxB >= r.maxB) r.maxB = o.maxB;
-  if (o.minA <= r.minA) r.minA = o.minA;
-  if (o.minB <= r.minB) r.minB = o.minB;
-  if (o.rejectedAt > 0) r.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
+void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {
+  t.observations.merge(o.totals);
+  if (o.rejectedAt > 0) t.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
   // An experiment is tested at every scheduled step up to its last test.
-  for (; testedThrough < o.lastTested; ++testedThrough) {
-    const auto s = static_cast<std::size_t>(testedThrough + 1);
-    if (schedule.testAt[s]) r.tested[s] = true;
+  for (; t.testedThrough < o.lastTested; ++t.testedThrough) {
+    const auto s = static_cast<std::size_t>(t.testedThrough + 1);
+    if (schedule.testAt[s]) t.tested[s] = true;
   }
+  ++t.experimentsRun;
 }
 
 namespace {
@@ -66,15 +62,15 @@ Templated minutesLeftItem(const TimeLeft& t) {
 /// Sets minutesUsed from the monotonic clock.
 void measureMinutesUsed(SimulatorRun& run) {
   const double elapsed = run.console.monotonicSeconds() - run.engine.startSeconds;
-  run.engine.result.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
+  run.engine.progress.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
 }
 
 }  // namespace
 
 void showTimeLeft(SimulatorRun& run) {
-  SetResult& r = run.engine.result;
+  const SetProgress& p = run.engine.progress;
   measureMinutesUsed(run);
-  const TimeLeft t = timeLeft(r.minutesUsed, r.percentDone);
+  const TimeLeft t = timeLeft(p.minutesUsed, p.percentDone);
   EngineLines lines(run);
   lines.screen("  ", run.console.timeText(), hoursLeftItem(t), minutesLeftItem(t));
 }
@@ -90,17 +86,16 @@ std::int64_t experimentCount(float experiments) {
 }
 
 /// The progress figures after experiment `number` of a set of `experiments`.
-void setProgress(SetResult& r, std::int64_t number, float experiments) {
-  r.experimentNumber = static_cast<float>(number);
-  r.experimentsRun = number;
-  r.experimentsLeft = experiments - r.experimentNumber;
-  r.percentDone = r.experimentNumber / (r.experimentNumber + r.experimentsLeft) * 100;
+void setProgress(SetProgress& p, std::int64_t number, float experiments) {
+  p.experimentNumber = static_cast<float>(number);
+  p.experimentsLeft = experiments - p.experimentNumber;
+  p.percentDone = p.experimentNumber / (p.experimentNumber + p.experimentsLeft) * 100;
 }
 
 /// The first five lines of the progress block after an experiment, each
 /// handed to `line` as its items.
 template <class Line>
-void progressLines(Line&& line, const SimulatorRules& rules, const SetResult& r) {
+void progressLines(Line&& line, const SimulatorRules& rules, const SetProgress& r) {
   line("  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
   line(rules.runningLine);
   line("  *** Simulation performed was number:", r.experimentNumber);
@@ -112,7 +107,7 @@ void progressLines(Line&& line, const SimulatorRules& rules, const SetResult& r)
 /// by its progress block; the halt screen can come at every step.
 void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
   EngineState& e = run.engine;
-  SetResult& r = e.result;
+  SetProgress& progress = e.progress;
   const SimulatorRules& rules = run.simulator.rules();
   const float experiments = run.spec.experiments;
   console::Console* con = &run.console;
@@ -121,18 +116,17 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
       haltScreen(run);
   };
   KeyedStream stream;
-  int testedThrough = 0;
   for (std::int64_t number = 1; number <= count; ++number) {
-    r.experimentNumber = static_cast<float>(number);
+    progress.experimentNumber = static_cast<float>(number);
     stream.start(e.setSeed, static_cast<std::uint64_t>(number));
     ExperimentOutcome outcome;
     runExperiment(work, stream, outcome, check);
-    addOutcome(r, work.schedule, outcome, testedThrough);
-    setProgress(r, number, experiments);
+    addOutcome(e.totals, work.schedule, outcome);
+    setProgress(progress, number, experiments);
 
     // Each line after a check point, as every line of the engine.
     EngineLines lines(run);
-    progressLines([&lines](const auto&... items) { lines.screen(items...); }, rules, r);
+    progressLines([&lines](const auto&... items) { lines.screen(items...); }, rules, progress);
     run.console.armInterruptKey();
     showTimeLeft(run);
     lines.screen(" ");
@@ -160,50 +154,112 @@ class ClockReading {
   float minutesUsed_ = 0;
 };
 
-constexpr int kChunk = kChunkExperiments;
+/// Experiments a worker runs in one go, with their progress blocks.
+constexpr int kChunk = 256;
 
-/// The experiments on worker threads, kChunk at a time; the calling thread
-/// takes their outcomes and progress blocks up in experiment order, writes
-/// the blocks, reads the clock and watches for F9.
-void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads) {
-  EngineState& e = run.engine;
-  SetResult& r = e.result;
-  const SimulatorRules& rules = run.simulator.rules();
-  const float experiments = run.spec.experiments;
-  const std::uint64_t seed = e.setSeed;
-  const std::int64_t chunks = (count + kChunk - 1) / kChunk;
-  std::vector<ChunkSlot>& slots = e.workers.slots;
-  slots.resize(OrderedChunks::kSlots);
-  std::vector<SetWork>& works = e.workers.works;
-  works.assign(static_cast<std::size_t>(threads), work);
-  std::vector<TextLines>& lines = e.workers.lines;
-  if (lines.size() < static_cast<std::size_t>(threads))
-    lines.resize(static_cast<std::size_t>(threads));
-  const console::Console& screen = run.console;
-  ClockReading clock;
-  clock.set(e.startTime, 0);
+/// A chunk's outcomes and its progress blocks as the screen takes them
+/// (Console::encodeForScreen), so that the thread that writes them only
+/// hands them on.
+struct ChunkSlot {
+  std::array<ExperimentOutcome, kChunk> outcomes{};
+  int count = 0;
+  std::string blocks;
+  std::size_t firstBlockEnd = 0;  ///< Where the first experiment's block ends.
+};
 
-  OrderedChunks pool(threads, chunks, [&](OrderedChunks& self, std::int64_t chunk, int slotIndex,
-                                          int worker) {
-    ChunkSlot& slot = slots[static_cast<std::size_t>(slotIndex)];
-    SetWork& own = works[static_cast<std::size_t>(worker)];
-    TextLines& blocks = lines[static_cast<std::size_t>(worker)];
+}  // namespace
+
+/// What a set's workers write into: the slots of the chunks, and each
+/// worker's own copy of the set's work and the lines it writes a chunk's
+/// blocks into. Kept from set to set, so that after the first set on
+/// workers no set allocates.
+struct SetLoopCache {
+  std::vector<ChunkSlot> slots;
+  std::vector<SetWork> works;
+  std::vector<console::TextLines> lines;
+};
+
+void SetLoopCacheDelete::operator()(SetLoopCache* cache) const { delete cache; }
+
+namespace {
+
+/// A set on worker threads, kChunk experiments at a time: the workers run
+/// the chunks into the slots, the calling thread takes them up in
+/// experiment order, writes their blocks, reads the clock and watches for
+/// F9.
+class WorkersOfSet {
+ public:
+  WorkersOfSet(SimulatorRun& run, SetWork& work, std::int64_t count, int threads)
+      : run_(run),
+        work_(work),
+        rules_(run.simulator.rules()),
+        experiments_(run.spec.experiments),
+        seed_(run.engine.setSeed),
+        count_(count),
+        chunks_((count + kChunk - 1) / kChunk),
+        cache_(cacheFor(run, work, threads)) {
+    clock_.set(run.engine.startTime, 0);
+  }
+
+  void run(int threads) {
+    OrderedChunks pool(threads, chunks_,
+                       [this](OrderedChunks& self, std::int64_t chunk, int slot, int worker) {
+                         runChunk(self, chunk, slot, worker);
+                       });
+    console::Console& con = run_.console;
+    auto watch = [&] {
+      if (con.interruptKeyPressed()) [[unlikely]]
+        halt(pool);
+    };
+    for (; awaited_ < chunks_; ++awaited_) {
+      pool.await(awaited_, watch);
+      watch();
+      takeUp(slotOf(awaited_));
+      pool.release(awaited_);
+      measureMinutesUsed(run_);
+      clock_.set(con.timeText(), run_.engine.progress.minutesUsed);
+    }
+  }
+
+ private:
+  /// The cache of the run, sized for the set: after the first set on
+  /// workers nothing is allocated.
+  static SetLoopCache& cacheFor(SimulatorRun& run, const SetWork& work, int threads) {
+    if (!run.engine.loopCache) run.engine.loopCache.reset(new SetLoopCache);
+    SetLoopCache& cache = *run.engine.loopCache;
+    cache.slots.resize(OrderedChunks::kSlots);
+    cache.works.assign(static_cast<std::size_t>(threads), work);
+    if (cache.lines.size() < static_cast<std::size_t>(threads))
+      cache.lines.resize(static_cast<std::size_t>(threads));
+    return cache;
+  }
+
+  ChunkSlot& slotOf(std::int64_t chunk) {
+    return cache_.slots[static_cast<std::size_t>(OrderedChunks::slotOf(chunk))];
+  }
+
+  /// A worker's part: the chunk's experiments into its slot, each with its
+  /// progress block, written as the calling thread would write it.
+  void runChunk(OrderedChunks& self, std::int64_t chunk, int slotIndex, int worker) {
+    ChunkSlot& slot = cache_.slots[static_cast<std::size_t>(slotIndex)];
+    SetWork& own = cache_.works[static_cast<std::size_t>(worker)];
+    console::TextLines& blocks = cache_.lines[static_cast<std::size_t>(worker)];
     blocks.text.clear();
     slot.count = 0;
     std::size_t firstBlockEnd = 0;
     std::string timeText;
     float minutesUsed = 0;
-    clock.get(timeText, minutesUsed);
+    clock_.get(timeText, minutesUsed);
     KeyedStream stream;
-    SetResult progress;
+    SetProgress progress;
     const std::int64_t first = chunk * kChunk + 1;
-    const std::int64_t last = std::min(count, first + kChunk - 1);
+    const std::int64_t last = std::min(count_, first + kChunk - 1);
     for (std::int64_t number = first; number <= last; ++number) {
       if (!self.keepGoing()) return;
-      stream.start(seed, static_cast<std::uint64_t>(number));
+      stream.start(seed_, static_cast<std::uint64_t>(number));
       runExperiment(own, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
-      setProgress(progress, number, experiments);
-      progressLines([&blocks](const auto&... items) { writeLine(blocks, items...); }, rules,
+      setProgress(progress, number, experiments_);
+      progressLines([&blocks](const auto&... items) { writeLine(blocks, items...); }, rules_,
                     progress);
       const TimeLeft t = timeLeft(minutesUsed, progress.percentDone);
       writeLine(blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
@@ -213,79 +269,80 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
       self.itemDone(slotIndex);
     }
     const std::string_view text = blocks.text;
+    const console::Console& screen = run_.console;
     slot.blocks.clear();
     screen.encodeForScreen(text.substr(0, firstBlockEnd), slot.blocks);
     slot.firstBlockEnd = slot.blocks.size();
     screen.encodeForScreen(text.substr(firstBlockEnd), slot.blocks);
-  });
+  }
 
-  console::Console& con = run.console;
-  int testedThrough = 0;
-  std::int64_t awaited = 0;
-  // F9: the halt screen shows the first experiment not yet finished, with
-  // the figures after the one before it; the workers hold meanwhile.
-  auto halt = [&] {
+  /// F9: the halt screen shows the first experiment not yet finished, with
+  /// the figures after the one before it; the workers hold meanwhile. The
+  /// next chunk taken up sets the figures of its last block again.
+  void halt(OrderedChunks& pool) {
     pool.pause();
-    std::int64_t chunk = awaited;
-    while (chunk < chunks && pool.isDone(chunk)) ++chunk;
+    std::int64_t chunk = awaited_;
+    while (chunk < chunks_ && pool.isDone(chunk)) ++chunk;
     const std::int64_t finished =
-        chunk < chunks ? chunk * kChunk + pool.itemsDone(chunk) : count;
-    const std::int64_t written = r.experimentsRun;
-    setProgress(r, finished, experiments);
-    r.experimentNumber = static_cast<float>(std::min(finished + 1, count));
-    haltScreen(run);
-    // Back to the figures of the last block on the screen.
-    setProgress(r, written, experiments);
+        chunk < chunks_ ? chunk * kChunk + pool.itemsDone(chunk) : count_;
+    SetProgress& progress = run_.engine.progress;
+    setProgress(progress, finished, experiments_);
+    progress.experimentNumber = static_cast<float>(std::min(finished + 1, count_));
+    haltScreen(run_);
     pool.resume();
-  };
-  auto watch = [&] {
-    if (con.interruptKeyPressed()) [[unlikely]]
-      halt();
-  };
-  for (; awaited < chunks; ++awaited) {
-    pool.await(awaited, watch);
-    watch();
-    const ChunkSlot& slot = slots[static_cast<std::size_t>(OrderedChunks::slotOf(awaited))];
+  }
+
+  /// The awaited chunk's outcomes into the set's totals and its blocks on
+  /// the screen.
+  void takeUp(const ChunkSlot& slot) {
+    EngineState& e = run_.engine;
     for (int k = 0; k < slot.count; ++k)
-      addOutcome(r, work.schedule, slot.outcomes[static_cast<std::size_t>(k)], testedThrough);
-    setProgress(r, awaited * kChunk + slot.count, experiments);
+      addOutcome(e.totals, work_.schedule, slot.outcomes[static_cast<std::size_t>(k)]);
+    setProgress(e.progress, awaited_ * kChunk + slot.count, experiments_);
     // The blocks as whole lines in the screen's own bytes. The key is armed
     // after the first block of the set, as on one thread.
+    console::Console& con = run_.console;
     const std::string_view text = slot.blocks;
-    const std::size_t armAt = awaited == 0 ? slot.firstBlockEnd : 0;
+    const std::size_t armAt = awaited_ == 0 ? slot.firstBlockEnd : 0;
     for (const std::string_view part : {text.substr(0, armAt), text.substr(armAt)}) {
       if (part.empty()) continue;
       con.printEncodedLines(part);
       con.armInterruptKey();
     }
-    pool.release(awaited);
-    measureMinutesUsed(run);
-    clock.set(con.timeText(), r.minutesUsed);
   }
+
+  SimulatorRun& run_;
+  SetWork& work_;
+  const SimulatorRules& rules_;
+  const float experiments_;
+  const std::uint64_t seed_;
+  const std::int64_t count_;
+  const std::int64_t chunks_;
+  SetLoopCache& cache_;
+  ClockReading clock_;
+  std::int64_t awaited_ = 0;  ///< The chunk the calling thread takes up next.
+};
+
+/// The experiments on worker threads; see WorkersOfSet.
+void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads) {
+  WorkersOfSet(run, work, count, threads).run(threads);
 }
 
 }  // namespace
 
 void runSet(SimulatorRun& run) {
   EngineState& e = run.engine;
-  SetResult& r = e.result;
-  // Every set's figures start afresh here; only those kept of the last
-  // completed set carry over.
-  r.sumA = r.sumB = r.sumSqA = r.sumSqB = 0;
-  r.maxA = -999999;
-  r.maxB = -999999;
-  r.minA = 999999;
-  r.minB = 999999;
-  r.rejections.fill(0);
-  r.tested.fill(false);
-  r.experimentsRun = 0;
-  r.experimentNumber = 1;
+  // Every set's totals start afresh here. The progress figures carry over
+  // until the first block of the set, as the halt screen shows them, except
+  // for the experiment in progress.
+  e.totals = SetTotals{};
+  e.progress.experimentNumber = 1;
   SetWork& work = e.work;
   prepareSetWork(run, work);
   // A table without a grid point of weight would never give an
   // observation: such a set runs no experiment.
   const GroupRule& groups = work.groups;
-  if (canDraw(groups.tableA) && (groups.oneTable || canDraw(groups.tableB))) {
+  if (canDraw(groups.tableA) && (groups.bothFromTableA || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
     // Without a thread count: every core, one of them for the calling
     // thread, which puts the blocks on the screen (the kernel's copy of

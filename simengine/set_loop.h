@@ -5,7 +5,7 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
-#include "simengine/run_state.h"
+#include "simengine/simulator_run.h"
 #include "simengine/set_work.h"
 #include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
@@ -26,37 +26,30 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
   bool stopped = false;
   int rejectedAt = 0;
   int lastTested = 0;
-  if (g.oneTable) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
-  // The sums and extremes and the running sums are carried in locals and
-  // stored at the end; a test reads the running sums of its own step only.
-  // In memory, each step would wait on the one before.
-  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
-  float maxA = -999999, maxB = -999999, minA = 999999, minB = 999999;
+  if (g.bothFromTableA) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
+  // The totals and the running sums are carried in locals and stored at
+  // the end; a test reads the running sums of its own step only. In memory,
+  // each step would wait on the one before.
+  ObservationTotals totals;
   double runA = 0, runB = 0, runSqA = 0, runSqB = 0;
   for (int s = 1; s <= steps; ++s) {
     checkPoint();
     float a, b;
-    if (g.oneTable) {
+    if (g.bothFromTableA) {
       a = work.observations[2 * s - 2];
       b = work.observations[2 * s - 1];
     } else {
       a = drawObservation(g.tableA, stream);
       b = drawObservation(g.tableB, stream);
     }
-    const float obsA = g.logarithm ? std::log(a) : a;
-    float obsB = g.logarithm ? std::log(b) : b;
-    if (g.shiftB) obsB = obsB + g.addB;
+    const float obsA = g.logOfDraws ? std::log(a) : a;
+    float obsB = g.logOfDraws ? std::log(b) : b;
+    if (g.addToB) obsB = obsB + g.addB;
 
     const double a2 = static_cast<double>(obsA) * obsA;
     const double b2 = static_cast<double>(obsB) * obsB;
-    sumA += obsA;
-    sumB += obsB;
-    sumSqA += a2;
-    sumSqB += b2;
-    if (obsA >= maxA) maxA = obsA;
-    if (obsB >= maxB) maxB = obsB;
-    if (obsA <= minA) minA = obsA;
-    if (obsB <= minB) minB = obsB;
+    totals.a.add(obsA, a2);
+    totals.b.add(obsB, b2);
 
     if (!stopped) {
       // Each running sum extends the one of the step before.
@@ -66,38 +59,30 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
       runSqB = runSqB + b2;
       if (work.schedule.testAt[s]) {
         lastTested = s;
-        if (tTest(StepSums{runA, runB, runSqA, runSqB}, s, work.critical[s], work.binomialGuard)
-                .significant) {
+        const StepSums sums{runA, runB, runSqA, runSqB};
+        if (tTest(sums, s, work.critical[s], work.requireMeasurableDifference).significant) {
           rejectedAt = s;
           stopped = true;
         }
       }
     }
   }
-  out.sumA = sumA;
-  out.sumB = sumB;
-  out.sumSqA = sumSqA;
-  out.sumSqB = sumSqB;
-  out.maxA = maxA;
-  out.maxB = maxB;
-  out.minA = minA;
-  out.minB = minB;
+  out.totals = totals;
   out.rejectedAt = rejectedAt;
   out.lastTested = lastTested;
 }
 
-/// Adds an experiment's outcome to the set's result; the experiments' outcomes
-/// come in experiment order. `testedThrough` is the last step marked tested
-/// so far (0 at the start of the set).
-void addOutcome(SetResult& result, const TestSchedule& schedule, const ExperimentOutcome& outcome,
-                int& testedThrough);
+/// Adds an experiment's outcome to the set's totals; the experiments'
+/// outcomes come in experiment order.
+void addOutcome(SetTotals& totals, const TestSchedule& schedule, const ExperimentOutcome& outcome);
 
 /// Runs the set that run.spec describes, from its first experiment to the
 /// time left after the last, with a progress block after every experiment;
 /// its work stays in run.engine.work for the report.
 void runSet(SimulatorRun& run);
 
-/// The time-left line; sets minutesUsed from the monotonic clock.
+/// The time-left line; sets the progress's minutesUsed from the monotonic
+/// clock.
 void showTimeLeft(SimulatorRun& run);
 
 }  // namespace simengine

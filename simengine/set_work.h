@@ -4,6 +4,7 @@
 
 #include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
+#include "simengine/test_schedule.h"
 
 namespace simengine {
 
@@ -16,19 +17,9 @@ struct SetWork {
   TestSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
-  bool binomialGuard = false;
+  /// The t-test forms T only from a measurable spread and difference (tTest).
+  bool requireMeasurableDifference = false;
   std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
-};
-
-/// What one experiment leaves for its set: the sums and extremes of all its
-/// observations, the step of its significant test and the last step it was
-/// tested at. The set adds these up in experiment order, so that its result
-/// is the same however many threads ran its experiments.
-struct ExperimentOutcome {
-  double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
-  float maxA = -999999, minA = 999999, maxB = -999999, minB = 999999;
-  int rejectedAt = 0;  ///< 0: no test was significant.
-  int lastTested = 0;  ///< 0: no test was made.
 };
 
 }  // namespace simengine

@@ -12,12 +12,12 @@ struct SimulatorRun;
 /// hands the engine one rule per set; the experiments then read it alone.
 struct GroupRule {
   DrawTable tableA;  ///< Group A draws from here,
-  DrawTable tableB;  ///< group B from here (unused with oneTable).
+  DrawTable tableB;  ///< group B from here (unused with bothFromTableA).
   /// Both groups draw from tableA: an experiment's observations are then
   /// drawn in one go, A(1), B(1), A(2), B(2), ...
-  bool oneTable = false;
-  bool logarithm = false;  ///< Both groups take the natural logarithm of the draw.
-  bool shiftB = false;     ///< Group B gets `addB` added (after the logarithm).
+  bool bothFromTableA = false;
+  bool logOfDraws = false;  ///< Both groups take the natural logarithm of the draw.
+  bool addToB = false;      ///< Group B gets `addB` added (after the logarithm).
   float addB = 0;
 };
 

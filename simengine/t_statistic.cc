@@ -1,11 +1,10 @@
 #include "simengine/t_statistic.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace simengine {
 
-TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGuard) {
+TTestOutcome tTest(const StepSums& sums, int s, float critical, bool requireMeasurableDifference) {
   TTestOutcome out;
   const double n = s;
   const double meanA = sums.sumA / n;
@@ -20,39 +19,11 @@ TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGua
   if (!(v > 0)) return out;
   const double se = std::sqrt((n + n) / (n * n) * v);
   out.standardError = static_cast<float>(se);
-  if (binomialGuard && !(out.standardError >= 0.001f && out.difference >= 0.001f)) return out;
+  if (requireMeasurableDifference && !(out.standardError >= 0.001f && out.difference >= 0.001f))
+    return out;
   out.statistic = static_cast<float>(difference / se);
   out.significant = out.statistic > critical;
   return out;
-}
-
-TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard) {
-  const auto k = static_cast<std::size_t>(s);
-  return tTest(StepSums{sums.sumA[k], sums.sumB[k], sums.sumSqA[k], sums.sumSqB[k]}, s, critical,
-               binomialGuard);
-}
-
-TestSchedule makeTestSchedule(const SimulationSpec& spec) {
-  TestSchedule schedule;
-  const float most = static_cast<float>(TestSchedule::kMaxSteps);
-  const float size = std::min(spec.maxSampleSize, most);
-  schedule.steps = size >= 1 ? static_cast<int>(size) : 0;
-  float sinceTest = 1;
-  float testsDone = 0;
-  for (int s = 1; s <= schedule.steps; ++s) {
-    const float step = static_cast<float>(s);
-    const bool final = step == spec.maxSampleSize;
-    const bool interim =
-        sinceTest >= spec.interimStep && testsDone + 1 <= spec.interimTests && s >= 2;
-    if ((final || interim) && s >= 2) {
-      sinceTest = 0;
-      schedule.testAt[s] = true;
-      schedule.nominalP[s] = final ? spec.criticalPFinal : spec.criticalPInterim;
-      testsDone += 1;
-    }
-    sinceTest += 1;
-  }
-  return schedule;
 }
 
 }  // namespace simengine

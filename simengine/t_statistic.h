@@ -1,20 +1,10 @@
 #pragma once
 
-#include <array>
-
-#include "simengine/set_parameters.h"
-
 namespace simengine {
 
-/// The running sums of one experiment, per group and step (place 0 holds 0).
-/// Kept in double precision: data far from zero (a scale moved by 10,000)
-/// would otherwise lose their spread in the rounding of the squares.
-struct RunningSums {
-  static constexpr int kMaxSteps = 500;
-  std::array<double, kMaxSteps + 1> sumA{}, sumB{}, sumSqA{}, sumSqB{};
-};
-
-/// The running sums of one experiment at a single step.
+/// The running sums of one experiment at a single step. Kept in double
+/// precision: data far from zero (a scale moved by 10,000) would otherwise
+/// lose their spread in the rounding of the squares.
 struct StepSums {
   double sumA = 0, sumB = 0, sumSqA = 0, sumSqB = 0;
 };
@@ -32,25 +22,9 @@ struct TTestOutcome {
 /// critical value c, worked out in double precision: significant when T,
 /// stored as a single-precision number, is above c. A pooled variance that
 /// comes out at 0 or below (groups without spread) gives no statistic and no
-/// significance. With `binomialGuard` (0/1 data) T is formed
-/// only when se >= 0.001 and d >= 0.001.
-TTestOutcome tTest(const StepSums& sums, int s, float critical, bool binomialGuard);
-/// The same test on the running sums of step s.
-TTestOutcome tTest(const RunningSums& sums, int s, float critical, bool binomialGuard);
-
-/// The steps at which an experiment that never becomes significant is
-/// tested, and the nominal P of each.
-struct TestSchedule {
-  static constexpr int kMaxSteps = 500;
-  int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
-  std::array<bool, kMaxSteps + 1> testAt{};
-  std::array<float, kMaxSteps + 1> nominalP{};
-};
-
-/// The schedule of the set: interim tests when at least interimStep steps
-/// have passed since the last test, at most interimTests of them, never at
-/// step 1; the final test at the step equal to maxSampleSize. A test needs
-/// two observations per group, so a maximum sample size of 1 has no test.
-TestSchedule makeTestSchedule(const SimulationSpec& spec);
+/// significance. With `requireMeasurableDifference` (for 0/1 data, whose
+/// spread and difference can be nearly nothing) T is formed only when
+/// se >= 0.001 and d >= 0.001.
+TTestOutcome tTest(const StepSums& sums, int s, float critical, bool requireMeasurableDifference);
 
 }  // namespace simengine

@@ -8,80 +8,22 @@
 namespace simengine {
 namespace {
 
-std::vector<int> testSteps(float maxSampleSize, float interimTests, float interimStep) {
-  SimulationSpec spec;
-  spec.maxSampleSize = maxSampleSize;
-  spec.interimTests = interimTests;
-  spec.interimStep = interimStep;
-  const TestSchedule schedule = makeTestSchedule(spec);
-  std::vector<int> steps;
-  for (int s = 1; s <= schedule.steps; ++s)
-    if (schedule.testAt[s]) steps.push_back(s);
-  return steps;
-}
-
-std::vector<int> everyStepFrom2To(int last) {
-  std::vector<int> steps;
-  for (int s = 2; s <= last; ++s) steps.push_back(s);
-  return steps;
-}
-
-TEST(TestSchedule, FollowsTheSpacingAndTheFinalTest) {
-  struct Case {
-    const char* name;
-    float maxSampleSize, interimTests, interimStep;
-    std::vector<int> steps;
-  };
-  const Case cases[] = {
-      {"50 with 3 interim tests, step 12", 50, 3, 12, {12, 24, 36, 50}},
-      {"30 with 3 interim tests, step 8", 30, 3, 8, {8, 16, 24, 30}},
-      {"10 with 5 interim tests, step 2", 10, 5, 2, {2, 4, 6, 8, 10}},
-      {"no interim tests", 100, 0, 100, {100}},
-      {"interim tests equal to the size", 20, 20, 1, everyStepFrom2To(20)},
-      {"one interim test at 20", 50, 1, 20, {20, 50}},
-      {"one interim test at 1 falls on step 2", 50, 1, 1, {2, 50}},
-      {"a step of 0 or below tests every step from 2", 6, 3, -4, {2, 3, 4, 6}},
-      {"an interim test on the last step is the final one", 40, 1, 40, {40}},
-      {"a size that is not whole has no final test", 10.5f, 2, 4, {4, 8}},
-      {"a size of 1 has no test", 1, 0, 1, {}},
-      {"a negative number of interim tests", 30, -2, 8, {30}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(testSteps(c.maxSampleSize, c.interimTests, c.interimStep), c.steps) << c.name;
-  }
-}
-
-TEST(TestSchedule, FinalTestTakesTheFinalP) {
-  SimulationSpec spec;
-  spec.maxSampleSize = 50;
-  spec.interimTests = 3;
-  spec.interimStep = 12;
-  spec.criticalPInterim = 0.01f;
-  spec.criticalPFinal = 0.04f;
-  const TestSchedule schedule = makeTestSchedule(spec);
-  EXPECT_EQ(schedule.steps, 50);
-  EXPECT_EQ(schedule.nominalP[12], 0.01f);
-  EXPECT_EQ(schedule.nominalP[36], 0.01f);
-  EXPECT_EQ(schedule.nominalP[50], 0.04f);
-}
-
-// The running sums of the observations, step by step in single precision,
-// as an experiment builds them.
-RunningSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
-  RunningSums sums;
+// The running sums of the observations up to their last step, as an
+// experiment builds them.
+StepSums sumsOf(const std::vector<float>& a, const std::vector<float>& b) {
+  StepSums sums;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::size_t s = i + 1;
-    sums.sumA[s] = sums.sumA[s - 1] + a[i];
-    sums.sumB[s] = sums.sumB[s - 1] + b[i];
-    sums.sumSqA[s] = sums.sumSqA[s - 1] + a[i] * a[i];
-    sums.sumSqB[s] = sums.sumSqB[s - 1] + b[i] * b[i];
+    sums.sumA = sums.sumA + a[i];
+    sums.sumB = sums.sumB + b[i];
+    sums.sumSqA = sums.sumSqA + a[i] * a[i];
+    sums.sumSqB = sums.sumSqB + b[i] * b[i];
   }
   return sums;
 }
 
 TEST(TTest, IsOneSidedWithPooledVarianceAndStrictComparison) {
   // A: 1, 2, 3; B: 3, 4, 5. d = 2, pooled variance 1, se = sqrt(2/3).
-  const RunningSums sums = sumsOf({1, 2, 3}, {3, 4, 5});
+  const StepSums sums = sumsOf({1, 2, 3}, {3, 4, 5});
   const TTestOutcome at = tTest(sums, 3, 0, false);
   EXPECT_FLOAT_EQ(at.pooledVariance, 1.0f);
   EXPECT_FLOAT_EQ(at.difference, 2.0f);
@@ -90,29 +32,25 @@ TEST(TTest, IsOneSidedWithPooledVarianceAndStrictComparison) {
   EXPECT_FALSE(tTest(sums, 3, at.statistic, false).significant) << "T equal to c";
 
   // B below A is never significant, however large the difference.
-  const RunningSums reversed = sumsOf({300, 400, 500}, {1, 2, 3});
+  const StepSums reversed = sumsOf({300, 400, 500}, {1, 2, 3});
   EXPECT_LT(tTest(reversed, 3, 0, false).statistic, 0.0f);
   EXPECT_FALSE(tTest(reversed, 3, 0, false).significant);
 }
 
 TEST(TTest, VarianceOfZeroOrBelowIsNeverSignificant) {
   // Equal values within each group: no spread, no statistic.
-  const RunningSums flat = sumsOf({1, 1, 1}, {2, 2, 2});
+  const StepSums flat = sumsOf({1, 1, 1}, {2, 2, 2});
   EXPECT_FALSE(tTest(flat, 3, 0, false).significant);
   // Sums whose sums of squares came out slightly too small by rounding:
   // a pooled variance below 0 with B well above A.
-  RunningSums rounded;
-  rounded.sumA[2] = 2;
-  rounded.sumSqA[2] = 1.9999;
-  rounded.sumB[2] = 4;
-  rounded.sumSqB[2] = 7.9999;
+  const StepSums rounded{2, 4, 1.9999, 7.9999};
   const TTestOutcome out = tTest(rounded, 2, 0, false);
   EXPECT_LT(out.pooledVariance, 0.0f);
   EXPECT_FALSE(out.significant);
   EXPECT_EQ(out.statistic, 0.0f);
 }
 
-TEST(TTest, BinomialGuardNeedsSpreadAndAPositiveDifference) {
+TEST(TTest, RequiringAMeasurableDifferenceNeedsSpreadAndAPositiveDifference) {
   struct Case {
     const char* name;
     std::vector<float> a, b;

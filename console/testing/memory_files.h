@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace console::testing {
 

@@ -1,18 +1,7 @@
 #include "console/testing/session.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <vector>
 
 #include "console/run.h"
 #include "console/stream_keyboard.h"
@@ -48,24 +37,6 @@ void useUtc() {
     return true;
   }();
   (void)done;
-}
-
-std::string makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFileAt(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -120,98 +91,6 @@ int Session::run(const std::function<void(Console&)>& dialogue) {
   const int status = runDialogue(platform, dialogue);
   screen.flush();
   return status;
-}
-
-TempDir::TempDir() : path_(makeTempDir()) {}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::file(std::string_view name) const {
-  return readFile(path_ + "/" + std::string(name));
-}
-
-void TempDir::writeFile(std::string_view name, std::string_view bytes) const {
-  writeFileAt(path_ + "/" + std::string(name), bytes);
-}
-
-std::string executablePath(std::string_view program) {
-  return std::string(SUITE_BINARY_DIR) + "/" + std::string(program) + "/" + std::string(program);
-}
-
-namespace {
-
-/// Starts `program` in `directory` with `arguments`, `answers` on its
-/// standard input and its standard output on a pipe; its standard error goes
-/// to the pipe as well, or to `errorsFile` when one is named. Returns the
-/// output and the exit status.
-ProcessResult startAndWait(std::string_view program, const std::vector<std::string>& arguments,
-                           std::string_view answers, const std::string& directory,
-                           const std::string& errorsFile) {
-  const std::string path = executablePath(program);
-  const std::string input = directory + "/.answers";
-  writeFileAt(input, answers);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int in = open(input.c_str(), O_RDONLY);
-    dup2(in, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    if (errorsFile.empty()) {
-      dup2(out[1], STDERR_FILENO);
-    } else {
-      const int errors = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(errors, STDERR_FILENO);
-    }
-    close(out[0]);
-    close(out[1]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    setenv("TZ", "UTC", 1);
-    alarm(120);  // A program that hangs is ended rather than the test run.
-    execv(path.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  ProcessResult result;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = read(out[0], chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.output.append(chunk, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  unlink(input.c_str());
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
-}  // namespace
-
-ProcessResult runExecutable(std::string_view program, std::string_view answers,
-                            const std::string& directory) {
-  return startAndWait(program, {}, answers, directory, {});
-}
-
-CommandResult runCommand(std::string_view program, const std::vector<std::string>& arguments,
-                         std::string_view answers, const std::string& directory) {
-  const std::string errorsFile = directory + "/.errors";
-  const ProcessResult run = startAndWait(program, arguments, answers, directory, errorsFile);
-  CommandResult result{run.status, run.output, readFile(errorsFile)};
-  unlink(errorsFile.c_str());
-  return result;
 }
 
 }  // namespace console::testing

@@ -5,10 +5,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console.h"
 #include "console/testing/memory_files.h"
+// Until every test includes what it uses: the helpers that lived here.
+#include "console/testing/program_runner.h"
+#include "console/testing/temp_dir.h"
 
 namespace console::testing {
 
@@ -72,47 +74,5 @@ inline std::string ask(std::string_view prompt, std::string_view answer) {
 
 /// The terminal's sequence for F9, as written in answer scripts.
 inline constexpr std::string_view kF9 = "\x1b[20~";
-
-/// What a program run as a separate process showed and returned.
-struct ProcessResult {
-  int status = -1;  ///< Exit status, or 128 + signal number.
-  std::string output;
-};
-
-/// Runs a built executable of the suite (by its name, such as "zolt") in
-/// `directory` with `answers` on its standard input.
-ProcessResult runExecutable(std::string_view program, std::string_view answers,
-                            const std::string& directory);
-
-/// What a program started with arguments printed on each of its two output
-/// streams, and returned.
-struct CommandResult {
-  int status = -1;     ///< Exit status, or 128 + signal number.
-  std::string output;  ///< Standard output.
-  std::string errors;  ///< Standard error.
-};
-
-/// Runs a built executable of the suite with `arguments` in `directory`,
-/// `answers` on its standard input.
-CommandResult runCommand(std::string_view program, const std::vector<std::string>& arguments,
-                         std::string_view answers, const std::string& directory);
-
-/// Path of a built executable of the suite.
-std::string executablePath(std::string_view program);
-
-/// A fresh temporary directory, removed with its files on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const;
-  void writeFile(std::string_view name, std::string_view bytes) const;
-
- private:
-  std::string path_;
-};
 
 }  // namespace console::testing

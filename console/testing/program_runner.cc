@@ -1,4 +1,4 @@
-#include "reliability/program_runner.h"
+#include "console/testing/program_runner.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -19,9 +19,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
 
-namespace reliability {
+namespace console::testing {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -33,7 +33,7 @@ bool runAsNobody(const RunOptions& options) { return options.permissionsBind && 
 // directories above the build (a checkout may lie in one only its owner
 // may enter).
 std::string sharedCopyOf(std::string_view program) {
-  static const console::testing::TempDir shared;
+  static const TempDir shared;
   const std::string copy = shared.path() + "/" + std::string(program);
   std::error_code error;
   std::filesystem::permissions(shared.path(), std::filesystem::perms::all &
@@ -41,7 +41,7 @@ std::string sharedCopyOf(std::string_view program) {
                                                   ~std::filesystem::perms::others_write,
                                error);
   if (!std::filesystem::exists(copy)) {
-    std::filesystem::copy_file(console::testing::executablePath(program), copy, error);
+    std::filesystem::copy_file(executablePath(program), copy, error);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
                                            std::filesystem::perms::group_read |
                                            std::filesystem::perms::group_exec |
@@ -61,7 +61,7 @@ bool becomeNobody() {
                                const RunOptions& options) {
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);
-  if (chdir(directory.c_str()) != 0) _exit(126);
+  if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
   if (options.screen != nullptr) {
     const int screen = open(options.screen, O_WRONLY | O_CLOEXEC);
     if (screen < 0 || dup2(screen, STDOUT_FILENO) < 0) _exit(124);
@@ -76,7 +76,13 @@ bool becomeNobody() {
   }
   if (runAsNobody(options) && !becomeNobody()) _exit(125);
   alarm(120);  // A program that hangs is ended rather than the test run.
-  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
   _exit(127);
 }
 
@@ -144,22 +150,6 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
 
 }  // namespace
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool permissionsCanBind(std::string_view program, const std::string& directory) {
   if (geteuid() != 0) return true;
   const std::string copy = sharedCopyOf(program);
@@ -174,60 +164,95 @@ bool permissionsCanBind(std::string_view program, const std::string& directory) 
   return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
 }
 
+std::string executablePath(std::string_view program) {
+  std::string path = std::string(SUITE_BINARY_DIR) + "/" + std::string(program);
+  if (program.find('/') == std::string_view::npos) path += "/" + std::string(program);
+  return path;
+}
+
 namespace {
 
-// A started program with its answers sent and its output still to read.
+// A started program: its answers still to send, its output still to read.
 struct Running {
   pid_t pid = -1;
+  int input = -1;
   int output = -1;
+  int errors = -1;  ///< With RunOptions::errorsApart.
+  std::string_view answers;
   Outcome outcome;
 };
 
 Running spawn(std::string_view program, std::string_view answers, const std::string& directory,
               const RunOptions& options) {
-  const std::string path = runAsNobody(options) ? sharedCopyOf(program)
-                                                : console::testing::executablePath(program);
+  const std::string path = runAsNobody(options) ? sharedCopyOf(program) : executablePath(program);
   int in[2];
   int out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+  int err[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
+      (options.errorsApart && pipe2(err, O_CLOEXEC) != 0)) {
+    throw std::runtime_error("pipe failed");
+  }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
-    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    dup2(options.errorsApart ? err[1] : out[1], STDERR_FILENO);
     startProgram(path, directory, options);
   }
-  close(in[0]);
-  close(out[1]);
-  // The answers are short; the pipe holds them all.
-  std::size_t done = 0;
-  signal(SIGPIPE, SIG_IGN);
-  while (done < answers.size()) {
-    const ssize_t n = write(in[1], answers.data() + done, answers.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  for (const int fd : {in[0], out[1], err[1]}) {
+    if (fd >= 0) close(fd);
   }
-  close(in[1]);
-  return {child, out[0], {}};
+  // A program that ends before it has read every answer closes the pipe.
+  signal(SIGPIPE, SIG_IGN);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  Running running{child, in[1], out[0], err[0], answers, {}};
+  if (answers.empty()) {
+    close(running.input);
+    running.input = -1;
+  }
+  return running;
 }
 
-// Reads what is there; false at the end of the output.
-bool readSome(Running& running) {
+// Hands on what the pipes take and reads what is there; false once the
+// program's output has ended.
+bool step(Running& running, int waitMs) {
+  pollfd ends[3] = {{running.output, POLLIN, 0}, {running.errors, POLLIN, 0},
+                    {running.input, POLLOUT, 0}};
+  if (poll(ends, 3, waitMs) < 0 && errno != EINTR) return false;
+  if (running.input >= 0 && ends[2].revents != 0) {
+    const ssize_t n = write(running.input, running.answers.data(), running.answers.size());
+    if (n > 0) running.answers.remove_prefix(static_cast<std::size_t>(n));
+    if ((n < 0 && errno != EAGAIN && errno != EINTR) || running.answers.empty()) {
+      close(running.input);
+      running.input = -1;
+    }
+  }
   char chunk[65536];
-  const ssize_t n = read(running.output, chunk, sizeof chunk);
-  if (n < 0 && errno == EINTR) return true;
-  if (n <= 0) return false;
-  running.outcome.output.append(chunk, static_cast<std::size_t>(n));
-  return true;
+  for (auto [fd, text] : {std::pair{&running.output, &running.outcome.output},
+                          std::pair{&running.errors, &running.outcome.errors}}) {
+    if (*fd < 0 || ends[fd == &running.output ? 0 : 1].revents == 0) continue;
+    const ssize_t n = read(*fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(*fd);
+      *fd = -1;
+      continue;
+    }
+    text->append(chunk, static_cast<std::size_t>(n));
+  }
+  return running.output >= 0 || running.errors >= 0;
 }
 
 void finish(Running& running) {
-  close(running.output);
+  for (int* fd : {&running.input, &running.output, &running.errors}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
   int raw = 0;
   waitpid(running.pid, &raw, 0);
   running.outcome.status = statusOf(raw);
+  running.pid = -1;
 }
 
 }  // namespace
@@ -235,7 +260,7 @@ void finish(Running& running) {
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options) {
   Running running = spawn(program, answers, directory, options);
-  while (readSome(running)) {
+  while (step(running, 1000)) {
   }
   finish(running);
   return running.outcome;
@@ -244,21 +269,14 @@ Outcome run(std::string_view program, std::string_view answers, const std::strin
 std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::string& directory) {
   std::vector<Running> all;
   for (const Start& start : starts) all.push_back(spawn(start.program, start.answers, directory, {}));
-  std::vector<pollfd> open;
-  for (;;) {
-    open.clear();
-    for (const Running& running : all) {
-      if (running.output >= 0) open.push_back({running.output, POLLIN, 0});
-    }
-    if (open.empty()) break;
-    if (poll(open.data(), open.size(), 1000) < 0 && errno != EINTR) break;
+  for (bool going = true; going;) {
+    going = false;
     for (Running& running : all) {
-      if (running.output < 0) continue;
-      pollfd p{running.output, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) continue;
-      if (!readSome(running)) {
+      if (running.pid < 0) continue;
+      if (step(running, 10)) {
+        going = true;
+      } else {
         finish(running);
-        running.output = -1;
       }
     }
   }
@@ -267,9 +285,20 @@ std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::st
   return outcomes;
 }
 
+ProcessResult runExecutable(std::string_view program, std::string_view answers,
+                            const std::string& directory) {
+  return run(program, answers, directory);
+}
+
+CommandResult runCommand(std::string_view program, const std::vector<std::string>& arguments,
+                         std::string_view answers, const std::string& directory) {
+  return run(program, answers, directory, {.arguments = arguments, .errorsApart = true});
+}
+
 PipedProgram::PipedProgram(std::string_view program, const std::string& directory,
-                           const RunOptions& options) {
-  const std::string path = console::testing::executablePath(program);
+                           const RunOptions& options)
+    : patience_(options.patience) {
+  const std::string path = executablePath(program);
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -308,7 +337,7 @@ void PipedProgram::send(std::string_view answers) {
 }
 
 bool PipedProgram::waitFor(std::string_view text, std::size_t from) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
   while (output_.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     pollfd p{output_fd_, POLLIN, 0};
@@ -345,28 +374,50 @@ int PipedProgram::wait() {
 }
 
 TerminalProgram::TerminalProgram(std::string_view program, const std::string& directory,
-                                 bool asJob, const RunOptions& options) {
-  const std::string path = console::testing::executablePath(program);
+                                 Terminal terminal, const RunOptions& options)
+    : PipedProgram(options.patience) {
+  const std::string path = executablePath(program);
   winsize size{24, 80, 0, 0};
   int master = -1;
-  pid_ = forkpty(&master, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) {
-    if (asJob) runAsJob(path, directory);
-    startProgram(path, directory, options);
+  if (terminal == Terminal::notControlling) {
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(slave, fd);
+      close(slave);
+      close(master);
+      startProgram(path, directory, options);
+    }
+    close(slave);
+  } else {
+    pid_ = forkpty(&master, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (terminal == Terminal::job) runAsJob(path, directory);
+      startProgram(path, directory, options);
+    }
   }
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   input_ = master;
   output_fd_ = master;
 }
 
-bool TerminalProgram::lineMode() const {
+termios TerminalProgram::mode() const {
   termios mode{};
   tcgetattr(output_fd_, &mode);
-  return (mode.c_lflag & (ICANON | ECHO)) == static_cast<tcflag_t>(ICANON | ECHO);
+  return mode;
+}
+
+bool TerminalProgram::lineMode() const {
+  const termios now = mode();
+  return (now.c_lflag & (ICANON | ECHO)) == static_cast<tcflag_t>(ICANON | ECHO);
 }
 
 bool TerminalProgram::waitForKeyMode() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
   while (lineMode()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     // Keep reading, so that a program writing meanwhile is not blocked.
@@ -380,4 +431,4 @@ bool TerminalProgram::waitForKeyMode() {
   return true;
 }
 
-}  // namespace reliability
+}  // namespace console::testing

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Runs the suite's built programs as separate processes under conditions a
-// dialogue test cannot set up: another user, a limit on file sizes, signals,
-// a pseudo-terminal.
-namespace reliability {
+// Runs the suite's built programs as separate processes: on pipes, all at
+// once, or on a pseudo-terminal, under conditions a dialogue run in-process
+// cannot have (another user, a limit on file sizes, signals, a terminal and
+// its modes, a shell with job control).
+namespace console::testing {
+
+/// Path of a built executable of the suite: "zolt" is the program of the
+/// folder zolt, "console/terminal_probe" a program by its place in the build.
+std::string executablePath(std::string_view program);
 
 /// How a program is started.
 struct RunOptions {
@@ -30,15 +38,23 @@ struct RunOptions {
   bool pipeSignalIgnored = false;
   /// Starts the program with the signal of a hang-up ignored, as nohup does.
   bool hangUpIgnored = false;
+  /// The program's command line after its name.
+  std::vector<std::string> arguments = {};
+  /// Standard error apart from standard output, in Outcome::errors.
+  bool errorsApart = false;
+  /// How long waitFor waits for a text.
+  std::chrono::seconds patience{10};
 };
 
 /// What a finished program showed and returned.
 struct Outcome {
-  int status = -1;  ///< Exit status, or 128 + the number of the signal that ended it.
-  std::string output;
+  int status = -1;     ///< Exit status, or 128 + the number of the signal that ended it.
+  std::string output;  ///< Standard output, and standard error unless kept apart.
+  std::string errors;  ///< Standard error, with RunOptions::errorsApart.
 };
 
-/// Runs `program` in `directory` with `answers` on its standard input.
+/// Runs `program` in `directory` with `answers` on its standard input (a
+/// pipe), TZ UTC and a UTF-8 locale, and waits for its end.
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options = {});
 
@@ -69,8 +85,8 @@ class PipedProgram {
   PipedProgram& operator=(const PipedProgram&) = delete;
 
   void send(std::string_view answers);
-  /// Reads until `text` has been shown (true) or ten seconds have passed;
-  /// `from` is where in the output it may begin.
+  /// Reads until `text` has been shown (true), the output ends or the
+  /// patience is spent; `from` is where in the output it may begin.
   bool waitFor(std::string_view text, std::size_t from = 0);
   void kill(int signal);
   /// Stops reading the program's output: its screen is a pipe whose
@@ -81,11 +97,12 @@ class PipedProgram {
   const std::string& output() const { return output_; }
 
  protected:
-  PipedProgram() = default;
+  explicit PipedProgram(std::chrono::seconds patience) : patience_(patience) {}
   pid_t pid_ = -1;
   int input_ = -1;
   int output_fd_ = -1;
   bool reaped_ = false;
+  std::chrono::seconds patience_{10};
   std::string output_;
 };
 
@@ -93,30 +110,50 @@ class PipedProgram {
 /// program has stopped.
 inline constexpr std::string_view kJobStopped = "[stopped]";
 
-/// A program on a pseudo-terminal of 80 columns, as a user would run it.
-class TerminalProgram : public PipedProgram {
- public:
-  /// With `asJob` the program runs as the foreground job of a small shell
-  /// with job control: when the program stops (Ctrl-Z, or a read from the
+/// The terminal a TerminalProgram runs on.
+enum class Terminal {
+  /// The program's controlling terminal, as a user's is.
+  controlling,
+  /// A terminal of a session that has no controlling terminal: it knows no
+  /// foreground.
+  notControlling,
+  /// The program runs as the foreground job of a small shell with job
+  /// control: when the program stops (Ctrl-Z, or a read from the
   /// background) the shell takes the terminal and shows kJobStopped. Then a
   /// line "bg" continues it in the background; any other line brings it
   /// back to the foreground, continuing it if it is stopped, as `fg` does;
   /// "kill" sends it SIGTERM and continues it, as a shell's `kill %1` does.
   /// The exit status is the program's.
-  TerminalProgram(std::string_view program, const std::string& directory, bool asJob = false,
-                  const RunOptions& options = {});
+  job,
+};
+
+/// A program on a pseudo-terminal of 24 lines of 80 columns, as a user
+/// would run it.
+class TerminalProgram : public PipedProgram {
+ public:
+  TerminalProgram(std::string_view program, const std::string& directory,
+                  Terminal terminal = Terminal::controlling, const RunOptions& options = {});
+  /// The terminal's current mode.
+  termios mode() const;
   /// Whether the terminal is in its ordinary line mode (canonical, echoing),
   /// as it was before the program started.
   bool lineMode() const;
-  /// Waits until the terminal has left its line mode (true) or ten seconds
-  /// have passed.
+  /// Waits until the terminal has left its line mode (true) or the patience
+  /// is spent.
   bool waitForKeyMode();
 };
 
-/// The contents of a file ("" when missing).
-std::string readFile(const std::string& path);
+/// What a program run on pipes showed and returned (run's Outcome with
+/// standard error in the output).
+using ProcessResult = Outcome;
+/// The same with standard error apart.
+using CommandResult = Outcome;
 
-/// The names of the entries in a directory, sorted.
-std::vector<std::string> namesIn(const std::string& directory);
+/// run() with standard error in the output.
+ProcessResult runExecutable(std::string_view program, std::string_view answers,
+                            const std::string& directory);
+/// run() with `arguments` and standard error apart.
+CommandResult runCommand(std::string_view program, const std::vector<std::string>& arguments,
+                         std::string_view answers, const std::string& directory);
 
-}  // namespace reliability
+}  // namespace console::testing

@@ -30,9 +30,11 @@ inline IntervalDistribution zeroOneTable(float present) {
   return d;
 }
 
-/// The tests' own simulator: group A all 0, group B all 1 plus `addB`; its
-/// lines say which block they belong to, and show its shift and how often
-/// the engine asked for the groups.
+/// The tests' own simulator: 0/1 draws, "present" (1) with the share
+/// `presentA` in group A and `presentB` in group B, group B's plus `addB`; by
+/// default A all 0 and B all 1 plus 2. Its lines say which block they belong
+/// to, and show its shift, how often the engine asked for the groups and,
+/// on the halt screen, the progress figures.
 class FakeSimulator final : public Simulator {
  public:
   FakeSimulator() {
@@ -55,6 +57,9 @@ class FakeSimulator final : public Simulator {
   SimulatorRules rulesHere;
   float intervals = 100000;  ///< For the estimate.
   float addB = 2;            ///< Added to group B's draws.
+  float presentA = 0;
+  float presentB = 1;
+  bool bothFromTableA = false;  ///< Both groups draw from A's table.
   float shift = 0.25f;       ///< Raised by code 2, up to 1.
   mutable int groupsPrepared = 0;
 
@@ -62,9 +67,10 @@ class FakeSimulator final : public Simulator {
   float estimateIntervals() const override { return intervals; }
   void prepareGroups(GroupRule& rule) const override {
     ++groupsPrepared;
-    rule.tableA = makeDrawTable(zeroOneTable(0));
-    rule.tableB = makeDrawTable(zeroOneTable(1));
-    rule.shiftB = true;
+    rule.tableA = makeDrawTable(zeroOneTable(presentA));
+    rule.tableB = makeDrawTable(zeroOneTable(presentB));
+    rule.bothFromTableA = bothFromTableA;
+    rule.addToB = true;
     rule.addB = addB;
   }
   float currentShift() const override { return shift; }
@@ -78,7 +84,11 @@ class FakeSimulator final : public Simulator {
   void specificationFile(SimulatorRun& run) override {
     EngineLines(run).file("  fake specification, file:", run.spec.maxSampleSize, shift);
   }
-  void haltSetLines(SimulatorRun& run) override { run.console.printLine("  fake halt lines"); }
+  void haltSetLines(SimulatorRun& run) override {
+    run.console.printLine("  fake halt lines");
+    const SetProgress& p = run.engine.progress;
+    writeLine(run.console, "  fake experiment:", p.experimentNumber, "  left:", p.experimentsLeft);
+  }
   void controlHeadLines(SimulatorRun& run) override {
     EngineLines(run).file("  fake head, groups prepared:", static_cast<float>(groupsPrepared));
   }
@@ -159,15 +169,6 @@ inline std::string linesStartingWith(const std::string& text, std::string_view p
     start = end + 1;
   }
   return out;
-}
-
-/// How often `needle` stands in `text`.
-inline int countOf(const std::string& text, std::string_view needle) {
-  int n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + needle.size()))
-    ++n;
-  return n;
 }
 
 }  // namespace simengine::testing

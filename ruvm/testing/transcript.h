@@ -8,10 +8,13 @@
 
 #include "console/number_format.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 
 namespace ruvm::testing {
 
 using console::testing::ask;
+using console::testing::contains;
+using console::testing::count;
 using console::testing::lines;
 
 /// A label followed by numbers in the standard rendering, as one line.
@@ -33,15 +36,5 @@ inline const std::string kEndLines =
 
 /// The end screen's line in "RUV.DAT".
 inline const std::string kEndFileLine = "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n";
-
-inline bool contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
-inline int count(const std::string& text, std::string_view part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 }  // namespace ruvm::testing

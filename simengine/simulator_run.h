@@ -3,7 +3,7 @@
 #include "console/command_line.h"
 #include "console/console.h"
 #include "simengine/engine_state.h"
-#include "simengine/set_parameters.h"
+#include "simengine/simulation_spec.h"
 #include "simengine/simulator.h"
 
 namespace simengine {

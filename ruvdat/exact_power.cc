@@ -1,0 +1,186 @@
+#include "ruvdat/exact_power.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "ruvb/populations.h"
+#include "simengine/critical_t.h"
+#include "simengine/draw.h"
+#include "simengine/t_statistic.h"
+
+namespace ruvdat {
+namespace {
+
+// A binomial distribution's terms from `first` on.
+struct Kernel {
+  int first = 0;
+  std::vector<double> terms;
+};
+
+// The distribution of the number of 1's in m draws with chance p, its tails
+// cut where the terms fall below 1e-20 of the largest, the rest scaled to
+// sum to 1. The terms are walked out from the mode by their ratios, so no
+// large factorial is ever formed.
+Kernel binomialKernel(int m, double p) {
+  if (p <= 0.0) return {0, {1.0}};
+  if (p >= 1.0) return {m, {1.0}};
+  const int mode = std::clamp(static_cast<int>(std::floor((m + 1) * p)), 0, m);
+  const double odds = p / (1.0 - p);
+  constexpr double kCut = 1e-20;
+  std::vector<double> up{1.0};  // terms at mode, mode + 1, ...
+  for (int i = mode; i < m; ++i) {
+    const double next = up.back() * (m - i) / (i + 1.0) * odds;
+    if (next < kCut) break;
+    up.push_back(next);
+  }
+  std::vector<double> down;  // terms at mode - 1, mode - 2, ...
+  double term = 1.0;
+  for (int i = mode; i > 0; --i) {
+    term = term * i / ((m - i + 1.0) * odds);
+    if (term < kCut) break;
+    down.push_back(term);
+  }
+  Kernel k;
+  k.first = mode - static_cast<int>(down.size());
+  k.terms.assign(down.rbegin(), down.rend());
+  k.terms.insert(k.terms.end(), up.begin(), up.end());
+  double sum = 0.0;
+  for (double t : k.terms) sum += t;
+  for (double& t : k.terms) t /= sum;
+  return k;
+}
+
+// The mass of the experiments not yet stopped, over the counts a of 1's in
+// group A (rows) and b in group B (columns), on the window of counts that
+// can hold any.
+struct Mass {
+  int aFirst = 0, bFirst = 0;
+  int rows = 1, columns = 1;
+  std::vector<double> cells{1.0};
+  double& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
+};
+
+// The mass after further draws: each row moves by the 1's drawn in group A,
+// each column by those in group B, the two independent.
+Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
+  Mass byRows;
+  byRows.aFirst = m.aFirst + a.first;
+  byRows.bFirst = m.bFirst;
+  byRows.rows = m.rows + static_cast<int>(a.terms.size()) - 1;
+  byRows.columns = m.columns;
+  byRows.cells.assign(static_cast<std::size_t>(byRows.rows) * byRows.columns, 0.0);
+  for (int r = 0; r < m.rows; ++r) {
+    const double* from = &m.at(r, 0);
+    for (std::size_t i = 0; i < a.terms.size(); ++i) {
+      double* to = &byRows.at(r + static_cast<int>(i), 0);
+      const double w = a.terms[i];
+      for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
+    }
+  }
+  Mass out;
+  out.aFirst = byRows.aFirst;
+  out.bFirst = m.bFirst + b.first;
+  out.rows = byRows.rows;
+  out.columns = m.columns + static_cast<int>(b.terms.size()) - 1;
+  out.cells.assign(static_cast<std::size_t>(out.rows) * out.columns, 0.0);
+  for (int r = 0; r < out.rows; ++r) {
+    const double* from = &byRows.at(r, 0);
+    double* to = &out.at(r, 0);
+    for (int c = 0; c < byRows.columns; ++c) {
+      const double v = from[c];
+      if (v == 0.0) continue;
+      for (std::size_t j = 0; j < b.terms.size(); ++j) to[c + static_cast<int>(j)] += v * b.terms[j];
+    }
+  }
+  return out;
+}
+
+// The window shrunk to the rows and columns that still hold mass.
+Mass trimmed(Mass& m) {
+  int r0 = m.rows, r1 = -1, c0 = m.columns, c1 = -1;
+  for (int r = 0; r < m.rows; ++r) {
+    for (int c = 0; c < m.columns; ++c) {
+      if (m.at(r, c) != 0.0) {
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r);
+        c0 = std::min(c0, c);
+        c1 = std::max(c1, c);
+      }
+    }
+  }
+  Mass out;
+  if (r1 < 0) {
+    out.rows = out.columns = 0;
+    out.cells.clear();
+    return out;
+  }
+  out.aFirst = m.aFirst + r0;
+  out.bFirst = m.bFirst + c0;
+  out.rows = r1 - r0 + 1;
+  out.columns = c1 - c0 + 1;
+  out.cells.resize(static_cast<std::size_t>(out.rows) * out.columns);
+  for (int r = 0; r < out.rows; ++r) {
+    for (int c = 0; c < out.columns; ++c) out.at(r, c) = m.at(r0 + r, c0 + c);
+  }
+  return out;
+}
+
+}  // namespace
+
+double drawnShareOfOnes(float present) {
+  if (!(present >= 0.0f && present <= 1.0f)) throw std::invalid_argument("a proportion lies outside 0 to 1");
+  const simengine::DrawTable table = simengine::makeDrawTable(ruvb::makePopulations(present, present).populationA);
+  if (table.total == 0) throw std::invalid_argument("the population has no draw");
+  std::uint64_t ones = 0;
+  for (int i = 0; i < table.segmentCount; ++i) {
+    const auto& s = table.segments[static_cast<std::size_t>(i)];
+    if (s.value == 1.0f) ones += static_cast<std::uint64_t>(s.size) * s.weight;
+  }
+  return static_cast<double>(ones) / static_cast<double>(table.total);
+}
+
+std::vector<double> exactBinomialCumulative(double shareA, double shareB, const std::vector<StepTest>& tests) {
+  if (!(shareA >= 0.0 && shareA <= 1.0 && shareB >= 0.0 && shareB <= 1.0)) {
+    throw std::invalid_argument("a share of 1's lies outside 0 to 1");
+  }
+  if (tests.empty()) throw std::invalid_argument("a set needs a test");
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    if (tests[k].step < 2 || tests[k].step > kMostExactSteps || (k > 0 && tests[k].step <= tests[k - 1].step)) {
+      throw std::invalid_argument("the tested steps must increase from 2 on");
+    }
+  }
+  std::vector<double> cumulative;
+  double rejected = 0.0;
+  Mass mass;
+  int step = 0;
+  for (const StepTest& t : tests) {
+    if (mass.rows > 0) {
+      const int m = t.step - step;
+      mass = advance(mass, binomialKernel(m, shareA), binomialKernel(m, shareB));
+      step = t.step;
+      const float critical =
+          simengine::searchCriticalT(static_cast<float>(t.nominalP), static_cast<float>(2 * t.step - 2)).value;
+      double exits = 0.0;
+      for (int r = 0; r < mass.rows; ++r) {
+        const double a = mass.aFirst + r;
+        for (int c = 0; c < mass.columns; ++c) {
+          double& cell = mass.at(r, c);
+          if (cell == 0.0) continue;
+          const double b = mass.bFirst + c;
+          if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true).significant) {
+            exits += cell;
+            cell = 0.0;
+          }
+        }
+      }
+      rejected += exits;
+      mass = trimmed(mass);
+    }
+    cumulative.push_back(std::min(rejected, 1.0));
+  }
+  return cumulative;
+}
+
+}  // namespace ruvdat

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ruvdat {
+
+/// A tested step of a set and the nominal P of its test: the step number is
+/// the number of observations per group at the test.
+struct StepTest {
+  int step = 0;
+  double nominalP = 0;
+};
+
+}  // namespace ruvdat

@@ -1,0 +1,173 @@
+// The set loop on the tests' own simulator: the same report on any number
+// of threads, halts on one thread and while workers run, and sets that
+// replay from their seeds.
+
+#include "simengine/set_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/testing/session.h"
+#include "console/testing/texts.h"
+#include "simengine/keyed_stream.h"
+#include "simengine/testing/fake_simulator.h"
+#include "simengine/testing/key_at_check_point.h"
+
+namespace simengine {
+namespace {
+
+using console::testing::Session;
+using console::testing::count;
+using testing::EngineCase;
+using testing::FakeRun;
+using testing::fakeSetHaltedAt;
+using testing::fileText;
+using testing::linesStartingWith;
+
+/// A set of the fake simulator with random 0/1 groups, some tests
+/// significant and some not; with `oneTable` both groups draw from A's
+/// table in one go and B is shifted by 0.4.
+int runRandomFake(Session& session, const EngineCase& c, bool oneTable = false) {
+  return testing::runEngine<FakeRun>(session, c, [oneTable](FakeRun& run) {
+    run.fake.presentA = 0.3f;
+    run.fake.presentB = 0.6f;
+    run.fake.addB = oneTable ? 0.4f : 0;
+    run.fake.bothFromTableA = oneTable;
+  });
+}
+
+/// The part of a fakeSetHaltedAt text from the results file on.
+std::string resultsPart(const std::string& text) { return text.substr(text.find("\n=====\n")); }
+
+/// A halt screen's experiment in progress and those left in the set.
+std::pair<int, int> haltStatus(const std::string& screen) {
+  const std::size_t at = screen.find("  fake experiment:");
+  if (at == std::string::npos) return {0, 0};
+  const std::string status = screen.substr(at, 100);
+  return {std::atoi(status.c_str() + status.find(':') + 1),
+          std::atoi(status.c_str() + status.find("left:") + 5)};
+}
+
+TEST(SetLoop, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
+  // 9000 experiments: more chunks than the workers have slots.
+  // Groups from two tables, and from one table in one go.
+  for (bool oneTable : {false, true}) {
+    SCOPED_TRACE(oneTable ? "one table" : "two tables");
+    EngineCase c;
+    c.spec = testing::testSet(10, 2, 9000);
+    c.options.threads = 1;
+    Session one("1\n");
+    runRandomFake(one, c, oneTable);
+    const std::string file = fileText(one, "RUV.DAT");
+    ASSERT_NE(file.find("Result of simulation"), std::string::npos);
+    // Some experiments significant, not all.
+    const std::string power = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
+    EXPECT_NE(power, "  *** Overall Power of run (Pct.): 0 \n");
+    EXPECT_NE(power, "  *** Overall Power of run (Pct.): 100 \n");
+    for (int threads : {2, 3, 8}) {
+      c.options.threads = threads;
+      Session many("1\n");
+      runRandomFake(many, c, oneTable);
+      // The clock stands still: even the time-left lines are the same.
+      EXPECT_EQ(fileText(many, "RUV.DAT"), file) << threads;
+      EXPECT_EQ(many.screen(), one.screen()) << threads;
+    }
+  }
+}
+
+TEST(SetLoop, AHaltInTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
+  const SimulationSpec spec = testing::testSet(30, 2, 6);
+  const std::string plain = fakeSetHaltedAt(0, "1\n", spec, 1);
+  // About 40 check points (steps and lines) per experiment: the 100th after
+  // arming falls inside a later experiment.
+  const std::string halted = fakeSetHaltedAt(100, "1\nN\n", spec, 1);
+  EXPECT_EQ(resultsPart(halted), resultsPart(plain));
+  ASSERT_NE(halted.find("  XXX Fake halted.\n"), std::string::npos);
+  // In the middle of an experiment: its number is one above those finished.
+  const auto [number, left] = haltStatus(halted);
+  EXPECT_GT(number, 1);
+  EXPECT_EQ(number + left, 6 + 1) << number << " + " << left;
+}
+
+TEST(SetLoop, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
+  // Halted at the first check point after the key is armed, with the first
+  // chunk of 256 experiments shown: the workers are then at most their 32
+  // slots of chunks ahead, far from the end of the set.
+  const float experiments = 20000;
+  const SimulationSpec spec = testing::testSet(30, 2, experiments);
+  const std::string plain = fakeSetHaltedAt(0, "1\n", spec, 4);
+  const std::string halted = fakeSetHaltedAt(1, "1\nN\n", spec, 4);
+  // N: the report of the unhalted set.
+  EXPECT_EQ(resultsPart(halted), resultsPart(plain));
+  const auto [number, left] = haltStatus(halted);
+  // The figures after the experiment before it.
+  EXPECT_GT(number, 256);
+  EXPECT_LE(number, 256 + 32 * 256 + 1);
+  EXPECT_EQ(number + left, experiments + 1);
+  // The blocks still come in order after the halt screen.
+  const std::string after = halted.substr(halted.find("Y/N >N\n"));
+  int expected = 0;
+  for (std::size_t at = after.find("performed was number: "); at != std::string::npos;
+       at = after.find("performed was number: ", at + 1)) {
+    const int n = std::atoi(after.c_str() + at + 22);
+    if (expected == 0) expected = n;
+    ASSERT_EQ(n, expected);
+    ++expected;
+  }
+  EXPECT_EQ(expected, experiments + 1);
+  // Y: nothing reported.
+  const std::string ended = fakeSetHaltedAt(1, "1\nY\n", spec, 4);
+  EXPECT_EQ(ended.find("Result of simulation"), std::string::npos);
+  EXPECT_NE(ended.find("*** PROGRAM DONE, OR STOPPED BY USER ***"), std::string::npos);
+}
+
+TEST(SetLoop, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
+  // Three automatic sets raising the size by 10 from 80 to 100, from the
+  // seed 123456789.
+  EngineCase c;
+  c.spec = testing::testSet(80, 3, 300);
+  c.options.seed = 123456789;
+  Session automatic("2\n3\n10\n");
+  runRandomFake(automatic, c);
+  const std::string file = fileText(automatic, "RUV.DAT");
+  const std::string seeds = linesStartingWith(file, "  Seed of the random numbers: ");
+  ASSERT_EQ(count(seeds, "\n"), 3) << file;
+  EXPECT_TRUE(seeds.starts_with("  Seed of the random numbers: 123456789\n"));
+  // Each set's seed derived from the one before, all three different.
+  std::vector<std::uint64_t> seed;
+  for (std::size_t at = seeds.find(": "); at != std::string::npos; at = seeds.find(": ", at + 1))
+    seed.push_back(std::strtoull(seeds.c_str() + at + 2, nullptr, 10));
+  ASSERT_EQ(seed.size(), 3u);
+  EXPECT_EQ(seed[1], followingSeed(seed[0]));
+  EXPECT_EQ(seed[2], followingSeed(seed[1]));
+  // The set's report block: the step lines to the end of the control block,
+  // without the fake's count of the sets of the run.
+  auto reportOf = [](const std::string& text, int set) {
+    std::size_t at = 0;
+    for (int k = 0; k <= set; ++k) at = text.find("*** Result of simulation ***", at + 1);
+    const std::string report = text.substr(at, text.find("  Normal end of run.", at) - at);
+    const std::size_t head = report.find("  fake head");
+    return report.substr(0, head) + report.substr(report.find('\n', head) + 1);
+  };
+  // The second set alone, started as one set with its seed and its size.
+  EngineCase second = c;
+  second.spec = testing::testSet(90, 3, 300);
+  second.options.seed = seed[1];
+  Session alone("1\n");
+  runRandomFake(alone, second);
+  const std::string aloneFile = fileText(alone, "RUV.DAT");
+  EXPECT_EQ(reportOf(aloneFile, 0), reportOf(file, 1));
+  EXPECT_NE(reportOf(file, 0), reportOf(file, 1));
+  // The same seed and answers: the same file.
+  Session again("1\n");
+  runRandomFake(again, second);
+  EXPECT_EQ(fileText(again, "RUV.DAT"), aloneFile);
+}
+
+}  // namespace
+}  // namespace simengine

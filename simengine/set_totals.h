@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace simengine {
+
+/// The extremes of a group before its first observation: any observation
+/// replaces them.
+inline constexpr float kNoMaximumYet = -999999;
+inline constexpr float kNoMinimumYet = 999999;
+
+/// The sum, the sum of squares and the extremes of one group's observations.
+/// The sums are kept in double precision: data far from zero (a scale moved
+/// by 100,000) would otherwise lose their spread in the rounding.
+struct GroupTotals {
+  double sum = 0;
+  double sumSq = 0;
+  float max = kNoMaximumYet;
+  float min = kNoMinimumYet;
+
+  /// One observation x with its square x2.
+  void add(float x, double x2) {
+    sum += x;
+    sumSq += x2;
+    if (x >= max) max = x;
+    if (x <= min) min = x;
+  }
+  /// The totals of more observations, added after these.
+  void merge(const GroupTotals& o) {
+    sum += o.sum;
+    sumSq += o.sumSq;
+    if (o.max >= max) max = o.max;
+    if (o.min <= min) min = o.min;
+  }
+};
+
+/// The totals of both groups over observations of an experiment, of the
+/// experiments of a chunk, or of a whole set.
+struct ObservationTotals {
+  GroupTotals a;
+  GroupTotals b;
+
+  void merge(const ObservationTotals& o) {
+    a.merge(o.a);
+    b.merge(o.b);
+  }
+};
+
+/// What one experiment leaves for its set: the totals of all its
+/// observations, the step of its significant test and the last step it was
+/// tested at. The set adds these up in experiment order, so that its result
+/// is the same however many workers ran its experiments.
+struct ExperimentOutcome {
+  ObservationTotals totals;
+  int rejectedAt = 0;  ///< 0: no test was significant.
+  int lastTested = 0;  ///< 0: no test was made.
+};
+
+/// The totals of a set so far. Tables are indexed by step, 1 to 500; place 0
+/// is unused. A new set starts from a default one.
+struct SetTotals {
+  static constexpr int kMaxSteps = 500;
+
+  ObservationTotals observations;  ///< Over every observation of the set.
+  /// Experiments whose first significant test fell on the step.
+  std::array<std::int64_t, kMaxSteps + 1> rejections{};
+  /// A test was made at the step in at least one experiment.
+  std::array<bool, kMaxSteps + 1> tested{};
+  std::int64_t experimentsRun = 0;  ///< Experiments added.
+  /// The last step marked in `tested` so far.
+  int testedThrough = 0;
+};
+
+/// The progress figures of the set in progress, as its blocks and the halt
+/// screen show them.
+struct SetProgress {
+  float experimentNumber = 0;  ///< The experiment in progress.
+  float experimentsLeft = 0;
+  float percentDone = 0;
+  float minutesUsed = 0;  ///< Since the start of the set, as last measured.
+};
+
+/// The summary of the last completed set, for the halt screen; all 0 until
+/// a set completes.
+struct CompletedSet {
+  float shift = 0;
+  float pInterim = 0;
+  float pFinal = 0;
+  float maxSampleSize = 0;
+  float overallPower = 0;  ///< Per cent.
+};
+
+}  // namespace simengine

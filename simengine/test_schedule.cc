@@ -1,0 +1,30 @@
+#include "simengine/test_schedule.h"
+
+#include <algorithm>
+
+namespace simengine {
+
+TestSchedule makeTestSchedule(const SimulationSpec& spec) {
+  TestSchedule schedule;
+  const float most = static_cast<float>(TestSchedule::kMaxSteps);
+  const float size = std::min(spec.maxSampleSize, most);
+  schedule.steps = size >= 1 ? static_cast<int>(size) : 0;
+  float sinceTest = 1;
+  float testsDone = 0;
+  for (int s = 1; s <= schedule.steps; ++s) {
+    const float step = static_cast<float>(s);
+    const bool final = step == spec.maxSampleSize;
+    const bool interim =
+        sinceTest >= spec.interimStep && testsDone + 1 <= spec.interimTests && s >= 2;
+    if ((final || interim) && s >= 2) {
+      sinceTest = 0;
+      schedule.testAt[s] = true;
+      schedule.nominalP[s] = final ? spec.criticalPFinal : spec.criticalPInterim;
+      testsDone += 1;
+    }
+    sinceTest += 1;
+  }
+  return schedule;
+}
+
+}  // namespace simengine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+#include "simengine/simulation_spec.h"
+
+namespace simengine {
+
+/// The steps at which an experiment that never becomes significant is
+/// tested, and the nominal P of each.
+struct TestSchedule {
+  static constexpr int kMaxSteps = 500;
+  int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
+  std::array<bool, kMaxSteps + 1> testAt{};
+  std::array<float, kMaxSteps + 1> nominalP{};
+};
+
+/// The schedule of the set: interim tests when at least interimStep steps
+/// have passed since the last test, at most interimTests of them, never at
+/// step 1; the final test at the step equal to maxSampleSize. A test needs
+/// two observations per group, so a maximum sample size of 1 has no test.
+TestSchedule makeTestSchedule(const SimulationSpec& spec);
+
+}  // namespace simengine
