@@ -27,7 +27,7 @@ constexpr simengine::SimulatorRules kRules{
     .sampleSizeLimit = 500,
     .autoScreenLine = "  XXX Auto option: Starting next set of simulations!",
     .autoFileLine = "  XXX Auto option: Starting next set of simulations!",
-    .binomialGuard = true,
+    .requireMeasurableDifference = true,
 };
 
 constexpr std::string_view kBinomialLine =

@@ -32,7 +32,7 @@ constexpr simengine::SimulatorRules kRules{
     .sampleSizeLimit = 100,
     .autoScreenLine = "  XXX Auto mode: Starting next set of simulations!",
     .autoFileLine = "  XXX Chimp mode: Starting next set of simulations!",
-    .binomialGuard = false,
+    .requireMeasurableDifference = false,
 };
 
 }  // namespace
