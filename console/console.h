@@ -48,6 +48,15 @@ class Console final : public LineWriter, private FailureHandler {
   /// A seed from the system's entropy source.
   std::uint64_t entropySeed();
 
+  /// Whether a person reads the screen as it is written (a terminal),
+  /// rather than a file or a pipe that takes every byte.
+  bool screenIsTerminal() const { return screen_.isTerminal(); }
+  /// The clock's pace for a progress display (Clock::startPacing): paceDue
+  /// is a flag test, true at once and then about once a period.
+  void startPacing(std::chrono::milliseconds period) { clock_.startPacing(period); }
+  void stopPacing() { clock_.stopPacing(); }
+  bool paceDue() { return clock_.paceDue(); }
+
   /// From now on F9 is noticed. Arming again is harmless.
   void armInterruptKey() {
     keyboard_.arm();

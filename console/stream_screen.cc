@@ -23,7 +23,7 @@ StreamScreen::StreamScreen(int fd, bool terminal) : fd_(fd), terminal_(terminal)
   ticker_ = std::thread([this] { tick(); });
 }
 
-StreamScreen::StreamScreen(std::string* sink) : sink_(sink) {}
+StreamScreen::StreamScreen(std::string* sink, bool terminal) : terminal_(terminal), sink_(sink) {}
 
 StreamScreen::~StreamScreen() {
   if (ticker_.joinable()) {

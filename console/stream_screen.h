@@ -22,8 +22,9 @@ class StreamScreen : public Screen {
   /// Writes to a file descriptor; `terminal` chooses the terminal's clear
   /// sequence over a form feed.
   StreamScreen(int fd, bool terminal);
-  /// Writes into `sink` (tests); a clear is a form feed.
-  explicit StreamScreen(std::string* sink);
+  /// Writes into `sink` (tests); a clear is a form feed, or with `terminal`
+  /// the terminal's sequence.
+  explicit StreamScreen(std::string* sink, bool terminal = false);
   ~StreamScreen() override;
 
   void write(std::string_view cp437) override;
@@ -34,6 +35,7 @@ class StreamScreen : public Screen {
   void writeEncoded(std::string_view bytes) override;
   void flush() override;
   void showElsewhere(std::string_view line) override;
+  bool isTerminal() const override { return terminal_; }
 
  private:
   void maybeFlush();

@@ -1,11 +1,11 @@
 #include "ruvdat/design.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <stdexcept>
 
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/normal_theory.h"
 
 namespace ruvdat {
@@ -155,36 +155,6 @@ std::vector<DesignLook> designBoundary(int looks, double level, const Boundary& 
   return out;
 }
 
-std::string plainDecimal(double value, int significant) {
-  // The digits and the exponent, correctly rounded, then set out without
-  // an exponent.
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
-  const std::string text(buffer, result.ptr);
-  const std::size_t e = text.find('e');
-  std::string digits;
-  for (std::size_t i = 0; i < e; ++i) {
-    if (text[i] != '.') digits += text[i];
-  }
-  const int exponent = std::stoi(text.substr(e + 1));
-  std::string out;
-  if (exponent < 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-    out = digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
-  } else {
-    out = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-          digits.substr(static_cast<std::size_t>(exponent) + 1);
-  }
-  // Trailing zeros of the decimals say nothing.
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-  }
-  return out;
-}
-
 std::string boundaryTitle(const Boundary& boundary) {
   switch (boundary.kind) {
     case BoundaryKind::pocock:
@@ -218,10 +188,7 @@ std::string designText(const std::vector<DesignLook>& design, const Boundary& bo
   };
   out += "look  critical z      nominal P  cumulative level %\n";
   for (std::size_t k = 0; k < design.size(); ++k) {
-    // The critical z to four decimals.
-    char z[32];
-    const auto end = std::to_chars(z, z + sizeof z, design[k].critical, std::chars_format::fixed, 4).ptr;
-    const std::string zText(z, end);
+    const std::string zText = fixedDecimal(design[k].critical, 4);
     out += column(std::to_string(k + 1), 4) + column(zText, 12) + column(plainDecimal(design[k].nominalP, 4), 15) +
            column(plainDecimal(100.0 * design[k].cumulativeLevel, 4), 20) + "\n";
   }

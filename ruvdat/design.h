@@ -40,10 +40,6 @@ std::vector<DesignLook> designBoundary(int looks, double level, const Boundary& 
 /// The most looks `ruvdat design` works out.
 inline constexpr int kMostDesignLooks = 50;
 
-/// A positive number in plain decimal digits (no exponent), rounded to
-/// `significant` significant digits: 0.000002537, 0.02067, 2.5.
-std::string plainDecimal(double value, int significant);
-
 /// The boundary's name as a table's title says it ("O'Brien-Fleming").
 std::string boundaryTitle(const Boundary& boundary);
 

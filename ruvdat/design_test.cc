@@ -150,19 +150,6 @@ TEST(DesignBoundary, RefusesWhatHasNoDesign) {
   EXPECT_NO_THROW(designBoundary(5, 0.005, {BoundaryKind::haybittlePeto}));
 }
 
-TEST(PlainDecimal, WritesNoExponent) {
-  const struct {
-    double value;
-    int digits;
-    const char* text;
-  } cases[] = {
-      {2.53654e-06, 4, "0.000002537"}, {0.0206715, 4, "0.02067"}, {0.025, 4, "0.025"},
-      {2.5, 4, "2.5"},                 {100, 4, "100"},           {1.36124e-12, 4, "0.000000000001361"},
-      {0.099996, 4, "0.1"},            {12345.6, 3, "12300"},     {0.0079070, 4, "0.007907"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(plainDecimal(c.value, c.digits), c.text) << c.value;
-}
-
 TEST(DesignText, ArgumentFirstThenTheTable) {
   const std::vector<DesignLook> d = designBoundary(5, 0.025, {BoundaryKind::obrienFleming});
   EXPECT_EQ(designText(d, {BoundaryKind::obrienFleming}, "2.5"),
