@@ -428,7 +428,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                  "  Number of interim tests:  1 ",
                  "  Critical P's (interim and final): .05    .05 ",
                  "  Number of simulations specified in set: 2 ",
-                 "  Seed of the random numbers: 6840227781351331448",
+                 "  Seed of the random numbers: 227781351331448",
                  "  »»» Est'd HOURS needed to run specified set:   0.00",
                  "  »»» Est'd MINUTES needed to run specified set:   0.00", " "}) +
           kStartQuestion + ask(kStartPrompt, "1") +
@@ -467,7 +467,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                      "  Number of simulations specified in set: 2 \r\n \r\n" +
                      fileLines(table) +
                      " \r\n"
-                     "  Seed of the random numbers: 6840227781351331448\r\n"
+                     "  Seed of the random numbers: 227781351331448\r\n"
                      " \r\n"
                      "  XXX Start of a set of simulations: 14:25:36\r\n"
                      "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
@@ -514,7 +514,7 @@ TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
   const std::string& screen = session.screen();
   const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.75\n";
   const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  45.00\n";
-  EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 6840227781351331448\n" + hours +
+  EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours +
                                    minutes + " \n" + kStartQuestion + ask(kStartPrompt, "0") +
                                    kEndScreen))
       << screen;

@@ -85,14 +85,16 @@ std::vector<std::string> cutBefore(const std::string& file, const std::string& m
   return blocks;
 }
 
-Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory, const std::string& path) {
+Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory, const std::string& path,
+                  const std::string& standardOutput) {
   const std::string outPath = directory + "/.ruvdat-out";
   const std::string errPath = directory + "/.ruvdat-err";
   const std::string program = console::testing::executablePath("ruvdat");
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = standardOutput.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                           : open(standardOutput.c_str(), O_WRONLY);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(126);
