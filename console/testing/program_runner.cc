@@ -61,6 +61,7 @@ bool becomeNobody() {
                                const RunOptions& options) {
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);
+  if (!options.searchPath.empty()) setenv("PATH", options.searchPath.c_str(), 1);
   if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
   if (options.screen != nullptr) {
     const int screen = open(options.screen, O_WRONLY | O_CLOEXEC);
