@@ -78,6 +78,9 @@ class Console final : public LineWriter, private FailureHandler {
   [[noreturn]] void endProgram();
   /// Ends the program at once with the failure's line, status 1.
   [[noreturn]] void fail(std::string_view message) override;
+  /// Shows a line about how the program runs beside the screen (standard
+  /// error), leaving the screen's texts as they are.
+  void note(std::string_view line);
 
   /// Opens for writing behind the contents; a missing file is created.
   /// A name that is no regular file or device fails ("Permission denied").

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <regex>
 #include <string>
@@ -71,7 +74,11 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
   for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
   const auto version = runRuvdat({"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("ruvdat [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.out;
+  // In the suite's form, as the other programs give it.
+  EXPECT_EQ(version.out, "ruvdat (sequential-planning-suite) 1.0\n");
+  const auto shortHelp = runRuvdat({"-h"}, dir.path());
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
 }
 
 TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
@@ -200,6 +207,47 @@ TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
   const auto png = runRuvdat({"plot", "--set", "1", "--out", "one.PNG"}, dir.path());
   ASSERT_EQ(png.status, 0) << png.err;
   EXPECT_TRUE(dir.file("one.PNG").starts_with("\x89PNG\r\n"));
+}
+
+TEST(RuvdatOutput, AFailedWriteIsOneLineAndFailure) {
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  const std::vector<std::vector<std::string>> cases = {
+      {"sets"}, {"steps"}, {"steps", "--set", "2"}, {"--help"}, {"-h"}, {"--version"}};
+  for (const auto& args : cases) {
+    const auto o = runRuvdat(args, dir.path(), "/usr/local/bin:/usr/bin:/bin", "/dev/full");
+    EXPECT_EQ(o.status, 1) << args[0];
+    EXPECT_EQ(o.err, "ruvdat: cannot write the standard output: No space left on device\n") << args[0];
+  }
+}
+
+TEST(RuvdatOutput, InputThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() + "/RUV.DAT").c_str(), 0600), 0);
+  const auto fifo = runRuvdat({"sets"}, dir.path());
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "ruvdat: cannot read RUV.DAT: it is not a regular file\n");
+  const auto zero = runRuvdat({"sets", "/dev/zero"}, dir.path());
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.err, "ruvdat: cannot read /dev/zero: it is not a regular file\n");
+}
+
+TEST(RuvdatPlot, GnuplotWritesANameOfItsOwnThatRuvdatRenames) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  TempDir dir;
+  dir.writeFile("RUV.DAT", automaticRunFile());
+  // A name gnuplot would take as a command to run, and one to convert.
+  for (const std::string name : {"|touch PWNED #.svg", "Gr\xC3\xB6\xC3\x9F" "e.png"}) {
+    const auto o = runRuvdat({"plot", "--out", name}, dir.path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string picture = dir.file(name);
+    EXPECT_TRUE(name.ends_with(".svg") ? picture.ends_with("</svg>\n\n") || picture.ends_with("</svg>\n")
+                                       : picture.starts_with("\x89PNG"))
+        << name;
+  }
+  EXPECT_TRUE(dir.file("PWNED").empty());
+  EXPECT_NE(::access((dir.path() + "/PWNED").c_str(), F_OK), 0);
 }
 
 TEST(AutomaticRun, TheRaisedParameterOrNone) {

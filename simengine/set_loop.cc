@@ -242,19 +242,22 @@ class WorkersOfSet {
     clock_.set(run.engine.startTime, 0);
   }
 
-  void run(int threads) {
+  /// False when no worker could be started: nothing of the set is done.
+  bool run(int threads) {
     OrderedChunks pool(threads, chunks_,
                        [this](OrderedChunks& self, std::int64_t chunk, int slot, int worker) {
                          runChunk(self, chunk, slot, worker);
                        });
     console::Console& con = run_.console;
+    noteWorkers(pool.workers(), threads);
+    if (pool.workers() == 0) return false;
     auto watch = [&] {
       if (con.interruptKeyPressed()) [[unlikely]]
         halt(pool);
       if (pace_.paced()) drawWhenDue(pool);
     };
     for (; awaited_ < chunks_; ++awaited_) {
-      pool.await(awaited_, watch);
+      if (!pool.await(awaited_, watch)) con.fail("Out of memory");
       watch();
       takeUp(slotOf(awaited_));
       pool.release(awaited_);
@@ -264,6 +267,7 @@ class WorkersOfSet {
     }
     // The set's last block, always.
     if (pace_.paced() && drawn_ < count_) draw(count_);
+    return true;
   }
 
  private:
@@ -279,6 +283,22 @@ class WorkersOfSet {
 
   ChunkSlot& slotOf(std::int64_t chunk) {
     return cache_.slots[static_cast<std::size_t>(OrderedChunks::slotOf(chunk))];
+  }
+
+  /// Says once, beside the screen, that fewer workers run than were asked
+  /// for (the system would start no more), and again only when that
+  /// number changes.
+  void noteWorkers(int started, int asked) {
+    int& noted = run_.engine.workersNoted;
+    if (started == asked || started == noted) return;
+    noted = started;
+    console::Console& con = run_.console;
+    if (started == 0) {
+      con.note("No worker thread could be started: the set runs on the program's own thread.");
+      return;
+    }
+    con.note("Only " + std::to_string(started) + " of " + std::to_string(asked) +
+             " worker threads could be started: the set runs on " + std::to_string(started) + ".");
   }
 
   /// A worker's part: the chunk's experiments into its slot, each with its
@@ -398,7 +418,7 @@ class WorkersOfSet {
 /// The experiments on worker threads; see WorkersOfSet.
 void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads,
                   BlockPace& pace) {
-  WorkersOfSet(run, work, count, threads, pace).run(threads);
+  if (!WorkersOfSet(run, work, count, threads, pace).run(threads)) runInline(run, work, count, pace);
 }
 
 }  // namespace

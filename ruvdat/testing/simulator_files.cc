@@ -73,9 +73,14 @@ std::vector<std::string> cutBefore(const std::string& file, const std::string& m
   return blocks;
 }
 
-Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory, const std::string& path) {
+Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory, const std::string& path,
+                  const std::string& standardOutput) {
   const console::testing::Outcome run = console::testing::run(
-      "ruvdat", "", directory, {.arguments = args, .errorsApart = true, .searchPath = path});
+      "ruvdat", "", directory,
+      {.screen = standardOutput.empty() ? nullptr : standardOutput.c_str(),
+       .arguments = args,
+       .errorsApart = true,
+       .searchPath = path});
   return {run.status, run.output, run.errors};
 }
 
