@@ -309,8 +309,9 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
   }
   // Every tested step: in order within the set, its P that of its test, its
   // critical t that of its degrees of freedom, its power a count of
-  // experiments, and the cumulative power the sum so far.
-  float cumulative = 0;
+  // experiments, and the cumulative power the count so far over the
+  // experiments, rounded once.
+  long significant = 0;
   long last = 0;
   for (const TestedStep& s : got.steps) {
     const long k = std::stol(s.step);
@@ -322,14 +323,14 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
     const simengine::CriticalTSearch t = simengine::searchCriticalT(p, static_cast<float>(2 * k - 2));
     EXPECT_EQ(s.t, t.exists && std::isfinite(t.value) ? shown(t.value) : "") << k;
     // The power as the engine works it out from a count of experiments.
-    std::optional<float> power;
-    for (int r = 0; r <= static_cast<int>(want.experiments) && !power; ++r) {
-      const float candidate = static_cast<float>(r) * 100 / want.experiments;
-      if (s.power == shown(candidate)) power = candidate;
+    std::optional<int> count;
+    for (int r = 0; r <= static_cast<int>(want.experiments) && !count; ++r) {
+      if (s.power == shown(static_cast<float>(r) * 100 / want.experiments)) count = r;
     }
-    ASSERT_TRUE(power) << k << " " << s.power;
-    cumulative = cumulative + *power;
-    EXPECT_EQ(s.cumulativePower, shown(cumulative)) << k;
+    ASSERT_TRUE(count) << k << " " << s.power;
+    significant += *count;
+    EXPECT_EQ(s.cumulativePower, shown(static_cast<float>(static_cast<double>(significant) * 100 / want.experiments)))
+        << k;
   }
   if (!got.steps.empty()) {
     EXPECT_EQ(got.overallPower, got.steps.back().cumulativePower);
