@@ -17,6 +17,7 @@
 #include "console/number_format.h"
 #include "console/rounding.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "ruvb/ruvb.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvm/information.h"
@@ -26,6 +27,8 @@
 
 namespace ruvdat {
 namespace {
+
+using console::testing::count;
 
 /// A number as the file writes it, without its blanks.
 std::string shown(float value) {
@@ -334,12 +337,6 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
   }
 }
 
-std::size_t countOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
   Draw draw(20261225);
   std::vector<ProgramRun> runs;
@@ -375,12 +372,12 @@ TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
   const RuvContents c = readRuvContents(file);
   EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
   ASSERT_EQ(c.sets.size(), expected.size());
-  ASSERT_EQ(countOf(file, "  Normal end of run.\r\n"), expected.size());
+  ASSERT_EQ(static_cast<std::size_t>(count(file, "  Normal end of run.\r\n")), expected.size());
   // Lines the writers broke are part of this file, of each kind that can be
   // broken: a step line before its cumulative power, an interval before its
   // proportion.
-  EXPECT_GT(countOf(file, "*Proportion:\r\n"), 0u);
-  EXPECT_GT(countOf(file, "   \r\n"), 0u);
+  EXPECT_GT(count(file, "*Proportion:\r\n"), 0);
+  EXPECT_GT(count(file, "   \r\n"), 0);
   std::size_t tested = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     Expected want = expected[i];
@@ -390,7 +387,7 @@ TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
     tested += c.sets[i].steps.size();
   }
   // Every tested step of the file is read: each has its "  P:".
-  EXPECT_EQ(tested, countOf(file, "  P: "));
+  EXPECT_EQ(tested, static_cast<std::size_t>(count(file, "  P: ")));
 }
 
 }  // namespace
