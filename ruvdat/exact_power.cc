@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 #include "ruvb/populations.h"
 #include "simengine/critical_t.h"
@@ -62,6 +63,29 @@ struct Mass {
   double& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
 };
 
+// Runs work(first, after) over 0 .. count split into blocks, on several
+// threads when the whole is worth it (`cost` multiply-adds). Each block
+// writes cells of its own only, so the figures are the same on any number
+// of threads.
+template <class Work>
+void inBlocks(int count, double cost, const Work& work) {
+  constexpr double kWorthAThread = 4e6;
+  const int threads = static_cast<int>(
+      std::min<double>({static_cast<double>(std::max(1u, std::thread::hardware_concurrency())), 8.0,
+                        std::max(1.0, cost / kWorthAThread), static_cast<double>(count)}));
+  if (threads <= 1) {
+    work(0, count);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    const int first = static_cast<int>(static_cast<long>(count) * t / threads);
+    const int after = static_cast<int>(static_cast<long>(count) * (t + 1) / threads);
+    pool.emplace_back([&work, first, after] { work(first, after); });
+  }
+  for (std::thread& t : pool) t.join();
+}
+
 // The mass after further draws: each row moves by the 1's drawn in group A,
 // each column by those in group B, the two independent.
 Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
@@ -71,29 +95,36 @@ Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
   byRows.rows = m.rows + static_cast<int>(a.terms.size()) - 1;
   byRows.columns = m.columns;
   byRows.cells.assign(static_cast<std::size_t>(byRows.rows) * byRows.columns, 0.0);
-  for (int r = 0; r < m.rows; ++r) {
-    const double* from = &m.at(r, 0);
-    for (std::size_t i = 0; i < a.terms.size(); ++i) {
-      double* to = &byRows.at(r + static_cast<int>(i), 0);
-      const double w = a.terms[i];
-      for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
+  const int aTerms = static_cast<int>(a.terms.size());
+  inBlocks(byRows.rows, static_cast<double>(m.rows) * m.columns * aTerms, [&](int first, int after) {
+    for (int r = first; r < after; ++r) {
+      double* to = &byRows.at(r, 0);
+      // Output row r takes row r - i of the mass with the chance of i more 1's.
+      for (int i = std::max(0, r - m.rows + 1); i <= std::min(r, aTerms - 1); ++i) {
+        const double* from = &m.at(r - i, 0);
+        const double w = a.terms[static_cast<std::size_t>(i)];
+        for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
+      }
     }
-  }
+  });
   Mass out;
   out.aFirst = byRows.aFirst;
   out.bFirst = m.bFirst + b.first;
   out.rows = byRows.rows;
   out.columns = m.columns + static_cast<int>(b.terms.size()) - 1;
   out.cells.assign(static_cast<std::size_t>(out.rows) * out.columns, 0.0);
-  for (int r = 0; r < out.rows; ++r) {
-    const double* from = &byRows.at(r, 0);
-    double* to = &out.at(r, 0);
-    for (int c = 0; c < byRows.columns; ++c) {
-      const double v = from[c];
-      if (v == 0.0) continue;
-      for (std::size_t j = 0; j < b.terms.size(); ++j) to[c + static_cast<int>(j)] += v * b.terms[j];
-    }
-  }
+  inBlocks(out.rows, static_cast<double>(byRows.rows) * byRows.columns * static_cast<double>(b.terms.size()),
+           [&](int first, int after) {
+             for (int r = first; r < after; ++r) {
+               const double* from = &byRows.at(r, 0);
+               double* to = &out.at(r, 0);
+               for (int c = 0; c < byRows.columns; ++c) {
+                 const double v = from[c];
+                 if (v == 0.0) continue;
+                 for (std::size_t j = 0; j < b.terms.size(); ++j) to[c + static_cast<int>(j)] += v * b.terms[j];
+               }
+             }
+           });
   return out;
 }
 
