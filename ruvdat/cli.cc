@@ -8,8 +8,10 @@
 #include <optional>
 #include <sstream>
 
+#include "ruvdat/design_command.h"
 #include "ruvdat/plot.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 
 #ifndef RUVDAT_VERSION
@@ -19,7 +21,8 @@
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]";
+    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
+    "       ruvdat design --looks K --level A --boundary KIND";
 
 namespace {
 
@@ -34,6 +37,12 @@ constexpr const char* kHelp =
     "                  at the step and the cumulative power.\n"
     "  plot            a picture: an 80-column chart on the terminal, or with\n"
     "                  --out a file in SVG or PNG (needs gnuplot).\n"
+    "  design          the nominal P of each of K equally spaced one-sided\n"
+    "                  tests with overall level A per cent under normal\n"
+    "                  theory, as the --nominal-p option of RUVM and RUVB and\n"
+    "                  as a table. KIND: pocock, obrien-fleming,\n"
+    "                  haybittle-peto, power-family DELTA, spending-obf or\n"
+    "                  spending-pocock.\n"
     "  --set K         only set K (counted from 1 in file order); for plot the\n"
     "                  cumulative power of the set step by step. Without it,\n"
     "                  plot shows the overall power of every set: against the\n"
@@ -91,6 +100,8 @@ std::optional<std::string> load(const std::string& path, std::string& contents) 
 }  // namespace
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // design reads no file and has options of its own.
+  if (!args.empty() && args[0] == "design") return runDesign({args.begin() + 1, args.end()}, out, err);
   auto usage = [&err]() {
     err << kUsage << "\n";
     return 2;
@@ -182,6 +193,15 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "ruvdat: " << o.file << " holds " << contents.sets.size()
         << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *o.set << "\n";
     return 1;
+  }
+  // A set too large for its exact power gets the column empty, and a line
+  // that says why.
+  for (std::size_t i = 0; i < contents.sets.size(); ++i) {
+    if (o.set && *o.set != i + 1) continue;
+    if (exactPowerTooLarge(contents.sets[i])) {
+      err << "ruvdat: set " << i + 1 << " (" << contents.sets[i].maxSampleSize << " per group, "
+          << contents.sets[i].steps.size() << " tested steps) is too large for the exact power: it is left out\n";
+    }
   }
   if (o.command == "sets") {
     out << setsCsv(contents.sets);

@@ -14,6 +14,9 @@
 namespace ruvdat {
 namespace {
 
+// A cell's test costs about as much as this many multiply-adds.
+constexpr double kTestCost = 150.0;
+
 // A binomial distribution's terms from `first` on.
 struct Kernel {
   int first = 0;
@@ -158,7 +161,32 @@ Mass trimmed(Mass& m) {
   return out;
 }
 
+// The counts of 1's in n draws with chance p that the cut binomial tails
+// keep: 1e-20 of the largest term lies some 9.6 standard deviations out.
+double windowWidth(int n, double p) {
+  if (p <= 0.0 || p >= 1.0) return 1.0;
+  return std::min(n + 1.0, 2.0 * std::ceil(9.7 * std::sqrt(n * p * (1.0 - p))) + 1.0);
+}
+
 }  // namespace
+
+double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>& tests) {
+  // Measured: a multiply-add of the moves about 1 ns with its loop, a
+  // cell's test about 150 ns.
+  constexpr double kMove = 1.0;
+  constexpr double kTest = kTestCost * kMove;
+  double work = 0.0;
+  int step = 0;
+  for (const StepTest& t : tests) {
+    const int m = t.step - step;
+    const double rowsBefore = windowWidth(step, shareA), columnsBefore = windowWidth(step, shareB);
+    const double rows = windowWidth(t.step, shareA), columns = windowWidth(t.step, shareB);
+    work += kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) + rows * columnsBefore * windowWidth(m, shareB));
+    work += kTest * rows * columns;
+    step = t.step;
+  }
+  return work;
+}
 
 double drawnShareOfOnes(float present) {
   if (!(present >= 0.0f && present <= 1.0f)) throw std::invalid_argument("a proportion lies outside 0 to 1");
@@ -182,6 +210,9 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB, const 
       throw std::invalid_argument("the tested steps must increase from 2 on");
     }
   }
+  if (exactPowerWork(shareA, shareB, tests) > kMostExactWork) {
+    throw ExactPowerTooLarge("too large for the exact power");
+  }
   std::vector<double> cumulative;
   double rejected = 0.0;
   Mass mass;
@@ -193,20 +224,26 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB, const 
       step = t.step;
       const float critical =
           simengine::searchCriticalT(static_cast<float>(t.nominalP), static_cast<float>(2 * t.step - 2)).value;
-      double exits = 0.0;
-      for (int r = 0; r < mass.rows; ++r) {
-        const double a = mass.aFirst + r;
-        for (int c = 0; c < mass.columns; ++c) {
-          double& cell = mass.at(r, c);
-          if (cell == 0.0) continue;
-          const double b = mass.bFirst + c;
-          if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true).significant) {
-            exits += cell;
-            cell = 0.0;
+      // Each row's exits on their own, then summed in row order: the same
+      // figure on any number of threads.
+      std::vector<double> rowExits(static_cast<std::size_t>(mass.rows), 0.0);
+      inBlocks(mass.rows, kTestCost * mass.rows * mass.columns, [&](int first, int after) {
+        for (int r = first; r < after; ++r) {
+          const double a = mass.aFirst + r;
+          double exits = 0.0;
+          for (int c = 0; c < mass.columns; ++c) {
+            double& cell = mass.at(r, c);
+            if (cell == 0.0) continue;
+            const double b = mass.bFirst + c;
+            if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true).significant) {
+              exits += cell;
+              cell = 0.0;
+            }
           }
+          rowExits[static_cast<std::size_t>(r)] = exits;
         }
-      }
-      rejected += exits;
+      });
+      for (double exits : rowExits) rejected += exits;
       mass = trimmed(mass);
     }
     cumulative.push_back(std::min(rejected, 1.0));
