@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/number_format.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -129,6 +130,10 @@ void BM_EngineExperiments(benchmark::State& state) {
   ruvm::MeasurementRun run(con);
   fillMeasurement(run.measurement);
   run.spec = benchmarkSet(1);
+  if (state.range(0) > 0) {
+    run.spec.maxSampleSize = static_cast<float>(state.range(0));
+    run.spec.interimStep = 1;
+  }
   simengine::SetWork work;
   simengine::prepareSetWork(run, work);
   simengine::KeyedStream stream;
@@ -147,7 +152,59 @@ void BM_EngineExperiments(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EngineExperiments);
+// Argument: the maximum sample size (0: the set's 100).
+BENCHMARK(BM_EngineExperiments)->Arg(0)->Arg(1);
+
+// The floor under the work around an experiment on the thread that writes
+// the screen: the same progress block (the bytes of experiment k of 100,000,
+// its time-left line with a fixed time) formatted by the suite's renderings
+// into the screen's bytes and written to a file 64 kB at a time; time per
+// block.
+void BM_BlockFloor(benchmark::State& state) {
+  char path[] = "/tmp/engine-bench-floor-XXXXXX";
+  const int fd = mkstemp(path);
+  std::string out;
+  out.reserve(1 << 17);
+  const std::string_view raquo = "\xC2\xBB\xC2\xBB\xC2\xBB";
+  std::int64_t k = 0;
+  for (auto _ : state) {
+    if (k == 100000) {
+      k = 0;
+      state.PauseTiming();
+      if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) state.SkipWithError("file");
+      state.ResumeTiming();
+    }
+    ++k;
+    const float number = static_cast<float>(k);
+    const float left = 100000 - number;
+    const float percent = number / (number + left) * 100;
+    const float minutes = 0.001f * left;
+    out += "  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n";
+    out += "  Program RUVM - simulation running...\n";
+    out += "  *** Simulation performed was number:";
+    out += console::formatNumber(number);
+    out += "\n  Simulations left in set:";
+    out += console::formatNumber(left);
+    out += "  Per cent done:";
+    out += console::formatNumber(percent);
+    out += "\n  ### To halt simulations touch F9 ###\n  14:25:36  ";
+    out += raquo;
+    out += console::formatTemplate(" Est'd time left, in hours: ###.##", minutes / 60);
+    out += "  ";
+    out += raquo;
+    out += console::formatTemplate(" In minutes: ###.##", minutes);
+    out += "\n \n";
+    if (out.size() >= (1 << 16)) {
+      if (::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+        state.SkipWithError("write");
+      out.clear();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  ::close(fd);
+  std::remove(path);
+}
+BENCHMARK(BM_BlockFloor);
 
 // A whole set end to end: its description and estimate, 100,000 experiments of example 2
 // (maximum sample size 100, 4 interim tests) with a progress block after

@@ -1,8 +1,12 @@
 #include "console/code_page.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace console {
@@ -91,6 +95,70 @@ void appendUtf8FromCp437(std::string& out, std::string_view cp437) {
     start = i;
   }
   out.append(data + start, size - start);
+}
+
+namespace {
+
+// The set a locale's name ends in ("de_DE.ISO-8859-1", "en_US.utf8", "C"),
+// spelt in any of the usual ways.
+Charset charsetOfName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return Charset::ascii;
+  std::string set;
+  for (const char c : name.substr(dot + 1)) {
+    if (c == '@') break;
+    if (c == '-' || c == '_') continue;
+    set.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  }
+  if (set == "utf8") return Charset::utf8;
+  if (set == "iso88591" || set == "latin1") return Charset::latin1;
+  return Charset::ascii;
+}
+
+}  // namespace
+
+Charset charsetOfEnvironment() {
+  // Read into a locale object of its own: the program's own locale, and
+  // with it every other rule of the C library, stays "C".
+  const locale_t local = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (local == static_cast<locale_t>(0)) {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value != nullptr && *value != '\0') return charsetOfName(value);
+    }
+    return Charset::ascii;
+  }
+  const std::string_view codeset = ::nl_langinfo_l(CODESET, local);
+  Charset charset = Charset::ascii;
+  if (codeset == "UTF-8") {
+    charset = Charset::utf8;
+  } else if (codeset == "ISO-8859-1") {
+    charset = Charset::latin1;
+  }
+  ::freelocale(local);
+  return charset;
+}
+
+void appendFromCp437(std::string& out, std::string_view cp437, Charset charset) {
+  if (charset == Charset::utf8) {
+    appendUtf8FromCp437(out, cp437);
+    return;
+  }
+  for (const char c : cp437) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+      continue;
+    }
+    const char16_t cp = kUpperHalf[byte - 0x80];
+    if (charset == Charset::latin1 && cp <= 0xFF) {
+      out.push_back(static_cast<char>(cp));
+    } else if (charset == Charset::ascii && byte == 0xAF) {
+      out.append(">>");
+    } else {
+      out.push_back('?');
+    }
+  }
 }
 
 std::string cp437FromUtf8(std::string_view utf8) {

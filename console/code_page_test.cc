@@ -1,6 +1,7 @@
 #include "console/code_page.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 namespace console {
 namespace {
@@ -63,6 +64,53 @@ TEST(CodePage, FromUtf8) {
       {"control characters but the tab", std::string("a\0\x1b\tb", 5), "a??\tb"},
   };
   for (const Case& c : cases) EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << c.name;
+}
+
+// Terminals that speak another set than UTF-8 get the texts in theirs: the
+// reports' sign in Latin-1 is its own byte, in ASCII ">>".
+TEST(CodePage, InTheLocalesCharacterSet) {
+  struct Case {
+    std::string cp437;
+    Charset charset;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"  \xAF\xAF\xAF Est'd", Charset::latin1, "  \xBB\xBB\xBB Est'd"},
+      {"  \xAF\xAF\xAF Est'd", Charset::ascii, "  >>>>>> Est'd"},
+      {"  \xAF\xAF\xAF Est'd", Charset::utf8, "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd"},
+      {"caf\x82 \xC9\xCD", Charset::latin1, "caf\xE9 ??"},
+      {"caf\x82 \xC9\xCD", Charset::ascii, "caf? ??"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "<";
+    appendFromCp437(out, c.cp437, c.charset);
+    EXPECT_EQ(out, "<" + c.bytes) << c.cp437;
+  }
+}
+
+TEST(CodePage, TheCharacterSetOfTheEnvironment) {
+  struct Case {
+    const char* lcAll;
+    const char* lang;
+    Charset charset;
+  };
+  const Case cases[] = {
+      {nullptr, "C.UTF-8", Charset::utf8},
+      {nullptr, "C", Charset::ascii},
+      {nullptr, nullptr, Charset::ascii},
+      {"POSIX", "C.UTF-8", Charset::ascii},
+      // Named, whether this machine has the locale or not.
+      {nullptr, "de_DE.ISO-8859-1", Charset::latin1},
+      {nullptr, "fr_FR.iso88591@euro", Charset::latin1},
+      {nullptr, "en_US.utf8", Charset::utf8},
+  };
+  for (const Case& c : cases) {
+    ::unsetenv("LC_CTYPE");
+    if (c.lcAll != nullptr) ::setenv("LC_ALL", c.lcAll, 1); else ::unsetenv("LC_ALL");
+    if (c.lang != nullptr) ::setenv("LANG", c.lang, 1); else ::unsetenv("LANG");
+    EXPECT_EQ(charsetOfEnvironment(), c.charset) << (c.lcAll ? c.lcAll : "-") << " "
+                                                 << (c.lang ? c.lang : "-");
+  }
 }
 
 }  // namespace

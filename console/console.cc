@@ -140,6 +140,11 @@ void Console::fail(std::string_view message) {
   throw ProgramEnd{1};
 }
 
+void Console::note(std::string_view line) {
+  screen_.flush();
+  screen_.showElsewhere(line);
+}
+
 std::string Console::pathOf(std::string_view name) const {
   std::string path = directory_;
   if (!path.empty() && path.back() != '/') path.push_back('/');

@@ -48,6 +48,15 @@ class Console final : public LineWriter, private FailureHandler {
   /// A seed from the system's entropy source.
   std::uint64_t entropySeed();
 
+  /// Whether a person reads the screen as it is written (a terminal),
+  /// rather than a file or a pipe that takes every byte.
+  bool screenIsTerminal() const { return screen_.isTerminal(); }
+  /// The clock's pace for a progress display (Clock::startPacing): paceDue
+  /// is a flag test, true at once and then about once a period.
+  void startPacing(std::chrono::milliseconds period) { clock_.startPacing(period); }
+  void stopPacing() { clock_.stopPacing(); }
+  bool paceDue() { return clock_.paceDue(); }
+
   /// From now on F9 is noticed. Arming again is harmless.
   void armInterruptKey() {
     keyboard_.arm();
@@ -69,6 +78,9 @@ class Console final : public LineWriter, private FailureHandler {
   [[noreturn]] void endProgram();
   /// Ends the program at once with the failure's line, status 1.
   [[noreturn]] void fail(std::string_view message) override;
+  /// Shows a line about how the program runs beside the screen (standard
+  /// error), leaving the screen's texts as they are.
+  void note(std::string_view line);
 
   /// Opens for writing behind the contents; a missing file is created.
   /// A name that is no regular file or device fails ("Permission denied").

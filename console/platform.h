@@ -34,6 +34,9 @@ class Screen {
   /// Shows a failure's line where it can still be seen once the screen can
   /// no longer be written (standard error).
   virtual void showElsewhere(std::string_view /*line*/) {}
+  /// Whether a person reads the screen as it is written (a terminal), rather
+  /// than a file or a pipe taking every byte.
+  virtual bool isTerminal() const { return false; }
 
   /// The error number of a write to the screen that failed, 0 while every
   /// write succeeds. A screen that failed drops what it is given.
@@ -85,6 +88,13 @@ class Clock {
   virtual std::chrono::system_clock::time_point wallTime() = 0;
   /// Seconds on a clock that never jumps; only differences mean anything.
   virtual double monotonicSeconds() = 0;
+
+  /// The pace of a progress display: from startPacing until stopPacing,
+  /// paceDue is true at once and then about once every `period`. A test of
+  /// a flag, so that a loop may ask on every round without reading the clock.
+  virtual void startPacing(std::chrono::milliseconds /*period*/) {}
+  virtual void stopPacing() {}
+  virtual bool paceDue() { return true; }
 };
 
 /// The system's entropy source, for seeding the simulators' generators.

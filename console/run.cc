@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "console/address_space.h"
+#include "console/code_page.h"
+#include "console/standard_streams.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
 #include "console/terminal.h"
@@ -23,6 +28,14 @@ int runDialogue(const Platform& platform, const Dialogue& dialogue) {
   } catch (const ProgramEnd& end) {
     // Both ways out have shown everything on the screen already.
     return end.status;
+  } catch (const std::bad_alloc&) {
+    // Under a limit on memory (ulimit -v): a failure like any other, with
+    // its line, rather than an abort.
+    try {
+      con.fail("Out of memory");
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
   }
 }
 
@@ -33,7 +46,11 @@ int runOnTerminal(const Dialogue& dialogue) {
   ::signal(SIGXFSZ, SIG_IGN);
   const bool typed = ::isatty(STDIN_FILENO) == 1;
   const bool shown = ::isatty(STDOUT_FILENO) == 1;
-  StreamScreen screen(STDOUT_FILENO, shown);
+  // A terminal of a type that knows no clear sequence (TERM=dumb) is
+  // cleared as a file is, with a form feed; the texts go out in the
+  // locale's character set.
+  StreamScreen screen(STDOUT_FILENO, shown && terminalClearsWithSequence(std::getenv("TERM")),
+                      charsetOfEnvironment());
   if (shown) endOnFreshLine(STDOUT_FILENO);
   std::unique_ptr<Keyboard> keyboard;
   if (typed) {
@@ -66,6 +83,17 @@ bool print(std::FILE* stream, std::string_view text) {
 /// what it asks for and returns the exit status.
 int answer(int argc, const char* const* argv, const ProgramIdentity& program,
            const std::function<int(const SimulatorOptions&)>& run) {
+  if (!openClosedStandardStreams()) {
+    // Standard error may be the stream that is closed: the line goes to the
+    // first of the two that can be written.
+    const std::string line =
+        std::string(program.name) + ": a standard stream is closed and /dev/null cannot be opened\n";
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+      [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line.data(), line.size());
+    }
+    return 1;
+  }
+  spareTheAddressSpaceUnderALimit();
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
   const CommandLine line = parseCommandLine(program, arguments);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 #include "console/code_page.h"
 #include "console/terminal.h"
@@ -17,13 +18,26 @@ constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-StreamScreen::StreamScreen(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
-  buffer_.reserve(kBufferLimit * 2);
-  encoded_.reserve(kBufferLimit * 3);
-  ticker_ = std::thread([this] { tick(); });
+bool terminalClearsWithSequence(const char* term) {
+  if (term == nullptr) return false;
+  const std::string_view type = term;
+  return !(type.empty() || type == "dumb" || type == "unknown");
 }
 
-StreamScreen::StreamScreen(std::string* sink) : sink_(sink) {}
+StreamScreen::StreamScreen(int fd, bool terminal, Charset charset)
+    : fd_(fd), terminal_(terminal), charset_(charset) {
+  buffer_.reserve(kBufferLimit * 2);
+  encoded_.reserve(kBufferLimit * 3);
+  try {
+    ticker_ = std::thread([this] { tick(); });
+  } catch (const std::system_error&) {
+    // No thread more for this program (a limit on processes): the writes
+    // read the clock themselves.
+    untimed_ = true;
+  }
+}
+
+StreamScreen::StreamScreen(std::string* sink, bool terminal) : terminal_(terminal), sink_(sink) {}
 
 StreamScreen::~StreamScreen() {
   if (ticker_.joinable()) {
@@ -58,6 +72,10 @@ void StreamScreen::clear() {
 }
 
 void StreamScreen::maybeFlush() {
+  if (untimed_ && std::chrono::steady_clock::now() >= nextFlush_) {
+    nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
+    flushDue_.store(true, std::memory_order_relaxed);
+  }
   if (buffer_.size() + encoded_.size() >= kBufferLimit ||
       flushDue_.load(std::memory_order_relaxed))
     flush();
@@ -65,17 +83,17 @@ void StreamScreen::maybeFlush() {
 
 void StreamScreen::encode(std::string_view cp437, std::string& out) const {
   if (!terminal_) {
-    appendUtf8FromCp437(out, cp437);
+    appendFromCp437(out, cp437, charset_);
     return;
   }
   std::size_t start = 0;
   for (std::size_t at = cp437.find('\f'); at != std::string_view::npos;
        at = cp437.find('\f', start)) {
-    appendUtf8FromCp437(out, cp437.substr(start, at - start));
+    appendFromCp437(out, cp437.substr(start, at - start), charset_);
     out += "\x1b[H\x1b[2J";
     start = at + 1;
   }
-  appendUtf8FromCp437(out, cp437.substr(start));
+  appendFromCp437(out, cp437.substr(start), charset_);
 }
 
 void StreamScreen::encodeBuffer() {
@@ -148,7 +166,7 @@ void StreamScreen::handOn(std::string_view more) {
 void StreamScreen::showElsewhere(std::string_view line) {
   if (sink_ != nullptr) return;
   std::string text;
-  appendUtf8FromCp437(text, line);
+  appendFromCp437(text, line, charset_);
   text.push_back('\n');
   std::size_t done = 0;
   while (done < text.size()) {

@@ -8,32 +8,40 @@
 #include <string_view>
 #include <thread>
 
+#include "console/code_page.h"
 #include "console/platform.h"
 
 namespace console {
 
-/// The screen as a byte stream in UTF-8: a terminal, a pipe, a file, or a
+/// Whether a terminal of the type `term` (the environment's TERM) clears
+/// with the usual sequence: not a dumb one, nor one of no known type.
+bool terminalClearsWithSequence(const char* term);
+
+/// The screen as a byte stream in the terminal's character set: a terminal, a pipe, a file, or a
 /// string in tests. Output is buffered and handed on when flushed, when the
 /// buffer is large, and at least every 100 ms while the program writes.
 /// A write that fails is kept as the screen's failure; a pipe whose reader
 /// has gone ends the program as such a pipe does, by its signal.
 class StreamScreen : public Screen {
  public:
-  /// Writes to a file descriptor; `terminal` chooses the terminal's clear
-  /// sequence over a form feed.
-  StreamScreen(int fd, bool terminal);
-  /// Writes into `sink` (tests); a clear is a form feed.
-  explicit StreamScreen(std::string* sink);
+  /// Writes to a file descriptor in `charset`; `terminal` chooses the
+  /// terminal's clear sequence over a form feed.
+  StreamScreen(int fd, bool terminal, Charset charset = Charset::utf8);
+  /// Writes into `sink` (tests); a clear is a form feed, or with `terminal`
+  /// the terminal's sequence.
+  explicit StreamScreen(std::string* sink, bool terminal = false);
   ~StreamScreen() override;
 
   void write(std::string_view cp437) override;
   void clear() override;
-  /// UTF-8, and on a terminal a form feed as the terminal's clear sequence.
+  /// The screen's character set, and on a terminal a form feed as the
+  /// terminal's clear sequence.
   void encode(std::string_view cp437, std::string& out) const override;
   /// Large texts go to the screen as they are, without being copied.
   void writeEncoded(std::string_view bytes) override;
   void flush() override;
   void showElsewhere(std::string_view line) override;
+  bool isTerminal() const override { return terminal_; }
 
  private:
   void maybeFlush();
@@ -45,6 +53,7 @@ class StreamScreen : public Screen {
 
   int fd_ = -1;
   bool terminal_ = false;
+  Charset charset_ = Charset::utf8;
   std::string* sink_ = nullptr;
   std::string buffer_;   ///< Code page 437, as written since encoded_.
   std::string encoded_;  ///< Bytes to hand on, before the buffer's.
@@ -55,6 +64,9 @@ class StreamScreen : public Screen {
   std::condition_variable tickStop_;
   bool stopping_ = false;
   std::thread ticker_;
+  /// No ticker could be started: the writes read the clock.
+  bool untimed_ = false;
+  std::chrono::steady_clock::time_point nextFlush_{};
 };
 
 }  // namespace console

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "console/pace_ticker.h"
 #include "console/platform.h"
 
 namespace console {
@@ -87,6 +88,12 @@ class SystemClock : public Clock {
  public:
   std::chrono::system_clock::time_point wallTime() override;
   double monotonicSeconds() override;
+  void startPacing(std::chrono::milliseconds period) override { pace_.start(period); }
+  void stopPacing() override { pace_.stop(); }
+  bool paceDue() override { return pace_.due(); }
+
+ private:
+  PaceTicker pace_;
 };
 
 /// The system's entropy source.

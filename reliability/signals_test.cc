@@ -254,7 +254,8 @@ TEST_P(BackgroundJob, SetGoesOnAndFgTakesTheTerminalBack) {
   const std::size_t continued = program.output().size();
   program.send("bg\r");
   std::size_t at = continued;
-  for (int shown = 0; shown < 300; ++shown) {
+  // Blocks keep coming, at the terminal's pace.
+  for (int shown = 0; shown < 10; ++shown) {
     ASSERT_TRUE(program.waitFor(kRunning, at)) << shown << program.output().substr(continued);
     at = program.output().find(kRunning, at) + 1;
   }

@@ -29,12 +29,12 @@ inline const std::vector<Simulator>& simulators() {
   static const std::vector<Simulator> all = {
       // Example distribution 2, information skipped, no transformation, type A.
       {"ruvm", "0\n", "1\n1\n2\n1\n1\n1\nA\n20\n1\n10\n.05\n.05\n5\n1\n",
-       "1\n1\n2\n1\n1\n1\nA\n500\n4\n.05\n.05\n500000\n1\n",
+       "1\n1\n2\n1\n1\n1\nA\n500\n4\n.05\n.05\n1000000000\n1\n",
        // An own scale of 20 intervals: its inspection pauses after 15.
        "1\n1\n1\n1\n20\n1\n1\nY\n"},
       // PA 0.3, PB 0.5.
       {"ruvb", "0\n", "1\n1\n0.3\n0.5\nY\n20\n1\n10\n.05\n.05\n5\n1\n",
-       "1\n1\n0.3\n0.5\nY\n500\n4\n.05\n.05\n500000\n1\n", ""},
+       "1\n1\n0.3\n0.5\nY\n500\n4\n.05\n.05\n1000000000\n1\n", ""},
   };
   return all;
 }

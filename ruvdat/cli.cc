@@ -1,22 +1,21 @@
 #include "ruvdat/cli.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
+#include "console/command_line.h"
 #include "ruvdat/design_command.h"
+#include "ruvdat/input_file.h"
+#include "ruvdat/picture_file.h"
 #include "ruvdat/plot.h"
+#include "ruvdat/plotter.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
-
-#ifndef RUVDAT_VERSION
-#define RUVDAT_VERSION "1.0"
-#endif
 
 namespace ruvdat {
 
@@ -49,8 +48,8 @@ constexpr const char* kHelp =
     "                  raised parameter when the sets are one automatic run.\n"
     "  --out FILE      the picture's file (plot); its ending, .svg or .png,\n"
     "                  chooses the kind.\n"
-    "  --help          this text.\n"
-    "  --version       the program's version.\n";
+    "  -h, --help      this text.\n"
+    "  --version       the program's name and version.\n";
 
 struct Options {
   std::string command;
@@ -82,29 +81,19 @@ bool endsWith(const std::string& text, const char* ending) {
   return true;
 }
 
-// The whole file, or the line that says why it cannot be had.
-std::optional<std::string> load(const std::string& path, std::string& contents) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return "cannot read " + path + ": it is a directory";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || (!text && in.peek() != std::ifstream::traits_type::eof())) {
-    return "cannot read " + path + ": " + std::strerror(errno);
-  }
-  contents = text.str();
-  return std::nullopt;
-}
+const console::ProgramIdentity kIdentity{"ruvdat", "Results of RUVM and RUVB from RUV.DAT.", false};
 
-}  // namespace
+/// What the command line asks for: options to run with, or an exit status
+/// (help, version, a refusal) with its text already written.
+struct Parsed {
+  std::optional<Options> options;
+  int status = 0;
+};
 
-int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // design reads no file and has options of its own.
-  if (!args.empty() && args[0] == "design") return runDesign({args.begin() + 1, args.end()}, out, err);
+Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err]() {
     err << kUsage << "\n";
-    return 2;
+    return Parsed{std::nullopt, 2};
   };
   Options o;
   bool optionsEnd = false;
@@ -112,11 +101,11 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string& a = args[i];
     if (!optionsEnd && (a == "--help" || a == "-h")) {
       out << kUsage << "\n\n" << kHelp;
-      return 0;
+      return {std::nullopt, 0};
     }
     if (!optionsEnd && a == "--version") {
-      out << "ruvdat " << RUVDAT_VERSION << "\n";
-      return 0;
+      out << console::versionText(kIdentity);
+      return {std::nullopt, 0};
     }
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
@@ -158,82 +147,143 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (o.command.empty()) return usage();
   if (o.command == "sets" && (o.set || o.out)) return usage();
   if (o.command == "steps" && o.out) return usage();
-  PlotTarget target;
-  if (o.out) {
-    if (endsWith(*o.out, ".svg")) {
-      target = {PlotTarget::Kind::svg, *o.out};
-    } else if (endsWith(*o.out, ".png")) {
-      target = {PlotTarget::Kind::png, *o.out};
-    } else {
-      err << "ruvdat: the picture's file must end in .svg or .png\n";
-      return usage();
-    }
+  if (o.out && !endsWith(*o.out, ".svg") && !endsWith(*o.out, ".png")) {
+    err << "ruvdat: the picture's file must end in .svg or .png\n";
+    return usage();
   }
+  return {o, 0};
+}
 
+/// The complete sets of the file, its warnings written; nothing when there
+/// is no set to give (the line that says why written).
+std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
   std::string bytes;
-  if (auto problem = load(o.file, bytes)) {
+  if (auto problem = readInputFile(o.file, bytes)) {
     err << "ruvdat: " << *problem << "\n";
-    return 1;
+    return std::nullopt;
   }
   if (bytes.empty()) {
     err << "ruvdat: " << o.file << " is empty\n";
-    return 1;
+    return std::nullopt;
   }
   if (looksBinary(bytes)) {
     err << "ruvdat: " << o.file << " holds binary data, not the results of RUVM or RUVB\n";
-    return 1;
+    return std::nullopt;
   }
   RuvContents contents = readRuvContents(bytes);
   for (const std::string& w : contents.warnings) err << "ruvdat: " << o.file << ": " << w << "\n";
   if (contents.sets.empty()) {
     err << "ruvdat: " << o.file << " holds no complete set of simulations\n";
-    return 1;
+    return std::nullopt;
   }
   if (o.set && *o.set > contents.sets.size()) {
     err << "ruvdat: " << o.file << " holds " << contents.sets.size()
         << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *o.set << "\n";
-    return 1;
+    return std::nullopt;
   }
-  // A set too large for its exact power gets the column empty, and a line
-  // that says why.
-  for (std::size_t i = 0; i < contents.sets.size(); ++i) {
-    if (o.set && *o.set != i + 1) continue;
-    if (exactPowerTooLarge(contents.sets[i])) {
-      err << "ruvdat: set " << i + 1 << " (" << contents.sets[i].maxSampleSize << " per group, "
-          << contents.sets[i].steps.size() << " tested steps) is too large for the exact power: it is left out\n";
-    }
-  }
-  if (o.command == "sets") {
-    out << setsCsv(contents.sets);
-    return out ? 0 : 1;
-  }
-  if (o.command == "steps") {
-    out << stepsCsv(contents.sets, o.set);
-    return out ? 0 : 1;
-  }
-  if (o.set && contents.sets[*o.set - 1].steps.empty()) {
+  return contents;
+}
+
+/// The chart on the terminal, or the picture into its file; the exit status.
+int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
+         Plotter& plotter) {
+  if (o.set && sets[*o.set - 1].steps.empty()) {
     err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
     return 1;
   }
-  // A file that cannot be written is said in one line here rather than by
-  // the plotting tool; an old file is left as it was until the tool draws.
-  std::error_code error;
-  const bool existed = o.out && std::filesystem::exists(*o.out, error);
-  if (o.out) {
-    std::ofstream probe(*o.out, std::ios::binary | std::ios::app);
-    if (!probe) {
-      err << "ruvdat: cannot write " << *o.out << ": " << std::strerror(errno) << "\n";
+  if (!o.out) {
+    // The chart comes back through a file of memory, read when the tool is done.
+    const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
+    if (chart < 0) {
+      err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
       return 1;
     }
+    std::string printed;
+    auto problem = plotter.run(plotScript(sets, o.set, {}), chart);
+    if (!problem) {
+      char chunk[8192];
+      for (off_t at = 0;;) {
+        const ssize_t n = ::pread(chart, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        printed.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+      }
+    }
+    ::close(chart);
+    if (problem) {
+      err << "ruvdat: " << *problem << "\n";
+      return 1;
+    }
+    out << tidyChart(printed);
+    return 0;
   }
-  std::string chart;
-  if (auto problem = runPlotter(plotScript(contents.sets, o.set, target), chart)) {
-    if (o.out && !existed) std::filesystem::remove(*o.out, error);
-    err << "ruvdat: " << *problem << "\n";
+  // A file that cannot be written is said in one line here, before the tool
+  // runs; the file is replaced only by a whole picture.
+  std::string problem;
+  const auto target = writableTarget(*o.out, problem);
+  if (!target) {
+    err << "ruvdat: " << problem << "\n";
     return 1;
   }
-  out << chart;
-  return out ? 0 : 1;
+  const bool svg = endsWith(*o.out, ".svg");
+  const PlotTarget where{svg ? PlotTarget::Kind::svg : PlotTarget::Kind::png, *o.out};
+  const std::string script = plotScript(sets, o.set, where);
+  auto failed = replaceFile(
+      *target, [&](int fd) { return plotter.run(script, fd); },
+      [svg](std::string_view bytes) { return svg ? isWholeSvg(bytes) : isWholePng(bytes); });
+  if (failed) {
+    err << "ruvdat: " << *failed << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+/// The exit status once everything is written: a standard output that
+/// could not take it all (a full disk, a closed pipe) is a failure.
+int finish(int status, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  const int error = errno;
+  err << "ruvdat: cannot write the standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter) {
+  // design reads no file and has options of its own.
+  if (!args.empty() && args[0] == "design") return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
+  const Parsed parsed = parseOptions(args, out, err);
+  if (!parsed.options) return finish(parsed.status, out, err);
+  const Options& o = *parsed.options;
+  const std::optional<RuvContents> contents = readSets(o, err);
+  if (!contents) return 1;
+  // A set too large for its exact power gets the column empty, and a line
+  // that says why.
+  for (std::size_t i = 0; i < contents->sets.size(); ++i) {
+    const SetRecord& set = contents->sets[i];
+    if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, " << set.steps.size()
+          << " tested steps) is too large for the exact power: it is left out\n";
+    }
+  }
+  if (o.command == "sets") {
+    out << setsCsv(contents->sets);
+    return finish(0, out, err);
+  }
+  if (o.command == "steps") {
+    out << stepsCsv(contents->sets, o.set);
+    return finish(0, out, err);
+  }
+  return finish(plot(o, contents->sets, out, err, plotter), out, err);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  GnuplotPlotter gnuplot;
+  return runRuvdat(args, out, err, gnuplot);
 }
 
 }  // namespace ruvdat

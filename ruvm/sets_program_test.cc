@@ -87,8 +87,9 @@ TEST(RuvmProgram, F9HaltsARunningSetAndNResumesIt) {
   if (!haveProgram()) GTEST_SKIP() << "ruvm is not built";
   TempDir dir;
   TerminalRun program(dir.path());
-  program.send(typed(kToDetails + "50\n3\n.05\n.05\n4000\n1\n"));
-  ASSERT_TRUE(program.waitFor("  *** Simulation performed was number: 300 ")) << program.output();
+  // A set long enough to be running when F9 comes after its first block.
+  program.send(typed(kToDetails + "50\n3\n.05\n.05\n5000000\n1\n"));
+  ASSERT_TRUE(program.waitFor("  *** Simulation performed was number:")) << program.output();
   program.send("\x1b[20~");
   const std::string prompt = "  XXX Do you really want to terminate? Y/N >";
   ASSERT_TRUE(program.waitFor(prompt)) << program.output().substr(program.output().size() - 2000);
@@ -100,7 +101,8 @@ TEST(RuvmProgram, F9HaltsARunningSetAndNResumesIt) {
   EXPECT_EQ(program.wait(), 0);
   const std::string& out = program.output();
   // The set went on after the halt and ended with its report.
-  EXPECT_NE(out.find("  *** Simulation performed was number: 4000 ", first), std::string::npos);
+  EXPECT_NE(out.find("  *** Simulation performed was number: 5000000 ", first),
+            std::string::npos);
   EXPECT_NE(out.find("  *** Overall Power of run (Pct.):", first), std::string::npos);
   const std::string file = dir.file("RUV.DAT");
   EXPECT_NE(file.find("  *** Overall Power of run (Pct.):"), std::string::npos);
@@ -111,8 +113,8 @@ TEST(RuvmProgram, F9ThenYEndsWithoutAReport) {
   if (!haveProgram()) GTEST_SKIP() << "ruvm is not built";
   TempDir dir;
   TerminalRun program(dir.path());
-  program.send(typed(kToDetails + "50\n3\n.05\n.05\n20000\n1\n"));
-  ASSERT_TRUE(program.waitFor("  *** Simulation performed was number: 100 "));
+  program.send(typed(kToDetails + "50\n3\n.05\n.05\n5000000\n1\n"));
+  ASSERT_TRUE(program.waitFor("  *** Simulation performed was number:"));
   program.send("\x1b[20~");
   ASSERT_TRUE(program.waitFor("  XXX Do you really want to terminate? Y/N >"));
   program.send("Y\r");
@@ -123,6 +125,30 @@ TEST(RuvmProgram, F9ThenYEndsWithoutAReport) {
       file.ends_with("  XXX Start of run (and set): hh:mm:ss\n"
                      "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
+}
+
+// On a terminal the blocks come at a person's pace, not one per experiment:
+// a set of two million experiments draws a few, the last of them that of
+// its last experiment.
+TEST(RuvmProgram, ATerminalGetsFewBlocksAndTheLast) {
+  if (!haveProgram()) GTEST_SKIP() << "ruvm is not built";
+  TempDir dir;
+  TerminalRun program(dir.path());
+  program.send(typed(kToDetails + "20\n1\n10\n.05\n.05\n2000000\n1\n"));
+  ASSERT_TRUE(program.waitFor("            *** PROGRAM DONE, OR STOPPED BY USER ***"))
+      << program.output();
+  EXPECT_EQ(program.wait(), 0);
+  const std::string out = withoutCarriageReturns(program.output());
+  const std::string mark = "  *** Simulation performed was number:";
+  int blocks = 0;
+  for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+    ++blocks;
+  EXPECT_GE(blocks, 1);
+  EXPECT_LT(blocks, 1000);
+  const std::size_t last = out.rfind(mark);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(out.substr(last, out.find("  ###", last) - last),
+            mark + " 2000000 \n  Simulations left in set: 0   Per cent done: 100 \n");
 }
 
 }  // namespace

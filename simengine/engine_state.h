@@ -38,6 +38,9 @@ struct EngineState {
   /// stream keyed by it and k.
   std::uint64_t setSeed = 0;
   bool seedChosen = false;  ///< The run's first set has its seed.
+  /// The worker threads last said to be all that could be started; -1
+  /// while every set had all it asked for.
+  int workersNoted = -1;
   /// The automatic mode's P values and size as raised, from the first raise
   /// on; each set runs with them as its blocks show them.
   bool raising = false;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,7 +23,9 @@ class OrderedChunks {
   /// `produce(work, chunk, slot, worker)` does chunk `chunk` into slot
   /// `slot`, calling work.keepGoing() before each of its items and
   /// work.itemDone(slot) after each; `worker` counts the threads from 0.
-  /// Starts `threads` threads.
+  /// Starts up to `threads` threads: where the system refuses one (a limit
+  /// on processes or on the address space), a quarter of those it did
+  /// start work, or fewer, so that the work has room; see workers().
   using Produce = std::function<void(OrderedChunks& work, std::int64_t chunk, int slot, int worker)>;
   OrderedChunks(int threads, std::int64_t chunks, Produce produce);
   /// Stops the workers after their current item and waits for them.
@@ -32,9 +35,13 @@ class OrderedChunks {
 
   static int slotOf(std::int64_t chunk) { return static_cast<int>(chunk % kSlots); }
 
+  /// The threads that could be started. With none no chunk is ever done.
+  int workers() const { return static_cast<int>(threads_.size()); }
+
   /// Waits until `chunk` is done (chunks are awaited in order), calling
-  /// `idle` at least every millisecond while it waits.
-  void await(std::int64_t chunk, const std::function<void()>& idle);
+  /// `idle` at least every millisecond while it waits; false when a worker
+  /// ran out of memory, and the work cannot be finished.
+  bool await(std::int64_t chunk, const std::function<void()>& idle);
   /// Whether `chunk` is done, without waiting.
   bool isDone(std::int64_t chunk);
   /// The awaited chunk's slot may take a later chunk.
@@ -66,6 +73,10 @@ class OrderedChunks {
 
  private:
   void work(int worker);
+  /// Ends the workers from `count` on, before they take a chunk.
+  void keepWorkers(int count);
+  /// Bytes of address space left under its limit (ulimit -v); huge without.
+  static double roomLeft();
   bool holdOrStop();
 
   Produce produce_;
@@ -82,9 +93,13 @@ class OrderedChunks {
   std::vector<std::atomic<std::int64_t>> done_;
   std::vector<std::atomic<int>> items_;
   std::atomic<bool> holding_{false};  ///< Paused or stopped.
+  std::atomic<bool> outOfMemory_{false};  ///< A worker's chunk could not be done.
   bool paused_ = false;
   int busy_ = 0;  ///< Workers in produce_ and not holding.
   bool stopped_ = false;
+  bool launched_ = false;  ///< The workers that stay are known.
+  /// Workers below this number work; the others end.
+  int allowed_ = std::numeric_limits<int>::max();
   std::vector<std::thread> threads_;
 };
 

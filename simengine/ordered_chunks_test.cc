@@ -1,8 +1,13 @@
 #include "simengine/ordered_chunks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <new>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -109,6 +114,67 @@ TEST(OrderedChunks, TheCallerIdlesWhileItWaits) {
     if (++idles == 3) go = true;
   });
   EXPECT_GE(idles, 3);
+}
+
+// A worker that runs out of memory leaves its chunk undone: the caller's
+// await says so, for the chunks before it as well as for it, and nothing
+// waits for ever or ends the program.
+TEST(OrderedChunks, AWorkerOutOfMemoryEndsTheWork) {
+  OrderedChunks work(3, 10, [](OrderedChunks& self, std::int64_t chunk, int slot, int) {
+    if (chunk == 4) throw std::bad_alloc();
+    self.itemDone(slot);
+  });
+  std::int64_t chunk = 0;
+  while (chunk < 10 && work.await(chunk, [] {})) work.release(chunk++);
+  EXPECT_LE(chunk, 4);
+}
+
+// The address space the process has mapped now, in bytes.
+rlim_t mappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Under a limit on the address space (ulimit -v) that leaves room for a few
+// thread stacks or for none, the threads the system refuses are left out:
+// the chunks are done in order by those started, or by none, and nothing
+// ends the program. Run in a child, whose limit binds it alone.
+TEST(OrderedChunks, ThreadsTheSystemRefusesAreLeftOut) {
+  for (const rlim_t room : {rlim_t{64} << 20, rlim_t{0}}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{mappedBytes() + room, RLIM_INFINITY};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+      int workers = -1;
+      std::int64_t sum = 0;
+      {
+        std::vector<std::int64_t> slots(OrderedChunks::kSlots);
+        OrderedChunks work(1024, 100, [&](OrderedChunks& self, std::int64_t chunk, int slot, int) {
+          slots[static_cast<std::size_t>(slot)] = chunk;
+          self.itemDone(slot);
+        });
+        workers = work.workers();
+        if (workers > 0) {
+          for (std::int64_t c = 0; c < 100; ++c) {
+            work.await(c, [] {});
+            sum += slots[static_cast<std::size_t>(OrderedChunks::slotOf(c))];
+            work.release(c);
+          }
+        }
+      }
+      if (workers >= 1024) ::_exit(11);
+      if (room == 0 && workers != 0) ::_exit(12);
+      if (room > 0 && (workers == 0 || sum != 99 * 100 / 2)) ::_exit(13);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ", room " << room;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "room " << room;
+  }
 }
 
 }  // namespace

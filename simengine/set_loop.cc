@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "console/text_lines.h"
 #include "simengine/available_cores.h"
 #include "simengine/engine_lines.h"
 #include "simengine/ordered_chunks.h"
+#include "simengine/progress_block.h"
 
 namespace simengine {
 
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
-  work.requireMeasurableDifference = run.simulator.rules().binomialGuard;
+  work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   work.critical.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
@@ -38,18 +38,6 @@ void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutc
 }
 
 namespace {
-
-/// The time-left figures for a fraction `f` done after `minutesUsed`.
-struct TimeLeft {
-  float hours;
-  float minutes;
-};
-TimeLeft timeLeft(float minutesUsed, float percentDone) {
-  const float f = percentDone / 100;
-  const float total = minutesUsed / (f + 0.0001f);
-  const float minutesLeft = total * (1 - f);
-  return {minutesLeft / 60, minutesLeft};
-}
 
 /// The time-left line's items after "  " and the time of day.
 Templated hoursLeftItem(const TimeLeft& t) {
@@ -92,28 +80,68 @@ void setProgress(SetProgress& p, std::int64_t number, float experiments) {
   p.percentDone = p.experimentNumber / (p.experimentNumber + p.experimentsLeft) * 100;
 }
 
-/// The first five lines of the progress block after an experiment, each
-/// handed to `line` as its items.
-template <class Line>
-void progressLines(Line&& line, const SimulatorRules& rules, const SetProgress& r) {
-  line("  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
-  line(rules.runningLine);
-  line("  *** Simulation performed was number:", r.experimentNumber);
-  line(rules.leftText, r.experimentsLeft, "  Per cent done:", r.percentDone);
-  line("  ### To halt simulations touch F9 ###");
-}
+/// How often a progress block is drawn at most on a terminal: about 25
+/// times a second, as fast as a person reads figures that change and a
+/// terminal draws them without holding up the set.
+constexpr std::chrono::milliseconds kBlockPeriod{40};
+
+/// The pace of the set's blocks: on a terminal a block is due once a period
+/// (the set's last block always, and the one before a halt); into a file or
+/// a pipe every block is written.
+class BlockPace {
+ public:
+  explicit BlockPace(console::Console& con) : con_(con), paced_(con.screenIsTerminal()) {
+    if (paced_) con_.startPacing(kBlockPeriod);
+  }
+  ~BlockPace() {
+    if (paced_) con_.stopPacing();
+  }
+  BlockPace(const BlockPace&) = delete;
+  BlockPace& operator=(const BlockPace&) = delete;
+  /// Whether only some blocks are drawn.
+  bool paced() const { return paced_; }
+  /// On a terminal: a period has passed since the last block (a flag test).
+  bool due() { return con_.paceDue(); }
+
+ private:
+  console::Console& con_;
+  const bool paced_;
+};
+
+/// Blocks that fill this much are handed to the screen at once.
+constexpr std::size_t kBlocksAtOnce = 1 << 16;
 
 /// The experiments one after the other on the calling thread, each followed
-/// by its progress block; the halt screen can come at every step.
-void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
+/// by its progress block (on a terminal, at the pace's blocks only); the
+/// halt screen can come at every step.
+void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& pace) {
   EngineState& e = run.engine;
   SetProgress& progress = e.progress;
-  const SimulatorRules& rules = run.simulator.rules();
   const float experiments = run.spec.experiments;
-  console::Console* con = &run.console;
-  auto check = [con, &run] {
-    if (con->interruptKeyPressed()) [[unlikely]]
-      haltScreen(run);
+  console::Console& con = run.console;
+  const ProgressBlock block(con, run.simulator.rules());
+  // Blocks made and not yet on the screen, in the screen's own bytes.
+  std::string blocks;
+  std::int64_t shown = 0;  ///< The last experiment whose block is made.
+  auto make = [&](const SetProgress& p, std::int64_t number) {
+    measureMinutesUsed(run);
+    block.append(blocks, p, con.timeText(), progress.minutesUsed);
+    shown = number;
+  };
+  auto check = [&] {
+    if (!con.interruptKeyPressed()) [[likely]]
+      return;
+    // Before the halt screen, the screen shows the figures it continues
+    // from: those after the last finished experiment.
+    const std::int64_t finished = static_cast<std::int64_t>(progress.experimentNumber) - 1;
+    if (finished > shown) {
+      SetProgress last = progress;
+      last.experimentNumber = static_cast<float>(finished);
+      make(last, finished);
+    }
+    con.printEncodedLines(blocks);
+    blocks.clear();
+    haltScreen(run);
   };
   KeyedStream stream;
   for (std::int64_t number = 1; number <= count; ++number) {
@@ -123,14 +151,28 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count) {
     runExperiment(work, stream, outcome, check);
     addOutcome(e.totals, work.schedule, outcome);
     setProgress(progress, number, experiments);
-
-    // Each line after a check point, as every line of the engine.
-    EngineLines lines(run);
-    progressLines([&lines](const auto&... items) { lines.screen(items...); }, rules, progress);
-    run.console.armInterruptKey();
-    showTimeLeft(run);
-    lines.screen(" ");
+    if (number == 1) {
+      // The key is armed within the first block, after its F9 line: from
+      // the next check point on, a press halts the set.
+      block.appendFigures(blocks, progress);
+      con.printEncodedLines(blocks);
+      blocks.clear();
+      con.armInterruptKey();
+      measureMinutesUsed(run);
+      const std::string timeText = con.timeText();
+      check();
+      block.appendTimeLeft(blocks, progress, timeText, progress.minutesUsed);
+      shown = 1;
+      if (pace.paced()) (void)pace.due();  // The pace's first block is this one.
+    } else if (!pace.paced() || number == count || pace.due()) {
+      make(progress, number);
+    }
+    if (pace.paced() || blocks.size() >= kBlocksAtOnce) {
+      con.printEncodedLines(blocks);
+      blocks.clear();
+    }
   }
+  con.printEncodedLines(blocks);
 }
 
 /// The clock as the calling thread last read it, for the workers' time-left
@@ -157,9 +199,9 @@ class ClockReading {
 /// Experiments a worker runs in one go, with their progress blocks.
 constexpr int kChunk = 256;
 
-/// A chunk's outcomes and its progress blocks as the screen takes them
-/// (Console::encodeForScreen), so that the thread that writes them only
-/// hands them on.
+/// A chunk's outcomes and its progress blocks in the screen's own bytes, so
+/// that the thread that writes them only hands them on. On a terminal the
+/// workers make no blocks: the calling thread makes the few it draws.
 struct ChunkSlot {
   std::array<ExperimentOutcome, kChunk> outcomes{};
   int count = 0;
@@ -169,14 +211,12 @@ struct ChunkSlot {
 
 }  // namespace
 
-/// What a set's workers write into: the slots of the chunks, and each
-/// worker's own copy of the set's work and the lines it writes a chunk's
-/// blocks into. Kept from set to set, so that after the first set on
-/// workers no set allocates.
+/// What a set's workers write into: the slots of the chunks and each
+/// worker's own copy of the set's work. Kept from set to set, so that after
+/// the first set on workers no set allocates.
 struct SetLoopCache {
   std::vector<ChunkSlot> slots;
   std::vector<SetWork> works;
-  std::vector<console::TextLines> lines;
 };
 
 void SetLoopCacheDelete::operator()(SetLoopCache* cache) const { delete cache; }
@@ -189,10 +229,11 @@ namespace {
 /// F9.
 class WorkersOfSet {
  public:
-  WorkersOfSet(SimulatorRun& run, SetWork& work, std::int64_t count, int threads)
+  WorkersOfSet(SimulatorRun& run, SetWork& work, std::int64_t count, int threads, BlockPace& pace)
       : run_(run),
         work_(work),
-        rules_(run.simulator.rules()),
+        block_(run.console, run.simulator.rules()),
+        pace_(pace),
         experiments_(run.spec.experiments),
         seed_(run.engine.setSeed),
         count_(count),
@@ -201,24 +242,32 @@ class WorkersOfSet {
     clock_.set(run.engine.startTime, 0);
   }
 
-  void run(int threads) {
+  /// False when no worker could be started: nothing of the set is done.
+  bool run(int threads) {
     OrderedChunks pool(threads, chunks_,
                        [this](OrderedChunks& self, std::int64_t chunk, int slot, int worker) {
                          runChunk(self, chunk, slot, worker);
                        });
     console::Console& con = run_.console;
+    noteWorkers(pool.workers(), threads);
+    if (pool.workers() == 0) return false;
     auto watch = [&] {
       if (con.interruptKeyPressed()) [[unlikely]]
         halt(pool);
+      if (pace_.paced()) drawWhenDue(pool);
     };
     for (; awaited_ < chunks_; ++awaited_) {
-      pool.await(awaited_, watch);
+      if (!pool.await(awaited_, watch)) con.fail("Out of memory");
       watch();
       takeUp(slotOf(awaited_));
       pool.release(awaited_);
+      if (pace_.paced()) continue;
       measureMinutesUsed(run_);
       clock_.set(con.timeText(), run_.engine.progress.minutesUsed);
     }
+    // The set's last block, always.
+    if (pace_.paced() && drawn_ < count_) draw(count_);
+    return true;
   }
 
  private:
@@ -229,8 +278,6 @@ class WorkersOfSet {
     SetLoopCache& cache = *run.engine.loopCache;
     cache.slots.resize(OrderedChunks::kSlots);
     cache.works.assign(static_cast<std::size_t>(threads), work);
-    if (cache.lines.size() < static_cast<std::size_t>(threads))
-      cache.lines.resize(static_cast<std::size_t>(threads));
     return cache;
   }
 
@@ -238,18 +285,35 @@ class WorkersOfSet {
     return cache_.slots[static_cast<std::size_t>(OrderedChunks::slotOf(chunk))];
   }
 
+  /// Says once, beside the screen, that fewer workers run than were asked
+  /// for (the system would start no more), and again only when that
+  /// number changes.
+  void noteWorkers(int started, int asked) {
+    int& noted = run_.engine.workersNoted;
+    if (started == asked || started == noted) return;
+    noted = started;
+    console::Console& con = run_.console;
+    if (started == 0) {
+      con.note("No worker thread could be started: the set runs on the program's own thread.");
+      return;
+    }
+    con.note("Only " + std::to_string(started) + " of " + std::to_string(asked) +
+             " worker threads could be started: the set runs on " + std::to_string(started) + ".");
+  }
+
   /// A worker's part: the chunk's experiments into its slot, each with its
-  /// progress block, written as the calling thread would write it.
+  /// progress block (none on a terminal), as the calling thread would write
+  /// it.
   void runChunk(OrderedChunks& self, std::int64_t chunk, int slotIndex, int worker) {
     ChunkSlot& slot = cache_.slots[static_cast<std::size_t>(slotIndex)];
     SetWork& own = cache_.works[static_cast<std::size_t>(worker)];
-    console::TextLines& blocks = cache_.lines[static_cast<std::size_t>(worker)];
-    blocks.text.clear();
+    slot.blocks.clear();
+    slot.firstBlockEnd = 0;
     slot.count = 0;
-    std::size_t firstBlockEnd = 0;
+    const bool blocks = !pace_.paced();
     std::string timeText;
     float minutesUsed = 0;
-    clock_.get(timeText, minutesUsed);
+    if (blocks) clock_.get(timeText, minutesUsed);
     KeyedStream stream;
     SetProgress progress;
     const std::int64_t first = chunk * kChunk + 1;
@@ -258,33 +322,56 @@ class WorkersOfSet {
       if (!self.keepGoing()) return;
       stream.start(seed_, static_cast<std::uint64_t>(number));
       runExperiment(own, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
-      setProgress(progress, number, experiments_);
-      progressLines([&blocks](const auto&... items) { writeLine(blocks, items...); }, rules_,
-                    progress);
-      const TimeLeft t = timeLeft(minutesUsed, progress.percentDone);
-      writeLine(blocks, "  ", timeText, hoursLeftItem(t), minutesLeftItem(t));
-      writeLine(blocks, " ");
-      if (slot.count == 0) firstBlockEnd = blocks.text.size();
+      if (blocks) {
+        setProgress(progress, number, experiments_);
+        block_.append(slot.blocks, progress, timeText, minutesUsed);
+        if (slot.count == 0) slot.firstBlockEnd = slot.blocks.size();
+      }
       ++slot.count;
       self.itemDone(slotIndex);
     }
-    const std::string_view text = blocks.text;
-    const console::Console& screen = run_.console;
-    slot.blocks.clear();
-    screen.encodeForScreen(text.substr(0, firstBlockEnd), slot.blocks);
-    slot.firstBlockEnd = slot.blocks.size();
-    screen.encodeForScreen(text.substr(firstBlockEnd), slot.blocks);
+  }
+
+  /// The experiments finished in experiment order: those of the chunks done
+  /// from the awaited one on, and the finished ones of the chunk after them.
+  std::int64_t finishedInOrder(OrderedChunks& pool) const {
+    std::int64_t chunk = awaited_;
+    while (chunk < chunks_ && pool.isDone(chunk)) ++chunk;
+    return chunk < chunks_ ? chunk * kChunk + pool.itemsDone(chunk) : count_;
+  }
+
+  /// On a terminal: the block of the latest experiment finished in
+  /// experiment order, once a period has passed and there is a newer one.
+  void drawWhenDue(OrderedChunks& pool) {
+    blockWanted_ = blockWanted_ || pace_.due();
+    if (!blockWanted_) return;
+    const std::int64_t finished = finishedInOrder(pool);
+    if (finished <= drawn_) return;
+    draw(finished);
+    blockWanted_ = false;
+  }
+
+  /// Draws the block after experiment `number`, with the clock read now.
+  void draw(std::int64_t number) {
+    console::Console& con = run_.console;
+    SetProgress figures;
+    setProgress(figures, number, experiments_);
+    measureMinutesUsed(run_);
+    drawing_.clear();
+    block_.append(drawing_, figures, con.timeText(), run_.engine.progress.minutesUsed);
+    con.printEncodedLines(drawing_);
+    con.armInterruptKey();
+    drawn_ = number;
   }
 
   /// F9: the halt screen shows the first experiment not yet finished, with
   /// the figures after the one before it; the workers hold meanwhile. The
-  /// next chunk taken up sets the figures of its last block again.
+  /// next chunk taken up sets the figures of its last block again. On a
+  /// terminal the screen shows those figures' block before the halt screen.
   void halt(OrderedChunks& pool) {
     pool.pause();
-    std::int64_t chunk = awaited_;
-    while (chunk < chunks_ && pool.isDone(chunk)) ++chunk;
-    const std::int64_t finished =
-        chunk < chunks_ ? chunk * kChunk + pool.itemsDone(chunk) : count_;
+    const std::int64_t finished = finishedInOrder(pool);
+    if (pace_.paced() && finished > drawn_) draw(finished);
     SetProgress& progress = run_.engine.progress;
     setProgress(progress, finished, experiments_);
     progress.experimentNumber = static_cast<float>(std::min(finished + 1, count_));
@@ -309,11 +396,13 @@ class WorkersOfSet {
       con.printEncodedLines(part);
       con.armInterruptKey();
     }
+    if (pace_.paced()) con.armInterruptKey();
   }
 
   SimulatorRun& run_;
   SetWork& work_;
-  const SimulatorRules& rules_;
+  const ProgressBlock block_;
+  BlockPace& pace_;
   const float experiments_;
   const std::uint64_t seed_;
   const std::int64_t count_;
@@ -321,11 +410,15 @@ class WorkersOfSet {
   SetLoopCache& cache_;
   ClockReading clock_;
   std::int64_t awaited_ = 0;  ///< The chunk the calling thread takes up next.
+  std::int64_t drawn_ = 0;    ///< On a terminal: the experiment of the last block drawn.
+  bool blockWanted_ = false;  ///< On a terminal: a period has passed since the last block.
+  std::string drawing_;       ///< The block being drawn.
 };
 
 /// The experiments on worker threads; see WorkersOfSet.
-void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads) {
-  WorkersOfSet(run, work, count, threads).run(threads);
+void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads,
+                  BlockPace& pace) {
+  if (!WorkersOfSet(run, work, count, threads, pace).run(threads)) runInline(run, work, count, pace);
 }
 
 }  // namespace
@@ -351,12 +444,14 @@ void runSet(SimulatorRun& run) {
     const int cores = availableCores();
     const int threads =
         run.options.threads > 0 ? run.options.threads : (cores >= 3 ? cores - 1 : cores);
+    BlockPace pace(run.console);
     // One thread, or a set too small to share: the calling thread alone.
     if (threads <= 1 || count <= kChunk)
-      runInline(run, work, count);
+      runInline(run, work, count, pace);
     else
       runOnWorkers(run, work, count,
-                   static_cast<int>(std::min<std::int64_t>(threads, (count + kChunk - 1) / kChunk)));
+                   static_cast<int>(std::min<std::int64_t>(threads, (count + kChunk - 1) / kChunk)),
+                   pace);
   }
   showTimeLeft(run);
 }

@@ -126,6 +126,68 @@ TEST(SetLoop, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
   EXPECT_NE(ended.find("*** PROGRAM DONE, OR STOPPED BY USER ***"), std::string::npos);
 }
 
+/// The experiments of the progress blocks on the screen, in order.
+std::vector<int> blockNumbers(const std::string& screen) {
+  std::vector<int> numbers;
+  const std::string mark = "performed was number: ";
+  for (std::size_t at = screen.find(mark); at != std::string::npos;
+       at = screen.find(mark, at + 1))
+    numbers.push_back(std::atoi(screen.c_str() + at + mark.size()));
+  return numbers;
+}
+
+// On a terminal a block is drawn when the pace is due (here at the first
+// question and every fourth after it), and the set's last block always;
+// the results are those of the set into a file.
+TEST(SetLoop, OnATerminalBlocksAtThePaceAndTheLastWithNothingLeft) {
+  EngineCase c;
+  c.spec = testing::testSet(10, 2, 10);
+  c.options.threads = 1;
+  Session file("1\n");
+  runRandomFake(file, c);
+  Session terminal("1\n");
+  terminal.onTerminal(4);
+  runRandomFake(terminal, c);
+  EXPECT_EQ(blockNumbers(terminal.screen()), (std::vector<int>{1, 5, 9, 10}));
+  EXPECT_NE(terminal.screen().find("  *** Simulation performed was number: 10 \n"
+                                   "  Fake left: 0   Per cent done: 100 \n"),
+            std::string::npos)
+      << terminal.screen();
+  EXPECT_EQ(fileText(terminal, "RUV.DAT"), fileText(file, "RUV.DAT"));
+  // On workers the same: whatever the pace, the last block comes.
+  c.spec.experiments = 20000;
+  c.options.threads = 4;
+  Session workers("1\n");
+  workers.onTerminal(1 << 30);
+  runRandomFake(workers, c);
+  const std::vector<int> drawn = blockNumbers(workers.screen());
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LE(drawn.size(), 2u);
+  EXPECT_NE(workers.screen().find("  *** Simulation performed was number: 20000 \n"
+                                  "  Fake left: 0   Per cent done: 100 \n"),
+            std::string::npos);
+}
+
+// Before the halt screen a terminal shows the block of the figures the halt
+// screen continues from, on one thread and on workers.
+TEST(SetLoop, OnATerminalTheBlockBeforeAHaltIsTheLastFinishedExperiment) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    const float experiments = threads == 1 ? 6 : 20000;
+    const std::string halted = fakeSetHaltedAt(threads == 1 ? 100 : 1, "1\nN\n",
+                                               testing::testSet(30, 2, experiments), threads,
+                                               /*terminal=*/true);
+    const std::size_t halt = halted.find("  XXX Fake halted.\n");
+    ASSERT_NE(halt, std::string::npos);
+    const auto [number, left] = haltStatus(halted);
+    const std::vector<int> before = blockNumbers(halted.substr(0, halt));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), number - 1);
+    EXPECT_EQ(blockNumbers(halted.substr(halted.find("Y/N >N\n"))),
+              std::vector<int>{static_cast<int>(experiments)});
+  }
+}
+
 TEST(SetLoop, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
   // Three automatic sets raising the size by 10 from 80 to 100, from the
   // seed 123456789.

@@ -61,6 +61,8 @@ bool becomeNobody() {
                                const RunOptions& options) {
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);
+  setenv("TERM", "xterm", 1);
+  if (!options.searchPath.empty()) setenv("PATH", options.searchPath.c_str(), 1);
   if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
   if (options.screen != nullptr) {
     const int screen = open(options.screen, O_WRONLY | O_CLOEXEC);
@@ -74,7 +76,26 @@ bool becomeNobody() {
                        static_cast<rlim_t>(options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  for (const std::string& variable : options.environment) {
+    const std::size_t equals = variable.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(variable.c_str());
+    } else {
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+  }
+  if (options.addressSpaceLimit > 0) {
+    const rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
+                       static_cast<rlim_t>(options.addressSpaceLimit)};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  if (options.processLimit > 0) {
+    const rlimit limit{static_cast<rlim_t>(options.processLimit),
+                       static_cast<rlim_t>(options.processLimit)};
+    setrlimit(RLIMIT_NPROC, &limit);
+  }
   if (runAsNobody(options) && !becomeNobody()) _exit(125);
+  for (const int stream : options.closedStreams) close(stream);
   alarm(120);  // A program that hangs is ended rather than the test run.
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));

@@ -42,8 +42,23 @@ struct RunOptions {
   std::vector<std::string> arguments = {};
   /// Standard error apart from standard output, in Outcome::errors.
   bool errorsApart = false;
+  /// The PATH the program searches (such as one without gnuplot); empty:
+  /// the test's own.
+  std::string searchPath = {};
   /// How long waitFor waits for a text.
   std::chrono::seconds patience{10};
+  /// Standard streams the program starts without, as a shell's `>&-` closes
+  /// them (STDOUT_FILENO, STDERR_FILENO, ...).
+  std::vector<int> closedStreams = {};
+  /// Variables set for the program, "NAME=value" (TERM=dumb, LANG=C), after
+  /// TZ and LANG; "NAME" alone removes one.
+  std::vector<std::string> environment = {};
+  /// Largest address space of the program in bytes (0: no limit), as a
+  /// shell's `ulimit -v` sets it.
+  long addressSpaceLimit = 0;
+  /// Most processes and threads the program's user may have (0: no limit),
+  /// as a shell's `ulimit -u` sets it; binding only where permissions bind.
+  long processLimit = 0;
 };
 
 /// What a finished program showed and returned.
@@ -54,7 +69,7 @@ struct Outcome {
 };
 
 /// Runs `program` in `directory` with `answers` on its standard input (a
-/// pipe), TZ UTC and a UTF-8 locale, and waits for its end.
+/// pipe), TZ UTC, a UTF-8 locale and TERM xterm, and waits for its end.
 Outcome run(std::string_view program, std::string_view answers, const std::string& directory,
             const RunOptions& options = {});
 

@@ -12,16 +12,23 @@ namespace {
 
 class FixedClock : public Clock {
  public:
-  FixedClock(std::chrono::system_clock::time_point wall, double tick) : wall_(wall), tick_(tick) {}
+  FixedClock(std::chrono::system_clock::time_point wall, double tick, int paceEvery)
+      : wall_(wall), tick_(tick), paceEvery_(paceEvery) {}
   std::chrono::system_clock::time_point wallTime() override { return wall_; }
   double monotonicSeconds() override {
     now_ += tick_;
     return now_;
   }
+  // The pace counts the questions instead of the time: due at the first
+  // after the start, then at every paceEvery-th.
+  void startPacing(std::chrono::milliseconds) override { paceAsked_ = 0; }
+  bool paceDue() override { return paceAsked_++ % paceEvery_ == 0; }
 
  private:
   std::chrono::system_clock::time_point wall_;
   double tick_;
+  int paceEvery_;
+  long paceAsked_ = 0;
   double now_ = 1000;
 };
 
@@ -68,6 +75,12 @@ Session& Session::tickSeconds(double seconds) {
   return *this;
 }
 
+Session& Session::onTerminal(int paceEvery) {
+  terminal_ = true;
+  paceEvery_ = paceEvery > 0 ? paceEvery : 1;
+  return *this;
+}
+
 Session& Session::withAnswers(std::string answers) {
   answers_ = std::move(answers);
   return *this;
@@ -80,9 +93,9 @@ Session& Session::onRealFiles(std::string directory) {
 
 int Session::run(const std::function<void(Console&)>& dialogue) {
   screen_.clear();
-  StreamScreen screen(&screen_);
+  StreamScreen screen(&screen_, terminal_);
   StreamKeyboard keyboard(answers_);
-  FixedClock clock(wallTime_, tick_);
+  FixedClock clock(wallTime_, tick_, paceEvery_);
   FixedEntropy entropy;
   const Platform platform =
       realDirectory_.empty()

@@ -30,6 +30,10 @@ class Session {
                   int milliseconds = 0);
   /// Seconds the monotonic clock advances on every reading.
   Session& tickSeconds(double seconds);
+  /// The screen is a terminal (a clear is the terminal's sequence), whose
+  /// progress pace is due at the first question and then at every
+  /// `paceEvery`-th.
+  Session& onTerminal(int paceEvery);
   Session& withAnswers(std::string answers);
   /// Runs on the machine's own files in `directory` instead of the files in
   /// memory, where the real kernel is the point of a test.
@@ -55,6 +59,8 @@ class Session {
   std::string screen_;
   std::chrono::system_clock::time_point wallTime_;
   double tick_ = 0;
+  bool terminal_ = false;
+  int paceEvery_ = 1;
 };
 
 /// Each text as a line of the captured screen.

@@ -39,12 +39,18 @@ class KeyAtCheckPoint : public console::Keyboard {
   long checks_ = 0;
 };
 
+/// A clock that stands still; its pace is due only at its start.
 class StillClock : public console::Clock {
  public:
   std::chrono::system_clock::time_point wallTime() override {
     return std::chrono::system_clock::from_time_t(1798640736);
   }
   double monotonicSeconds() override { return 1000; }
+  void startPacing(std::chrono::milliseconds) override { due_ = true; }
+  bool paceDue() override { return std::exchange(due_, false); }
+
+ private:
+  bool due_ = false;
 };
 
 class FixedEntropy : public console::EntropySource {
@@ -53,13 +59,15 @@ class FixedEntropy : public console::EntropySource {
 };
 
 /// A set of the fake simulator with random 0/1 groups whose key is pressed
-/// at one check point (0: never); returns the screen, with the results
-/// file behind "\n=====\n".
+/// at one check point (0: never); returns the screen (a file, or a terminal
+/// whose pace is due only at the start), with the results file behind
+/// "\n=====\n".
 inline std::string fakeSetHaltedAt(long checkPoint, const std::string& answers,
-                                   const SimulationSpec& spec, int threads) {
+                                   const SimulationSpec& spec, int threads,
+                                   bool terminal = false) {
   console::testing::TempDir dir;
   std::string screenText;
-  console::StreamScreen screen(&screenText);
+  console::StreamScreen screen(&screenText, terminal);
   KeyAtCheckPoint keyboard(answers, checkPoint);
   StillClock clock;
   FixedEntropy entropy;

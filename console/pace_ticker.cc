@@ -1,0 +1,31 @@
+#include "console/pace_ticker.h"
+
+#include "console/terminal.h"
+
+namespace console {
+
+void PaceTicker::start(std::chrono::milliseconds period) {
+  stop();
+  due_.store(true, std::memory_order_release);
+  stopping_ = false;
+  thread_ = std::thread([this, period] { tick(period); });
+}
+
+void PaceTicker::stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
+  thread_.join();
+}
+
+void PaceTicker::tick(std::chrono::milliseconds period) {
+  keepProgramSignalsOffThisThread();
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopped_.wait_for(lock, period, [this] { return stopping_; }))
+    due_.store(true, std::memory_order_release);
+}
+
+}  // namespace console

@@ -1,0 +1,144 @@
+#include "ruvdat/find.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "console/number_format.h"
+#include "ruvdat/monotone_fit.h"
+#include "ruvdat/plot.h"
+#include "ruvdat/tables.h"
+
+namespace ruvdat {
+namespace {
+
+/// The raised parameter as find names it.
+struct Parameter {
+  std::string column;    ///< Its column in `ruvdat sets`.
+  std::string subject;   ///< "nominal P", "maximum sample size", ...
+  std::string plural;    ///< The scan's values: "nominal P", "maximum sample sizes", ...
+  bool whole = false;    ///< A sample size: answered as a whole number.
+};
+
+Parameter parameterOf(int code, Program program) {
+  if (code == 1) return {"p_final", "nominal P", "nominal P", false};
+  if (code == 3) return {"max_sample_size", "maximum sample size", "maximum sample sizes", true};
+  if (program == Program::ruvm) return {"shift", "shift", "shifts", false};
+  return {"pb", "PB", "PB", false};
+}
+
+/// A set without a shift: its overall power is the level.
+bool isLevelSet(const SetRecord& s) {
+  if (s.program == Program::ruvm) return s.type == "A";
+  const auto pa = figureValue(s.pa);
+  const auto pb = figureValue(s.pb);
+  return pa && pb && *pa == *pb;
+}
+
+/// A figure in the suite's rendering, without its blanks.
+std::string shown(double value) {
+  std::string text = console::formatNumber(static_cast<float>(value));
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "0" : text.substr(first, last - first + 1);
+}
+
+/// A number of experiments.
+std::string count(double experiments) { return std::to_string(static_cast<long long>(experiments)); }
+
+/// `value` rounded at the decimal `place` (10^place), up, down or nearest.
+double roundAt(double value, int place, int direction) {
+  const double unit = std::pow(10.0, place);
+  const double units = value / unit;
+  const double whole = direction > 0 ? std::ceil(units - 1e-9) : direction < 0 ? std::floor(units + 1e-9)
+                                                                               : std::round(units);
+  return whole * unit;
+}
+
+/// The decimal place of the third significant digit of `value`.
+int thirdDigitPlace(double value) {
+  return value == 0 ? -3 : static_cast<int>(std::floor(std::log10(std::fabs(value)))) - 2;
+}
+
+}  // namespace
+
+std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets, const FindQuestion& question) {
+  const bool level = question.target == FindQuestion::Target::level;
+  const auto run = automaticRun(sets);
+  if (!run) {
+    return std::string("find needs the sets of one automatic run, alone in the file; these ") +
+           (sets.size() == 1 ? "are one set" : "are not one automatic run");
+  }
+  const int code = sets[1].autoCode;
+  const Program program = sets[0].program;
+  const Parameter parameter = parameterOf(code, program);
+  if (level && code != 1) {
+    return "find --level needs a run that raised the nominal P's; this run raised the " + parameter.subject;
+  }
+  if (!level && code == 1) {
+    return std::string("find --power needs a run that raised the maximum sample size or the ") +
+           (program == Program::ruvm ? "shift" : "PB") + "; this run raised the nominal P's";
+  }
+  const bool allLevel = std::all_of(sets.begin(), sets.end(), isLevelSet);
+  if (level && !allLevel) {
+    return "find --level needs sets without a shift (type A, or PA = PB); this run has one: ask for --power";
+  }
+  if (!level && allLevel) {
+    return "find --power needs sets with a shift (type B, or PB above PA); this run gives the level: ask "
+           "for --level";
+  }
+
+  std::vector<ScanPoint> points;
+  double experiments = 0;
+  double fewest = 0;
+  double most = 0;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const auto power = figureValue(sets[i].overallPower);
+    const auto n = figureValue(sets[i].experiments);
+    if (!power || !n) return "set " + std::to_string(i + 1) + " gives no overall power to fit";
+    points.push_back({run->values[i], *power / 100, std::floor(*n)});
+    experiments += std::floor(*n);
+    fewest = i == 0 ? std::floor(*n) : std::min(fewest, std::floor(*n));
+    most = std::max(most, std::floor(*n));
+  }
+  const MonotoneFit fit = fitNondecreasing(points);
+  if (fit.value.size() < 2) return std::string("the run's sets all have one ") + parameter.subject + ": there is no scan to fit";
+
+  const std::string what = level ? "level" : "power";
+  const double target = question.percent / 100;
+  const auto found = findOnFit(fit, target);
+  const std::string scan = shown(fit.value.front()) + " to " + shown(fit.value.back());
+  if (!found) {
+    const int place = thirdDigitPlace(100 * std::max(fit.fitted.front(), fit.fitted.back()));
+    return "an overall " + what + " of " + shown(question.percent) + " % lies outside the scan: the fitted " +
+           what + " runs from " + shown(roundAt(100 * fit.fitted.front(), place, 0)) + " % to " +
+           shown(roundAt(100 * fit.fitted.back(), place, 0)) + " % over " + parameter.plural + " " + scan;
+  }
+
+  // The figures: a sample size as the whole number it takes (the interval's
+  // ends likewise, up), else three significant digits, the interval rounded
+  // outwards at the same decimal.
+  const int place = parameter.whole ? 0 : thirdDigitPlace(found->value);
+  const double value = roundAt(found->value, place, parameter.whole ? 1 : 0);
+  std::optional<double> lower;
+  std::optional<double> upper;
+  if (found->lower) lower = roundAt(*found->lower, place, parameter.whole ? 1 : -1);
+  if (found->upper) upper = roundAt(*found->upper, place, 1);
+
+  const std::string lowerText = lower ? shown(*lower) : "below " + shown(fit.value.front());
+  const std::string upperText = upper ? shown(*upper) : "beyond " + shown(fit.value.back());
+  const std::string setsText = std::to_string(sets.size()) + " sets of " +
+                               (fewest == most ? count(most) : count(fewest) + " to " + count(most)) + " experiments";
+  FindAnswer answer;
+  answer.line = std::string("The ") + (level ? "" : "smallest ") + parameter.subject + " for an overall " + what +
+                " of " + shown(question.percent) + " % is " + shown(value) + (parameter.whole ? " per group" : "") +
+                " (95 % interval " + lowerText + " to " + upperText + "), from a monotone fit to " + setsText +
+                " with " + parameter.plural + " " + scan + ".\n";
+  answer.csv = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to\n" + what + "," +
+               shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
+               (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," + std::to_string(sets.size()) +
+               "," + count(experiments) + "," + shown(fit.value.front()) + "," + shown(fit.value.back()) + "\n";
+  return answer;
+}
+
+}  // namespace ruvdat

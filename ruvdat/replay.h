@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/platform.h"
+#include "ruvdat/ruv_file.h"
+
+namespace ruvdat {
+
+/// What a set's block says about the answers that made it: each figure the
+/// number that typing it as the file shows it gives (console::asShown).
+struct ReplaySet {
+  struct Interval {
+    float low = 0;
+    float high = 0;
+    float proportion = 0;
+  };
+  Program program = Program::ruvm;
+  // RUVM: the distribution, the transformation, the type and the shift.
+  std::string note;  ///< The shape note, code page 437, without the block's indent.
+  std::vector<Interval> intervals;
+  float minimum = 0;
+  float maximum = 0;
+  bool logarithm = false;
+  bool typeB = false;
+  float shift = 0;
+  // RUVB: the proportions present in the two populations.
+  float pa = 0;
+  float pb = 0;
+  // Both.
+  float maxSampleSize = 0;
+  float interimTests = 0;
+  float pInterim = 0;
+  float pFinal = 0;
+  float experiments = 0;
+  std::string seed;  ///< Its digits.
+  /// The first step at which the set made a test; nothing when none.
+  std::optional<float> firstTestedStep;
+};
+
+/// The replay's view of a set that the reader found.
+ReplaySet replaySetOf(const SetRecord& set);
+
+/// The answers that run a set again, one a line, and the program and
+/// options that take them.
+struct Replay {
+  std::string answers;
+  std::string program;                 ///< "ruvm" or "ruvb".
+  std::vector<std::string> arguments;  ///< "--seed" and the set's seed.
+};
+
+/// The answers of a dialogue that runs the set again alone, with start code
+/// 1: its report is then the set's own, clock lines aside. An RUVM set is
+/// answered as the example it is (moved on the number line where its range
+/// says so) or as an own scale of its intervals; a type A set with a shift
+/// from earlier answers (an automatic run that raised it) first passes
+/// through a type B specification and Redo, which leaves that shift. A
+/// string is the line that says why the set cannot be typed again: its
+/// scale or note cannot be had from answers.
+std::variant<Replay, std::string> replayAnswers(const ReplaySet& set);
+
+/// The command that runs the answers in `answersFile`, for a shell:
+/// "ruvm --seed N < FILE", the name quoted where a shell would read it.
+std::string replayCommand(const Replay& replay, const std::string& answersFile);
+
+/// Writes `bytes` as the whole of the file at `path`: into a new file beside
+/// it, then put in its place in one step. Nothing when done, else the line
+/// that says why not; the file at `path` is then as it was.
+std::optional<std::string> writeWholeFile(console::FileSystem& files, const std::string& path,
+                                          const std::string& bytes);
+
+}  // namespace ruvdat

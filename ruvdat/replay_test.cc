@@ -1,0 +1,170 @@
+#include "ruvdat/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/testing/memory_files.h"
+#include "console/testing/session.h"
+#include "ruvdat/testing/simulator_files.h"
+
+namespace ruvdat {
+namespace {
+
+/// The complete sets of a results file, each from the rule above its
+/// specification to the last line of its report, without the lines that
+/// tell the time (the times of day, the time used and the Performance
+/// Index, which learns from it).
+std::vector<std::string> completeSets(const std::string& file) {
+  static const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]|used to run set");
+  std::vector<std::string> sets;
+  for (const std::string& block : testing::cutBefore(file, "  #####")) {
+    const auto end = block.find("  Normal end of run.\r\n");
+    if (!block.starts_with("  #####") || end == std::string::npos) continue;
+    std::istringstream lines(block.substr(0, end));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+      if (!std::regex_search(line, clock)) kept += line + "\n";
+    }
+    sets.push_back(kept);
+  }
+  return sets;
+}
+
+/// The dialogues behind the sets that are run again, and the set of each.
+struct Original {
+  const char* what;
+  const char* program;
+  std::string answers;
+  std::size_t set;  ///< Counted from 1.
+};
+
+TEST(Replay, RunsTheSetAgainToTheSameReport) {
+  // RUVM: welcome, introduction, then the distribution, the transformation
+  // and the details; RUVB: welcome, introduction, PA, PB, Y and the details.
+  std::string own = "1\n1\n1\n1\n16\n.5\n.3\nY\n\x1b[20~\n1\n\"narrow, flat\"\n";
+  for (int i = 0; i < 16; ++i) own += ".0625\n";
+  own += "Y\n1\n1\n1\nB\n30\n1\n12\n.3\n.03\n.03\n300\n1\n";
+  const Original originals[] = {
+      {"an own scale of 16 intervals with a pause, a note with a comma, one interim test", "ruvm", own, 1},
+      {"example 3 moved by 5 under the logarithm", "ruvm", "1\n1\n3\n1\n3\n5\n1\n1\n2\nB\n40\n3\n1\n.02\n.02\n300\n1\n",
+       1},
+      {"RUVB without interim tests", "ruvb", "1\n1\n.1\n.3\nY\n60\n0\n.05\n400\n1\n", 1},
+      {"the third set of an automatic run raising the maximum sample size from one interim test", "ruvm",
+       "1\n1\n2\n1\n1\n1\nB\n40\n1\n10\n.5\n.02\n.02\n200\n2\n3\n20\n", 3},
+      {"type A keeping the shift of a type B specification before Redo", "ruvm",
+       "1\n1\n2\n1\n1\n1\nB\n50\n3\n.7\n.02\n.02\n200\n3\nA\n50\n3\n.02\n.02\n200\n1\n", 1},
+  };
+  for (const Original& o : originals) {
+    console::testing::TempDir first;
+    const std::string file = testing::writeWithSimulators({{o.program, o.answers}}, first.path(), true);
+    const RuvContents contents = readRuvContents(file);
+    ASSERT_GE(contents.sets.size(), o.set) << o.what;
+    const auto replay = replayAnswers(replaySetOf(contents.sets[o.set - 1]));
+    ASSERT_TRUE(std::holds_alternative<Replay>(replay)) << o.what << ": " << std::get<std::string>(replay);
+    const Replay& r = std::get<Replay>(replay);
+    EXPECT_EQ(r.program, o.program) << o.what;
+
+    console::testing::TempDir again;
+    const auto run = console::testing::runCommand(r.program, r.arguments, r.answers, again.path());
+    ASSERT_EQ(run.status, 0) << o.what << "\n" << r.answers;
+    const std::vector<std::string> original = completeSets(file);
+    const std::vector<std::string> replayed = completeSets(again.file("RUV.DAT"));
+    ASSERT_EQ(replayed.size(), 1u) << o.what;
+    EXPECT_NE(replayed[0].find("  Seed of the random numbers: "), std::string::npos) << o.what;
+    EXPECT_NE(replayed[0].find("  *** Overall Power of run (Pct.):"), std::string::npos) << o.what;
+    EXPECT_EQ(replayed[0], original[o.set - 1]) << o.what << "\n" << r.answers;
+  }
+}
+
+/// A set of RUVB that replays, to be spoilt figure by figure.
+ReplaySet binomialSet() {
+  ReplaySet s;
+  s.program = Program::ruvb;
+  s.pa = .1f;
+  s.pb = .3f;
+  s.maxSampleSize = 60;
+  s.interimTests = 0;
+  s.pFinal = .05f;
+  s.experiments = 400;
+  s.seed = "7";
+  return s;
+}
+
+TEST(Replay, SaysWhyASetCannotBeTypedAgain) {
+  ReplaySet noSeed = binomialSet();
+  noSeed.seed.clear();
+  ReplaySet pastLimit = binomialSet();
+  pastLimit.maxSampleSize = 520;  // an automatic run may pass 500
+  ReplaySet uneven;
+  uneven.intervals = {{1, 2, .5f}, {2, 3.5f, .5f}, {3.5f, 4.5f, 0}};
+  uneven.minimum = 1;
+  uneven.maximum = 4.5f;
+  uneven.maxSampleSize = 20;
+  uneven.pInterim = uneven.pFinal = .05f;
+  uneven.experiments = 10;
+  uneven.seed = "7";
+  ReplaySet quoted = uneven;
+  quoted.intervals = {{1, 2, .5f}, {2, 3, .5f}, {3, 4, 0}};
+  quoted.maximum = 4;
+  quoted.note = "a \"wide\", flat one";
+  ReplaySet typable = quoted;
+  typable.note = "a wide, flat one";
+  struct Case {
+    const char* what;
+    ReplaySet set;
+    std::string says;
+  } cases[] = {
+      {"no seed", noSeed, "it records no seed, so no run gives its random numbers again"},
+      {"a size the details refuse", pastLimit, "its maximum sample size is not an answer the dialogue takes"},
+      {"limits of two widths", uneven,
+       "its scale of intervals does not follow from one lower limit and one width as the file shows them"},
+      {"a note no answer gives", quoted, "its note holds both a quote and a comma, which no answer gives"},
+  };
+  for (const Case& c : cases) {
+    const auto replay = replayAnswers(c.set);
+    ASSERT_TRUE(std::holds_alternative<std::string>(replay)) << c.what;
+    EXPECT_EQ(std::get<std::string>(replay), c.says) << c.what;
+  }
+  // The note with a comma is typed in quotes.
+  const auto replay = replayAnswers(typable);
+  ASSERT_TRUE(std::holds_alternative<Replay>(replay));
+  EXPECT_NE(std::get<Replay>(replay).answers.find("\n\"a wide, flat one\"\n"), std::string::npos);
+}
+
+TEST(Replay, CommandQuotesTheFileForAShell) {
+  Replay r;
+  r.program = "ruvb";
+  r.arguments = {"--seed", "123"};
+  EXPECT_EQ(replayCommand(r, "set-3.ans"), "ruvb --seed 123 < set-3.ans");
+  EXPECT_EQ(replayCommand(r, "my set's answers"), "ruvb --seed 123 < 'my set'\\''s answers'");
+  EXPECT_EQ(replayCommand(r, "$HOME;x"), "ruvb --seed 123 < '$HOME;x'");
+}
+
+TEST(Replay, AnswersFileIsWrittenWholeOrLeftAsItWas) {
+  console::testing::MemoryFiles files("/d");
+  files.put("old.ans", "old answers\n");
+  EXPECT_EQ(writeWholeFile(files, "/d/old.ans", "1\n1\n"), std::nullopt);
+  EXPECT_EQ(files.contents("old.ans"), "1\n1\n");
+  EXPECT_EQ(files.names(), std::vector<std::string>{"old.ans"});
+
+  files.fillDiskAfter(3);
+  EXPECT_EQ(writeWholeFile(files, "/d/old.ans", "a longer set of answers\n"),
+            "cannot write /d/old.ans: No space left on device");
+  EXPECT_EQ(files.contents("old.ans"), "1\n1\n");
+  EXPECT_EQ(files.names(), std::vector<std::string>{"old.ans"});
+
+  console::testing::MemoryFiles other("/d");
+  other.place("dir", console::FileKind::directory);
+  EXPECT_EQ(writeWholeFile(other, "/d/dir", "1\n"), "cannot write /d/dir: Is a directory");
+  other.refuseNewFiles();
+  EXPECT_EQ(writeWholeFile(other, "/d/new.ans", "1\n"), "cannot write /d/new.ans: Permission denied");
+  EXPECT_FALSE(other.exists("new.ans"));
+}
+
+}  // namespace
+}  // namespace ruvdat
