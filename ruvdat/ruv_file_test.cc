@@ -43,7 +43,7 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   // The halted set (between the 10th and the 11th) gives nothing.
   EXPECT_EQ(programs, "mmmmbbbbmmmbbb");
   EXPECT_EQ(codes, "03330222000033");
-  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 3360 6680 10000 60 60 60 60 50 100 50 60 5030 10000");
+  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 60 80 100 60 60 60 60 50 100 50 60 5030 10000");
   EXPECT_EQ(joined(c.sets, &SetRecord::pb), "    .4 .6 .8 1    .4 .4 .4");
   EXPECT_EQ(joined(c.sets, &SetRecord::type), "B B B B     B B A   ");
   EXPECT_EQ(joined(c.sets, &SetRecord::transformation), "none none none none     log none none   ");
@@ -117,8 +117,15 @@ TEST(ReadDamagedFiles, TheCompleteSetsStillComeWithAWarning) {
   const RuvContents r = readRuvContents(damaged);
   ASSERT_EQ(r.sets.size(), testing::kSharedSets - 1);
   EXPECT_EQ(r.sets[0].maxSampleSize, "40");
-  EXPECT_EQ(r.sets[1].maxSampleSize, "6680");
+  EXPECT_EQ(r.sets[1].maxSampleSize, "80");
   EXPECT_NE(r.warnings[0].find("damaged"), std::string::npos) << r.warnings[0];
+  // Past the cap, one line counts the rest: every set left out is said.
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += file.substr(0, lastReport + 10) + "\r\n";
+  const RuvContents capped = readRuvContents(many);
+  ASSERT_EQ(capped.warnings.size(), kWarningCap + 1);
+  EXPECT_EQ(capped.setsLeftOut, 30u);
+  EXPECT_EQ(capped.warnings.back(), "and 10 more warnings like these; 30 sets are left out in all");
   // Line ends of LF alone read the same.
   std::string lf = file;
   std::erase(lf, '\r');
@@ -268,7 +275,8 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
     const char* seed;
   } cases[] = {
       {"  Seed of the random numbers: 9007199254740993 ", "9007199254740993"},
-      {"  Seed (stream 7) =  42", "42"},
+      // Only the line the simulators write gives the seed.
+      {"  Seed (stream 7) =  42", ""},
       {"  Seed: 1.5", ""},
       {"  No seed here: 12", ""},
   };

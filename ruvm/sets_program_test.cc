@@ -36,11 +36,10 @@ TEST(RuvmProgram, AutomaticSetsThroughTheRealProgram) {
   if (!haveProgram()) GTEST_SKIP() << "ruvm is not built";
   TempDir dir;
   const auto result = console::testing::runExecutable(
-      "ruvm", kToDetails + "9980\n3\n.05\n.05\n20\n2\n3\n10\n", dir.path());
+      "ruvm", kToDetails + "80\n3\n.05\n.05\n20\n2\n3\n10\n", dir.path());
   EXPECT_EQ(result.status, 0);
   const std::string file = masked(withoutCarriageReturns(dir.file("RUV.DAT")));
-  // Three sets of 9980, 9990 and the largest, 10000, each with its blocks,
-  // then the end line.
+  // Three sets of 80, 90 and 100, each with its blocks, then the end line.
   std::string order;
   for (const char* mark : {"  *** RUVM - Specifying a set of simulations at: hh:mm:ss\n",
                            "  XXX Start of run (and set): hh:mm:ss\n",
@@ -54,8 +53,8 @@ TEST(RuvmProgram, AutomaticSetsThroughTheRealProgram) {
   }
   EXPECT_EQ(order, "33321");
   for (const char* size :
-       {"  Maximum sample (steps) specified:  9980 \n", "  Maximum sample (steps) specified:  9990 \n",
-        "  Maximum sample (steps) specified:  10000 \n"}) {
+       {"  Maximum sample (steps) specified:  80 \n", "  Maximum sample (steps) specified:  90 \n",
+        "  Maximum sample (steps) specified:  100 \n"}) {
     EXPECT_NE(file.find(size), std::string::npos) << size;
   }
   EXPECT_TRUE(

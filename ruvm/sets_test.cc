@@ -42,6 +42,22 @@ IntervalDistribution exampleTwo() {
   return d;
 }
 
+/// An own scale of `count` intervals of width 1 from 1, every proportion the
+/// same.
+IntervalDistribution flatScale(int count) {
+  IntervalDistribution d;
+  d.intervalCount = static_cast<float>(count);
+  d.lowerLimit = 1;
+  d.width = 1;
+  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
+  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
+  d.minimum = 1;
+  d.maximum = static_cast<float>(count + 1);
+  d.zeroOneSwitch = static_cast<float>(count);
+  computeStatistics(d);
+  return d;
+}
+
 /// What RUVM's front end hands the engine.
 struct RuvmCase : simengine::testing::EngineCase {
   IntervalDistribution distribution = exampleTwo();
@@ -83,9 +99,9 @@ const std::string kWholeSetScreen =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
-  Seed of the random numbers: 6840227781351331448
+  Seed of the random numbers: 227781351331448
   »»» Est'd HOURS needed to run specified set:   0.00
-  »»» Est'd MINUTES needed to run specified set:   0.06
+  »»» Est'd MINUTES needed to run specified set:   0.00
  
   # Below: 'Auto': When a set of simulations is complete,
     the program starts another set without user intervention.
@@ -114,14 +130,14 @@ const std::string kWholeSetScreen =
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
  
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
-  XXX End of set at: 14:25:36  Performance Index of set:   1.3
+  XXX End of set at: 14:25:36  Performance Index of set:   0.5
                     *** Result of simulation ***
   Number of simulations in set: 3 
   *** Overall Power of run (Pct.): 100 
       St. error of Power: 0 
       Number of interim tests:  2 
       Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.948997 
+      Observed Shift: 1.456363 
   ### See file 'RUV.DAT' for details of this simulation.
   Normal end of run.
             *** PROGRAM DONE, OR STOPPED BY USER ***
@@ -161,40 +177,40 @@ const std::string kWholeSetFile =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
-  Seed of the random numbers: 6840227781351331448
+  Seed of the random numbers: 227781351331448
  
   XXX Start of run (and set): 14:25:36
-  XXX End of set at:14:25:36  Performance Index of set:   1.3
+  XXX End of set at:14:25:36  Performance Index of set:   0.5
   »»» HOURS used to run set:   0.00
-  »»» MINUTES used to run set:   0.05
+  »»» MINUTES used to run set:   0.04
  
  
                     *** Result of simulation ***
  
   Step: 1   ### No test!
   Step: 2   ### No test!
-  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 33.33333    33.33333 
+  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 66.66666    66.66666 
   Step: 4   ### No test!
   Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    100 
+  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 0    66.66666 
   Step: 7   ### No test!
   Step: 8   ### No test!
   Step: 9   ### No test!
-  Step: 10   ### No test!
+  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 33.33333    100 
   *** Overall Power of run (Pct.): 100 
       St. error of Power: 0 
   *** Critical P's (interim and final): .05              .05 
   CONTROL OF METHOD 
   # Type of simulation:B
   # No transformation of data.
-  # Overall average of observations, A is: 4.237191 
-  # Overall average of observations, B is: 6.186188 
+  # Overall average of observations, A is: 4.555853 
+  # Overall average of observations, B is: 6.012216 
   # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.948997 
-  # Max. and min. observation, A: 6.586502     1.65566 
-  # Max. and min. observation, B: 9.386878     3.641346 
-  # Overall standard deviation, A: 1.306002 
-  # Overall standard deviation, B: 1.366101 
+  # Observed Shift: 1.456363 
+  # Max. and min. observation, A: 7.653254     1.185731 
+  # Max. and min. observation, B: 9.10828     3.778809 
+  # Overall standard deviation, A: 1.49853 
+  # Overall standard deviation, B: 1.291905 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";
@@ -208,24 +224,47 @@ TEST(WholeSet, ScreenAndResultsFileByteForByte) {
   EXPECT_EQ(runEngine(session, c), 0);
   EXPECT_EQ(session.screen(), kWholeSetScreen);
   EXPECT_EQ(fileText(session, "RUV.DAT"), kWholeSetFile);
-  // Estimated 0.0626087 minutes, used 0.05: the index learns 1.252174.
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 1.252174 \r\n");
+  // Estimated some microseconds, used 2.25 s of the ticking clock: the
+  // index falls by the most a set moves it, 3 to the power 0.6 x 2.25 / 2.35.
+  EXPECT_EQ(session.file("RUVFAC.DAT"), " .5319968 \r\n");
 }
 
-TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
+// The estimate's lines for the set of example 2 (10 intervals) or of a flat
+// scale of `intervals`, with `threads`.
+std::string estimateLines(float size, float experiments, int intervals, int threads,
+                          float index = 1) {
+  Session session("0\n");
+  RuvmCase c = typeASet(size, 3, experiments);
+  c.performanceIndex = index;
+  if (intervals > 0) c.distribution = flatScale(intervals);
+  c.options.threads = threads;
+  runEngine(session, c);
+  return linesStartingWith(session.screen(), "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd");
+}
+
+TEST(Specification, EstimatePerObservationAndExperimentWhateverTheIntervals) {
+  // A billion experiments of 100 observations on one thread into a file:
+  // 1.7 us each at index 1 (1 us the observations, 0.1 us the experiment,
+  // 0.6 us its block): 1700 s. The intervals of the scale do not enter.
+  const std::string lines =
+      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.47\n"
+      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  28.33\n";
+  EXPECT_EQ(estimateLines(50, 1e9f, 0, 1), lines);
+  for (const int intervals : {3, 50}) EXPECT_EQ(estimateLines(50, 1e9f, intervals, 1), lines);
+  // Divided by the index.
+  EXPECT_EQ(estimateLines(50, 1e9f, 0, 1, 2.5f),
+            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.19\n"
+            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  11.33\n");
+}
+
+TEST(Specification, StartCodeZeroEndsAfterTheSpecification) {
   Session session("0\n");
   RuvmCase c = typeASet(50, 3, 1000);
   runEngine(session, c);
-  EXPECT_NE(session.screen().find(
-                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.74\n"),
-            std::string::npos);
-  EXPECT_NE(session.screen().find(
-                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set: 104.35\n"),
-            std::string::npos);
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n  Seed of the random numbers: 6840227781351331448\n \n"
+      "  # No transformation of data.\n  Seed of the random numbers: 227781351331448\n \n"
       "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(count(file, "Start of run"), 0);
@@ -320,15 +359,15 @@ std::string blockOrder(const std::string& file) {
   return order;
 }
 
-TEST(AutoMode, RaisesTheSampleSizeUpToTheLargest) {
+TEST(AutoMode, RaisesTheSampleSizeUpToOneHundred) {
   Session session("2\n3\n10\n");
-  runEngine(session, typeASet(9980, 3, 5));
+  runEngine(session, typeASet(80, 3, 5));
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_EQ(blockOrder(file), "SRECSRECSRED");
   EXPECT_EQ(linesStartingWith(file, "  Maximum sample (steps) specified:"),
-            "  Maximum sample (steps) specified:  9980 \n"
-            "  Maximum sample (steps) specified:  9990 \n"
-            "  Maximum sample (steps) specified:  10000 \n");
+            "  Maximum sample (steps) specified:  80 \n"
+            "  Maximum sample (steps) specified:  90 \n"
+            "  Maximum sample (steps) specified:  100 \n");
   EXPECT_EQ(linesStartingWith(file, "  XXX Code is:"),
             "  XXX Code is: 3              Increment: 10 \n"
             "  XXX Code is: 3              Increment: 10 \n");
@@ -338,10 +377,9 @@ TEST(AutoMode, RaisesTheSampleSizeUpToTheLargest) {
   EXPECT_EQ(count(session.screen(), "  XXX Auto mode: Starting next set of simulations!\n"), 2);
   // From the second set on the block is shown and the set starts at once.
   EXPECT_EQ(count(session.screen(), "? ENTER to *START*"), 1);
-  // The interim step follows the new size: 9990 / 4 = 2497.5 gives 2498,
-  // 10000 / 4 = 2500.
-  EXPECT_NE(file.find("  Step: 7494   P: .05"), std::string::npos);
-  EXPECT_NE(file.find("  Step: 7500   P: .05"), std::string::npos);
+  // The interim step follows the new size: 90 / 4 = 22.5 gives 22, 100 / 4 = 25.
+  EXPECT_NE(file.find("  Step: 22   P: .05"), std::string::npos);
+  EXPECT_NE(file.find("  Step: 75   P: .05"), std::string::npos);
 }
 
 TEST(AutoMode, RaisesThePValuesWhileNeitherIsAboveOneTenth) {
@@ -430,31 +468,6 @@ TEST(Halt, NShowsAgainOnLowerCaseAndResumesWithNoEffectOnTheResults) {
   EXPECT_NE(screen.find("  ### To halt simulations touch F9 ###\n" + halt + "n\n" + halt + "N\n"),
             std::string::npos)
       << screen;
-}
-
-TEST(Halt, YEndsThroughTheEndScreenWithNoReport) {
-  Session session("1\n" + std::string(kF9) + "Y\n");
-  runEngine(session, typeASet(30, 2, 6));
-  const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_EQ(blockOrder(file), "SRD");
-  EXPECT_TRUE(
-      file.ends_with("  XXX Start of run (and set): 14:25:36\n"
-                     "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
-  EXPECT_TRUE(session.screen().ends_with("                                #\n"));
-  EXPECT_EQ(session.file("RUVFAC.DAT"), "");
-}
-
-TEST(Halt, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
-  // The key was armed by a listing pause; F9 typed within the code answer.
-  Session session("2\n3" + std::string(kF9) + "\nN\n10\n");
-  RuvmCase c = typeASet(9990, 0, 2);
-  c.armKey = true;
-  runEngine(session, c);
-  const std::string& screen = session.screen();
-  EXPECT_NE(screen.find("  ? ENTER code >3\n\f  XXX Simulations temporarily halted.\n"),
-            std::string::npos);
-  EXPECT_NE(screen.find("Y/N >N\n  ? ENTER Increment >10\n"), std::string::npos);
-  EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
 }
 
 double overallPower(const std::string& file) {

@@ -8,9 +8,12 @@
 #include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
+#include "simengine/keyed_stream.h"
 #include "simengine/performance_index.h"
 #include "simengine/report.h"
+#include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
+#include "simengine/time_estimate.h"
 
 namespace simengine {
 namespace {
@@ -178,7 +181,7 @@ void continueOrEnd(SimulatorRun& run) {
   lines.screen(" ");
   lines.file(" ");
   lines.file(rules.autoFileLine);
-  lines.file("  XXX Code is:", e.autoCode, Zone{}, "  Increment:", e.increment);
+  lines.file(ruv_dat::kCodeIsText, e.autoCode, Zone{}, ruv_dat::kIncrementText, e.increment);
   lines.file(" ");
 }
 
@@ -186,7 +189,6 @@ void continueOrEnd(SimulatorRun& run) {
 bool specifyOneSet(SimulatorRun& run) {
   console::Console& con = run.console;
   EngineState& e = run.engine;
-  const SimulationSpec& spec = run.spec;
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
   // The specification block and the start line stay together in the file
@@ -194,18 +196,18 @@ bool specifyOneSet(SimulatorRun& run) {
   console::LinesTogether block(run.results);
   EngineLines lines(run);
 
-  // One formula, worked out in double precision so that no intermediate
-  // product passes the range of a stored number.
-  const double hours = static_cast<double>(spec.experiments) * simulator.estimateIntervals() *
-                       spec.maxSampleSize / 125000 /
-                       (static_cast<double>(run.performanceIndex) * rules.estimateFactor);
+  // The set's time on the machine of index 1, divided by this machine's
+  // index; in double precision, so that no huge set passes the range of a
+  // stored number on the way.
+  const double hours =
+      baselineSeconds(setLoad(run)) / static_cast<double>(run.performanceIndex) / 3600;
   const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
   e.estimatedHours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
   e.estimatedMinutes = e.estimatedHours * 60;
   e.estimatedMinutesWide = storable ? static_cast<double>(e.estimatedMinutes) : hours * 60;
 
   lines.file(" ");
-  lines.file("  #####################################################################");
+  lines.file(ruv_dat::kRuleLine);
   lines.file(rules.specifyingText, con.timeText());
   lines.file(" ");
   lines.clearScreen();
@@ -215,7 +217,7 @@ bool specifyOneSet(SimulatorRun& run) {
   // The set's seed is the last line of the set's block, on the screen and in
   // RUV.DAT: with it and the same answers the set runs again to the same
   // report.
-  const std::string seedLine = "  Seed of the random numbers: " + std::to_string(e.setSeed);
+  const std::string seedLine = std::string(ruv_dat::kSeedText) + std::to_string(e.setSeed);
   simulator.specificationScreen(run);
   lines.screen(seedLine);
   simulator.specificationFile(run);
@@ -251,8 +253,8 @@ void specifySet(SimulatorRun& run) {
   run.console.discardInterruptKey();
   if (!e.seedChosen) {
     // The first set's seed: given on the command line, else from the
-    // system's entropy source.
-    e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
+    // system's entropy source, below the bound of the seeds chosen here.
+    e.setSeed = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
     e.seedChosen = true;
   }
   for (;;) {

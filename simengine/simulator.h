@@ -24,8 +24,6 @@ struct GroupRule {
 /// The fixed texts and rules in which simulators differ.
 struct SimulatorRules {
   std::string_view specifyingText;  ///< Before the time at the head of the specification.
-  /// The estimate's factor besides the Performance Index.
-  float estimateFactor = 1;
   /// Every taken start code other than 1 and 3 leads to the automatic options.
   bool otherCodesStartAuto = false;
   std::string_view autoCodeLine2;  ///< The automatic option of code 2 (the own parameter).
@@ -42,7 +40,9 @@ struct SimulatorRules {
   float sampleSizeLimit = 0;        ///< Automatic code 3 ends above this size.
   std::string_view autoScreenLine;  ///< Before an automatic set, on the screen,
   std::string_view autoFileLine;    ///< and in "RUV.DAT".
-  bool binomialGuard = false;       ///< The t-test's guard for 0/1 data.
+  /// The t-test forms T only from a spread and a difference of at least
+  /// 0.001, as 0/1 data need (tTest).
+  bool requireMeasurableDifference = false;
 };
 
 /// What the engine needs from a simulator: its data, the lines of its own in
@@ -54,8 +54,6 @@ class Simulator {
   virtual ~Simulator() = default;
 
   virtual const SimulatorRules& rules() const = 0;
-  /// The intervals the time estimate counts per draw.
-  virtual float estimateIntervals() const = 0;
   /// The tables and the rule of the set's group observations.
   virtual void prepareGroups(GroupRule& rule) const = 0;
   /// The shift of group B in the status lines and in the last set's result.
