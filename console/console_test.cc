@@ -486,16 +486,22 @@ LockSpans lockSpansOf(const testing::MemoryFiles& files, const std::string& name
   return result;
 }
 
-TEST(Blocks, ABlocksLinesAreWrittenUnderOneLockAndEachLineAtOnce) {
+// A block reaches the file in one write under the lock, at its end; a line
+// outside a block as it ends, under the lock too.
+TEST(Blocks, ABlocksLinesAreWrittenWholeUnderOneLock) {
   Session session;
   session.run([&](Console& con) {
     TextFile file = con.openAppend("RUV.DAT");
     file.printLine("alone");
+    EXPECT_EQ(session.file("RUV.DAT"), "alone\r\n");
     {
       LinesTogether block(file);
       file.printLine("one");
-      EXPECT_EQ(session.file("RUV.DAT"), "alone\r\none\r\n");
-      file.printLine("two");
+      {
+        LinesTogether inner(file);
+        file.printLine("two");
+      }
+      EXPECT_EQ(session.file("RUV.DAT"), "alone\r\n");
     }
     file.printLine("after");
     file.closeFile();
@@ -503,6 +509,26 @@ TEST(Blocks, ABlocksLinesAreWrittenUnderOneLockAndEachLineAtOnce) {
   const LockSpans spans = lockSpansOf(session.files(), "RUV.DAT");
   EXPECT_TRUE(spans.allLocked);
   EXPECT_EQ(spans.spans, (std::vector<std::string>{"alone\r\n", "one\r\ntwo\r\n", "after\r\n"}));
+}
+
+// A line that a full disk or a limit on the size of files cut short (in
+// this run or another) is ended before the next lines are written, so that
+// they never join onto it.
+TEST(Blocks, ALineCutShortIsEndedBeforeTheNextWrite) {
+  Session session;
+  session.writeFile("RUV.DAT", "  Step: 3   P: 1.2");
+  session.run([&](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("next");
+    {
+      LinesTogether block(file);
+      session.files().put("RUV.DAT", session.file("RUV.DAT") + "  cut by another");
+      file.printLine("block");
+    }
+    file.closeFile();
+  });
+  EXPECT_EQ(session.file("RUV.DAT"),
+            "  Step: 3   P: 1.2\r\nnext\r\n  cut by another\r\nblock\r\n");
 }
 
 // A keyboard that, while the program waits for an answer, tries the lock
@@ -534,38 +560,28 @@ class NoEntropy : public EntropySource {
   std::uint64_t seed() override { return 1; }
 };
 
-TEST(Blocks, TheLockIsLetGoWhileTheUserIsWaitedFor) {
+// Before the user is waited for, the block's lines so far are written and
+// the lock is free; the block goes on after what others wrote meanwhile.
+TEST(Blocks, TheLinesSoFarAreWrittenAndTheLockFreeWhileTheUserIsWaitedFor) {
   testing::MemoryFiles files;
   std::string shown;
   StreamScreen screen(&shown);
   ProbingKeyboard keyboard("5\n", files);
   StillClock clock;
   NoEntropy entropy;
-  bool heldAfter = false;
+  std::string whileAsked;
   runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [&](Console& con) {
     TextFile file = con.openAppend("RUV.DAT");
     LinesTogether block(file);
     file.printLine("before");
     con.askNumber(">");
-    Opened other = files.openAppend("./RUV.DAT");
-    heldAfter = !other.file->lock(true, std::chrono::milliseconds(0));
+    whileAsked = files.contents("RUV.DAT");
     file.printLine("after");
   });
   EXPECT_TRUE(keyboard.freeWhileWaiting);
-  EXPECT_TRUE(heldAfter);
+  EXPECT_EQ(whileAsked, "before\r\n");
   EXPECT_EQ(files.contents("RUV.DAT"), "before\r\nafter\r\n");
-}
-
-TEST(Blocks, ALockKeptElsewhereCostsNoLine) {
-  Session session;
-  session.files().holdLockElsewhere("RUV.DAT");
-  EXPECT_EQ(session.run([](Console& con) {
-    TextFile file = con.openAppend("RUV.DAT");
-    file.printLine("one");
-    LinesTogether block(file);
-    file.printLine("two");
-  }), 0);
-  EXPECT_EQ(session.file("RUV.DAT"), "one\r\ntwo\r\n");
+  EXPECT_TRUE(lockSpansOf(files, "RUV.DAT").allLocked);
 }
 
 // A screen that shows `room` bytes and then fails as a full disk does,
@@ -595,6 +611,35 @@ class FillingScreen : public Screen {
   std::size_t room_;
   std::string pending_;
 };
+
+// A lock that another program keeps is waited for, and said once beside
+// the screen; the lines are written only once it is had. A file system
+// that never gives the lock (no locks at all) costs no line.
+TEST(Blocks, ALockKeptElsewhereIsWaitedForAndSaidOnce) {
+  for (const int refusals : {3, -1}) {
+    SCOPED_TRACE(refusals);
+    testing::MemoryFiles files;
+    files.holdLockElsewhere("RUV.DAT", refusals);
+    FillingScreen screen(1 << 20);
+    StreamKeyboard keyboard("");
+    StillClock clock;
+    NoEntropy entropy;
+    EXPECT_EQ(runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [](Console& con) {
+      TextFile file = con.openAppend("RUV.DAT");
+      file.printLine("one");
+      LinesTogether block(file);
+      file.printLine("two");
+      file.printLine("three");
+    }), 0);
+    EXPECT_EQ(files.contents("RUV.DAT"), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(screen.elsewhere, "Waiting for another program to let go of RUV.DAT.\n");
+    if (refusals > 0) {
+      const LockSpans spans = lockSpansOf(files, "RUV.DAT");
+      EXPECT_TRUE(spans.allLocked);
+      EXPECT_EQ(spans.spans, (std::vector<std::string>{"one\r\n", "two\r\nthree\r\n"}));
+    }
+  }
+}
 
 // A screen that can no longer be written ends the program with status 1 and
 // the failure's line where it can still be seen; lines already written to a
