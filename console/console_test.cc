@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -440,6 +441,30 @@ TEST(RealFiles, AReplacementIsNeverWrittenThroughALinkBesideIt) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"RUVFAC.DAT", "RUVFAC.DAT.new", "other.txt"}));
+}
+
+// A signal that ends the program while the index is being replaced removes
+// the new file, which has not yet taken its place; once it has, nothing is
+// removed.
+TEST(RealFiles, AnEndingSignalRemovesTheReplacementInProgress) {
+  testing::TempDir dir;
+  dir.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  FileSystem& files = realFiles();
+  const std::string index = dir.path() + "/RUVFAC.DAT";
+  Opened temp = files.createBeside(index);
+  ASSERT_TRUE(temp.file);
+  ASSERT_TRUE(std::filesystem::exists(temp.path));
+  removeReplacementInProgress();
+  EXPECT_FALSE(std::filesystem::exists(temp.path));
+  temp.file->close();
+
+  Opened placed = files.createBeside(index);
+  ASSERT_TRUE(placed.file);
+  ASSERT_EQ(placed.file->write(" 3 \r\n"), 0);
+  ASSERT_EQ(files.rename(placed.path, index), 0);
+  removeReplacementInProgress();
+  placed.file->close();
+  EXPECT_EQ(dir.file("RUVFAC.DAT"), " 3 \r\n");
 }
 
 TEST(RealFiles, FullDeviceAndLocks) {
