@@ -1,7 +1,9 @@
 #include "ruvb/binomial_simulator.h"
 
 #include "console/number_format.h"
+#include "ruvb/ruv_dat_lines.h"
 #include "simengine/engine_lines.h"
+#include "simengine/ruv_dat_lines.h"
 
 namespace ruvb {
 namespace {
@@ -11,13 +13,13 @@ using simengine::writeLine;
 using simengine::Zone;
 
 constexpr simengine::SimulatorRules kRules{
-    .specifyingText = "  *** RUVB - Specifying a set of simulations at: ",
+    .specifyingText = ruv_dat::kSpecifyingText,
     .estimateFactor = 1,
     .otherCodesStartAuto = true,
     .autoCodeLine2 = "  #           Proportion 'present' in group B: 2",
     .autoCodeLine3 = "  #           Max Sample Size: 3",
     .positiveIncrementOnly = true,
-    .startText = "  XXX Start of a set of simulations: ",
+    .startText = ruv_dat::kStartText,
     .runningLine = "  Program RUVB - simulation running...",
     .leftText = "      Simulations left in set:",
     .haltTitle = "  XXX Simulation temporarily halted.",
@@ -25,13 +27,12 @@ constexpr simengine::SimulatorRules kRules{
     .blankAfterMinutes = false,
     .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
     .sampleSizeLimit = 500,
-    .autoScreenLine = "  XXX Auto option: Starting next set of simulations!",
-    .autoFileLine = "  XXX Auto option: Starting next set of simulations!",
-    .binomialGuard = true,
+    .autoScreenLine = ruv_dat::kAutoLine,
+    .autoFileLine = ruv_dat::kAutoLine,
+    .requireMeasurableDifference = true,
 };
 
-constexpr std::string_view kBinomialLine =
-    "  Binomial, with observations '1' or '0' - 'factor present / absent.";
+using ruv_dat::kBinomialLine;
 
 template <class Emit>
 void populationTable(const BinomialPopulations& b, Emit&& emit) {
@@ -39,14 +40,16 @@ void populationTable(const BinomialPopulations& b, Emit&& emit) {
   emit("                  ..present  ..absent      Sum");
   emit("                  __________ __________");
   emit("                 |          |          |");
-  emit("  Population A   |", "   ", b.PA, "   |", "   ", 1.0f - b.PA, "   |  1.00");
+  emit(ruv_dat::kRowAText, ruv_dat::kCellOpen, b.PA, ruv_dat::kCellClose, ruv_dat::kCellOpen, 1.0f - b.PA,
+       ruv_dat::kRowEnd);
   emit("                 |----------|----------|");
-  emit("  Population B   |", "   ", b.PB, "   |", "   ", 1.0f - b.PB, "   |  1.00");
+  emit(ruv_dat::kRowBText, ruv_dat::kCellOpen, b.PB, ruv_dat::kCellClose, ruv_dat::kCellOpen, 1.0f - b.PB,
+       ruv_dat::kRowEnd);
   emit("                 |__________|_________ |");
 }
 
 // A standardized shift in the file, or the text that says it has no value.
-void standardizedShiftLine(EngineLines& lines, const char* label, float shift,
+void standardizedShiftLine(EngineLines& lines, std::string_view label, float shift,
                            const simengine::IntervalDistribution& population) {
   if (hasStandardizedShift(population)) {
     lines.file(label, shift);
@@ -99,21 +102,19 @@ void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
   const simengine::SimulationSpec& spec = run.spec;
   const BinomialPopulations& b = populations;
   EngineLines lines(run);
-  lines.file("  Distributions:");
+  lines.file(ruv_dat::kDistributionsText);
   if (run.engine.startCode != 2) {
     lines.file(kBinomialLine);
-    lines.file("  Distribution A, Average and S.Dev.:", b.populationA.mean, b.populationA.sd);
-    lines.file("  Distribution B, Average and S.Dev.:", b.populationB.mean, b.populationB.sd);
-    lines.file("  Difference betw. means - 'Shift'=", b.meanDifference);
-    standardizedShiftLine(lines, "  Shift/S.D.(A) - 'Standardized shift, A':", b.standardizedShiftA,
-                          b.populationA);
-    standardizedShiftLine(lines, "  Shift/S.D.(B) - 'Standardized shift, B':", b.standardizedShiftB,
-                          b.populationB);
-    lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
-    lines.file("  Number of interim tests: ", spec.interimTests);
-    lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+    lines.file(ruv_dat::kPopulationAText, b.populationA.mean, b.populationA.sd);
+    lines.file(ruv_dat::kPopulationBText, b.populationB.mean, b.populationB.sd);
+    lines.file(ruv_dat::kDifferenceText, b.meanDifference);
+    standardizedShiftLine(lines, ruv_dat::kStandardizedAText, b.standardizedShiftA, b.populationA);
+    standardizedShiftLine(lines, ruv_dat::kStandardizedBText, b.standardizedShiftB, b.populationB);
+    lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
+    lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
+    lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
                spec.criticalPFinal);
-    lines.file("  Number of simulations specified in set:", spec.experiments);
+    lines.file(ruv_dat::kExperimentsText, spec.experiments);
   }
   lines.file(" ");
   populationTable(b, [&lines](const auto&... items) { lines.file(items...); });

@@ -1,25 +1,34 @@
 #include "ruvdat/cli.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
+#include <variant>
 
+#include "console/command_line.h"
+#include "console/real_files.h"
+#include "ruvdat/design_command.h"
+#include "ruvdat/find.h"
+#include "ruvdat/input_file.h"
+#include "ruvdat/picture_file.h"
 #include "ruvdat/plot.h"
+#include "ruvdat/plotter.h"
+#include "ruvdat/replay.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
-
-#ifndef RUVDAT_VERSION
-#define RUVDAT_VERSION "1.0"
-#endif
 
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]";
+    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
+    "       ruvdat find --level X|--power X [--csv] [FILE]\n"
+    "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
+    "       ruvdat design --looks K --level A --boundary KIND";
 
 namespace {
 
@@ -40,13 +49,34 @@ constexpr const char* kHelp =
     "                  raised parameter when the sets are one automatic run.\n"
     "  --out FILE      the picture's file (plot); its ending, .svg or .png,\n"
     "                  chooses the kind.\n"
-    "  --help          this text.\n"
-    "  --version       the program's version.\n";
+    "  find            from the sets of one automatic run, the raised value at\n"
+    "                  which a target is reached, with its 95 % interval, from\n"
+    "                  a monotone fit over the whole scan:\n"
+    "  --level X       the nominal P that gives an overall level of X per cent\n"
+    "                  (a run of type A that raised the nominal P's);\n"
+    "  --power X       the smallest maximum sample size or shift (PB in RUVB)\n"
+    "                  with an overall power of X per cent (a run that raised\n"
+    "                  it);\n"
+    "  --csv           the same figures as CSV.\n"
+    "  replay          writes the answers that run set K again alone (--set K)\n"
+    "                  into the file ANSWERS, one a line, and prints the\n"
+    "                  command that runs them: ruvm --seed N < ANSWERS.\n"
+    "  design          the nominal P of each of K equally spaced one-sided\n"
+    "                  tests with overall level A per cent under normal\n"
+    "                  theory, as the --nominal-p option of RUVM and RUVB and\n"
+    "                  as a table. KIND: pocock, obrien-fleming,\n"
+    "                  haybittle-peto, power-family DELTA, spending-obf or\n"
+    "                  spending-pocock.\n"
+    "  -h, --help      this text.\n"
+    "  --version       the program's name and version.\n";
 
 struct Options {
   std::string command;
   std::optional<std::size_t> set;
   std::optional<std::string> out;
+  std::optional<FindQuestion> find;  ///< find: --level or --power.
+  bool csv = false;
+  std::optional<std::string> answers;  ///< replay: the answers' file.
   std::string file = "RUV.DAT";
   bool fileGiven = false;
 };
@@ -63,6 +93,25 @@ std::optional<std::size_t> setNumber(const std::string& text) {
   return value;
 }
 
+// A per cent above 0 and below 100, written as a decimal number.
+std::optional<double> percentOf(const std::string& text) {
+  bool digits = false;
+  bool point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!(value > 0 && value < 100)) return std::nullopt;
+  return value;
+}
+
 bool endsWith(const std::string& text, const char* ending) {
   const std::size_t n = std::strlen(ending);
   if (text.size() <= n) return false;
@@ -73,27 +122,19 @@ bool endsWith(const std::string& text, const char* ending) {
   return true;
 }
 
-// The whole file, or the line that says why it cannot be had.
-std::optional<std::string> load(const std::string& path, std::string& contents) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return "cannot read " + path + ": it is a directory";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || (!text && in.peek() != std::ifstream::traits_type::eof())) {
-    return "cannot read " + path + ": " + std::strerror(errno);
-  }
-  contents = text.str();
-  return std::nullopt;
-}
+const console::ProgramIdentity kIdentity{"ruvdat", "Results of RUVM and RUVB from RUV.DAT.", false};
 
-}  // namespace
+/// What the command line asks for: options to run with, or an exit status
+/// (help, version, a refusal) with its text already written.
+struct Parsed {
+  std::optional<Options> options;
+  int status = 0;
+};
 
-int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err]() {
     err << kUsage << "\n";
-    return 2;
+    return Parsed{std::nullopt, 2};
   };
   Options o;
   bool optionsEnd = false;
@@ -101,11 +142,11 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string& a = args[i];
     if (!optionsEnd && (a == "--help" || a == "-h")) {
       out << kUsage << "\n\n" << kHelp;
-      return 0;
+      return {std::nullopt, 0};
     }
     if (!optionsEnd && a == "--version") {
-      out << "ruvdat " << RUVDAT_VERSION << "\n";
-      return 0;
+      out << console::versionText(kIdentity);
+      return {std::nullopt, 0};
     }
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
@@ -118,7 +159,13 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
         name = a.substr(0, eq);
         value = a.substr(eq + 1);
       }
-      if (name != "--set" && name != "--out") return usage();
+      if (name == "--csv" && !value) {
+        o.csv = true;
+        continue;
+      }
+      if (name != "--set" && name != "--out" && name != "--level" && name != "--power" && name != "--answers") {
+        return usage();
+      }
       if (!value) {
         if (i + 1 >= args.size()) return usage();
         value = args[++i];
@@ -129,13 +176,23 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
           err << "ruvdat: --set takes the number of a set, counted from 1\n";
           return usage();
         }
+      } else if (name == "--level" || name == "--power") {
+        const auto percent = percentOf(*value);
+        if (!percent) {
+          err << "ruvdat: " << name << " takes a per cent above 0 and below 100\n";
+          return usage();
+        }
+        if (o.find) return usage();
+        o.find = FindQuestion{name == "--level" ? FindQuestion::Target::level : FindQuestion::Target::power, *percent};
+      } else if (name == "--answers") {
+        o.answers = *value;
       } else {
         o.out = *value;
       }
       continue;
     }
     if (o.command.empty()) {
-      if (a != "sets" && a != "steps" && a != "plot") return usage();
+      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay") return usage();
       o.command = a;
     } else if (!o.fileGiven) {
       o.file = a;
@@ -145,75 +202,181 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
   }
   if (o.command.empty()) return usage();
-  if (o.command == "sets" && (o.set || o.out)) return usage();
-  if (o.command == "steps" && o.out) return usage();
-  PlotTarget target;
-  if (o.out) {
-    if (endsWith(*o.out, ".svg")) {
-      target = {PlotTarget::Kind::svg, *o.out};
-    } else if (endsWith(*o.out, ".png")) {
-      target = {PlotTarget::Kind::png, *o.out};
-    } else {
-      err << "ruvdat: the picture's file must end in .svg or .png\n";
-      return usage();
-    }
+  // Each command takes its own options only.
+  const bool findOptions = o.find || o.csv;
+  if (o.command == "sets" && (o.set || o.out || findOptions || o.answers)) return usage();
+  if (o.command == "steps" && (o.out || findOptions || o.answers)) return usage();
+  if (o.command == "plot" && (findOptions || o.answers)) return usage();
+  if (o.command == "find" && (!o.find || o.set || o.out || o.answers)) return usage();
+  if (o.command == "replay" && (!o.set || !o.answers || o.out || findOptions)) return usage();
+  if (o.out && !endsWith(*o.out, ".svg") && !endsWith(*o.out, ".png")) {
+    err << "ruvdat: the picture's file must end in .svg or .png\n";
+    return usage();
   }
+  return {o, 0};
+}
 
+/// The complete sets of the file, its warnings written; nothing when there
+/// is no set to give (the line that says why written).
+std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
   std::string bytes;
-  if (auto problem = load(o.file, bytes)) {
+  if (auto problem = readInputFile(o.file, bytes)) {
     err << "ruvdat: " << *problem << "\n";
-    return 1;
+    return std::nullopt;
   }
   if (bytes.empty()) {
     err << "ruvdat: " << o.file << " is empty\n";
-    return 1;
+    return std::nullopt;
   }
   if (looksBinary(bytes)) {
     err << "ruvdat: " << o.file << " holds binary data, not the results of RUVM or RUVB\n";
-    return 1;
+    return std::nullopt;
   }
   RuvContents contents = readRuvContents(bytes);
   for (const std::string& w : contents.warnings) err << "ruvdat: " << o.file << ": " << w << "\n";
   if (contents.sets.empty()) {
     err << "ruvdat: " << o.file << " holds no complete set of simulations\n";
-    return 1;
+    return std::nullopt;
   }
   if (o.set && *o.set > contents.sets.size()) {
     err << "ruvdat: " << o.file << " holds " << contents.sets.size()
         << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *o.set << "\n";
-    return 1;
+    return std::nullopt;
   }
-  if (o.command == "sets") {
-    out << setsCsv(contents.sets);
-    return out ? 0 : 1;
-  }
-  if (o.command == "steps") {
-    out << stepsCsv(contents.sets, o.set);
-    return out ? 0 : 1;
-  }
-  if (o.set && contents.sets[*o.set - 1].steps.empty()) {
+  return contents;
+}
+
+/// The chart on the terminal, or the picture into its file; the exit status.
+int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
+         Plotter& plotter) {
+  if (o.set && sets[*o.set - 1].steps.empty()) {
     err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
     return 1;
   }
-  // A file that cannot be written is said in one line here rather than by
-  // the plotting tool; an old file is left as it was until the tool draws.
-  std::error_code error;
-  const bool existed = o.out && std::filesystem::exists(*o.out, error);
-  if (o.out) {
-    std::ofstream probe(*o.out, std::ios::binary | std::ios::app);
-    if (!probe) {
-      err << "ruvdat: cannot write " << *o.out << ": " << std::strerror(errno) << "\n";
+  if (!o.out) {
+    // The chart comes back through a file of memory, read when the tool is done.
+    const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
+    if (chart < 0) {
+      err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
       return 1;
     }
+    std::string printed;
+    auto problem = plotter.run(plotScript(sets, o.set, {}), chart);
+    if (!problem) {
+      char chunk[8192];
+      for (off_t at = 0;;) {
+        const ssize_t n = ::pread(chart, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        printed.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+      }
+    }
+    ::close(chart);
+    if (problem) {
+      err << "ruvdat: " << *problem << "\n";
+      return 1;
+    }
+    out << tidyChart(printed);
+    return 0;
   }
-  std::string chart;
-  if (auto problem = runPlotter(plotScript(contents.sets, o.set, target), chart)) {
-    if (o.out && !existed) std::filesystem::remove(*o.out, error);
+  // A file that cannot be written is said in one line here, before the tool
+  // runs; the file is replaced only by a whole picture.
+  std::string problem;
+  const auto target = writableTarget(*o.out, problem);
+  if (!target) {
+    err << "ruvdat: " << problem << "\n";
+    return 1;
+  }
+  const bool svg = endsWith(*o.out, ".svg");
+  const PlotTarget where{svg ? PlotTarget::Kind::svg : PlotTarget::Kind::png, *o.out};
+  const std::string script = plotScript(sets, o.set, where);
+  auto failed = replaceFile(
+      *target, [&](int fd) { return plotter.run(script, fd); },
+      [svg](std::string_view bytes) { return svg ? isWholeSvg(bytes) : isWholePng(bytes); });
+  if (failed) {
+    err << "ruvdat: " << *failed << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+/// The answer of `find`, or the line that says why there is none.
+int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
+  const auto answer = findInRun(sets, *o.find);
+  if (const auto* why = std::get_if<std::string>(&answer)) {
+    err << "ruvdat: " << *why << "\n";
+    return 1;
+  }
+  const FindAnswer& found = std::get<FindAnswer>(answer);
+  out << (o.csv ? found.csv : found.line);
+  return 0;
+}
+
+/// The answers of `replay` into their file, and the command that runs them.
+int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
+  const auto answers = replayAnswers(replaySetOf(sets[*o.set - 1]));
+  if (const auto* why = std::get_if<std::string>(&answers)) {
+    err << "ruvdat: set " << *o.set << " cannot be run again from answers: " << *why << "\n";
+    return 1;
+  }
+  const Replay& r = std::get<Replay>(answers);
+  if (auto problem = writeWholeFile(console::realFiles(), *o.answers, r.answers)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
-  out << chart;
-  return out ? 0 : 1;
+  out << replayCommand(r, *o.answers) << "\n";
+  return 0;
+}
+
+/// The exit status once everything is written: a standard output that
+/// could not take it all (a full disk, a closed pipe) is a failure.
+int finish(int status, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  const int error = errno;
+  err << "ruvdat: cannot write the standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter) {
+  // design reads no file and has options of its own.
+  if (!args.empty() && args[0] == "design") return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
+  const Parsed parsed = parseOptions(args, out, err);
+  if (!parsed.options) return finish(parsed.status, out, err);
+  const Options& o = *parsed.options;
+  const std::optional<RuvContents> contents = readSets(o, err);
+  if (!contents) return 1;
+  // A set too large for its exact power gets the column empty, and a line
+  // that says why.
+  const bool withExact = o.command == "sets" || o.command == "steps" || o.command == "plot";
+  for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
+    const SetRecord& set = contents->sets[i];
+    if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, " << set.steps.size()
+          << " tested steps) is too large for the exact power: it is left out\n";
+    }
+  }
+  if (o.command == "sets") {
+    out << setsCsv(contents->sets);
+    return finish(0, out, err);
+  }
+  if (o.command == "steps") {
+    out << stepsCsv(contents->sets, o.set);
+    return finish(0, out, err);
+  }
+  if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);
+  if (o.command == "replay") return finish(replay(o, contents->sets, out, err), out, err);
+  return finish(plot(o, contents->sets, out, err, plotter), out, err);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  GnuplotPlotter gnuplot;
+  return runRuvdat(args, out, err, gnuplot);
 }
 
 }  // namespace ruvdat

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ruvdat/plotter.h"
+
 namespace ruvdat {
 
 /// The line that names the commands and their options.
@@ -12,7 +14,11 @@ extern const char* const kUsage;
 /// The program on its arguments (without the program's own name): the CSV
 /// and any chart go to `out`, warnings and errors to `err`. Returns the exit
 /// status: 0 done, 1 no result (a file that cannot be read or holds no set,
-/// no picture), 2 an unknown command or option.
+/// no picture, an output that could not be written whole), 2 an unknown
+/// command or option.
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// The same with the plotting tool given.
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter);
 
 }  // namespace ruvdat

@@ -4,20 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
+#include "ruvdat/design_command.h"
 #include "ruvdat/plot.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 #include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
 namespace {
 
+using console::testing::count;
 using console::testing::TempDir;
 using testing::runRuvdat;
 using testing::sharedFile;
@@ -32,12 +39,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     at = end + 1;
   }
   return lines;
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The shared file up to the first RUVB set: RUVM's automatic run alone.
@@ -73,9 +74,24 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(std::string(kUsage) + "\n")) << help.out;
   for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  // design works out a design, reading no file; its own errors give its
+  // own usage line.
+  const auto design = runRuvdat({"design", "--looks", "5", "--level", "2.5", "--boundary", "obrien-fleming"}, dir.path());
+  EXPECT_EQ(design.status, 0) << design.err;
+  EXPECT_TRUE(design.out.starts_with("--nominal-p 0.000002537,0.0006285,0.004223,0.01128,0.02067\n")) << design.out;
+  const auto designWrong = runRuvdat({"design", "--looks", "5"}, dir.path());
+  EXPECT_EQ(designWrong.status, 2);
+  EXPECT_TRUE(designWrong.err.ends_with(std::string(kDesignUsage) + "\n")) << designWrong.err;
+  const auto designHelp = runRuvdat({"design", "--help"}, dir.path());
+  EXPECT_EQ(designHelp.status, 0);
+  EXPECT_EQ(designHelp.out, std::string(kDesignUsage) + "\n");
   const auto version = runRuvdat({"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("ruvdat [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.out;
+  // In the suite's form, as the other programs give it.
+  EXPECT_EQ(version.out, "ruvdat (sequential-planning-suite) 1.0\n");
+  const auto shortHelp = runRuvdat({"-h"}, dir.path());
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
 }
 
 TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
@@ -97,7 +113,7 @@ TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
       const auto o = runRuvdat({command}, dir.path());
       EXPECT_EQ(o.status, 1) << c.name;
       EXPECT_TRUE(o.out.empty()) << c.name;
-      EXPECT_EQ(count(o.err, "\n"), 1u) << c.name << ": " << o.err;
+      EXPECT_EQ(count(o.err, "\n"), 1) << c.name << ": " << o.err;
       EXPECT_NE(o.err.find(c.says), std::string::npos) << c.name << ": " << o.err;
     }
   }
@@ -121,7 +137,7 @@ TEST(RuvdatCommandLine, CsvOfTheDefaultOrANamedFile) {
   EXPECT_EQ(steps.status, 0);
   EXPECT_EQ(steps.out, stepsCsv(contents.sets, 10));
   // The cut last set: a warning, and the complete sets still.
-  EXPECT_EQ(count(steps.err, "\n"), 1u) << steps.err;
+  EXPECT_EQ(count(steps.err, "\n"), 1) << steps.err;
   EXPECT_TRUE(steps.err.starts_with("ruvdat: other.dat: ")) << steps.err;
   const auto beyond = runRuvdat({"steps", "--set", "15"}, dir.path());
   EXPECT_EQ(beyond.status, 1);
@@ -135,7 +151,7 @@ TEST(RuvdatPlot, WithoutGnuplotOneClearLine) {
     const auto o = runRuvdat(args, dir.path(), "/nonexistent");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(count(o.err, "\n"), 1u) << o.err;
+    EXPECT_EQ(count(o.err, "\n"), 1) << o.err;
     EXPECT_NE(o.err.find("gnuplot"), std::string::npos) << o.err;
   }
   // The CSV commands need nothing.
@@ -168,9 +184,18 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   EXPECT_NE(o.out.find("normal theory (73.98"), std::string::npos) << o.out;
   // The five test steps are marked (besides the mark of the key), drawn
   // over the line of normal theory, and the steps' axis reaches 100.
-  EXPECT_GE(count(o.out, "G"), 6u) << o.out;
-  EXPECT_GE(count(o.out, "F"), 2u) << o.out;
+  EXPECT_GE(count(o.out, "G"), 6) << o.out;
+  EXPECT_GE(count(o.out, "F"), 2) << o.out;
   EXPECT_TRUE(std::regex_search(o.out, std::regex(" 100 "))) << o.out;
+
+  // An RUVB set: its exact power beside the simulated curve.
+  const auto ruvb = runRuvdat({"plot", "--set", "5"}, dir.path());
+  ASSERT_EQ(ruvb.status, 0) << ruvb.err;
+  for (const std::string& line : linesOf(ruvb.out)) EXPECT_LE(line.size(), 80u) << line;
+  std::smatch exact;
+  ASSERT_TRUE(std::regex_search(ruvb.out, exact, std::regex("exact \\(([0-9]+\\.[0-9]{4}) %\\)"))) << ruvb.out;
+  EXPECT_NEAR(std::stod(exact[1]), *setFigures(readRuvContents(sharedFile()).sets[4]).exactPower, 0.00005);
+  EXPECT_NE(ruvb.out.find("simulated ("), std::string::npos) << ruvb.out;
 }
 
 TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
@@ -190,8 +215,8 @@ TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
   for (const char* tick : {"40", "60", "80", "100"}) {
     EXPECT_TRUE(std::regex_search(svg, std::regex(std::string(">\\s*") + tick + "</text>"))) << tick;
   }
-  EXPECT_GE(count(svg, "xlink:href='#gpPt6'"), 5u);
-  EXPECT_GE(count(svg, "xlink:href='#gpPt5'"), 5u);
+  EXPECT_GE(count(svg, "xlink:href='#gpPt6'"), 5);
+  EXPECT_GE(count(svg, "xlink:href='#gpPt5'"), 5);
   // The sets of several runs: one point per set, numbered in file order.
   dir.writeFile("RUV.DAT", sharedFile());
   const auto all = runRuvdat({"plot"}, dir.path());
@@ -204,6 +229,47 @@ TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
   const auto png = runRuvdat({"plot", "--set", "1", "--out", "one.PNG"}, dir.path());
   ASSERT_EQ(png.status, 0) << png.err;
   EXPECT_TRUE(dir.file("one.PNG").starts_with("\x89PNG\r\n"));
+}
+
+TEST(RuvdatOutput, AFailedWriteIsOneLineAndFailure) {
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  const std::vector<std::vector<std::string>> cases = {
+      {"sets"}, {"steps"}, {"steps", "--set", "2"}, {"--help"}, {"-h"}, {"--version"}};
+  for (const auto& args : cases) {
+    const auto o = runRuvdat(args, dir.path(), "/usr/local/bin:/usr/bin:/bin", "/dev/full");
+    EXPECT_EQ(o.status, 1) << args[0];
+    EXPECT_EQ(o.err, "ruvdat: cannot write the standard output: No space left on device\n") << args[0];
+  }
+}
+
+TEST(RuvdatOutput, InputThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() + "/RUV.DAT").c_str(), 0600), 0);
+  const auto fifo = runRuvdat({"sets"}, dir.path());
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "ruvdat: cannot read RUV.DAT: it is not a regular file\n");
+  const auto zero = runRuvdat({"sets", "/dev/zero"}, dir.path());
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.err, "ruvdat: cannot read /dev/zero: it is not a regular file\n");
+}
+
+TEST(RuvdatPlot, GnuplotWritesANameOfItsOwnThatRuvdatRenames) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  TempDir dir;
+  dir.writeFile("RUV.DAT", automaticRunFile());
+  // A name gnuplot would take as a command to run, and one to convert.
+  for (const std::string name : {"|touch PWNED #.svg", "Gr\xC3\xB6\xC3\x9F" "e.png"}) {
+    const auto o = runRuvdat({"plot", "--out", name}, dir.path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string picture = dir.file(name);
+    EXPECT_TRUE(name.ends_with(".svg") ? picture.ends_with("</svg>\n\n") || picture.ends_with("</svg>\n")
+                                       : picture.starts_with("\x89PNG"))
+        << name;
+  }
+  EXPECT_TRUE(dir.file("PWNED").empty());
+  EXPECT_NE(::access((dir.path() + "/PWNED").c_str(), F_OK), 0);
 }
 
 TEST(AutomaticRun, TheRaisedParameterOrNone) {

@@ -1,20 +1,17 @@
 #include "ruvdat/exact_power.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 
 namespace ruvdat {
 namespace {
@@ -53,6 +50,13 @@ TEST(ExactBinomialCumulative, CumulativeOverTheTestsAndRefusals) {
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{1, 0.05}}), std::invalid_argument);
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{10, 0.05}, {10, 0.05}}), std::invalid_argument);
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{kMostExactSteps + 1, 0.05}}), std::invalid_argument);
+  // A test at every step of 3000 per group is refused before any work.
+  std::vector<StepTest> everyStep;
+  for (int step = 2; step <= 3000; ++step) everyStep.push_back({step, 0.01});
+  EXPECT_GT(exactPowerWork(0.3, 0.4, everyStep), kMostExactWork);
+  EXPECT_THROW(exactBinomialCumulative(0.3, 0.4, everyStep), ExactPowerTooLarge);
+  // Proportions of 0 and 1 leave one count each: every step costs little.
+  EXPECT_LT(exactPowerWork(0.0, 1.0, everyStep), kMostExactWork);
 }
 
 TEST(DrawnShareOfOnes, IsTheProportionWithinTheDrawsGrid) {
@@ -68,30 +72,10 @@ TEST(DrawnShareOfOnes, IsTheProportionWithinTheDrawsGrid) {
 // screen discarded (a million experiments print some hundred megabytes),
 // and returns the RUV.DAT it wrote.
 std::string runRuvbQuietly(const std::string& answers, const std::string& directory, const std::string& seed) {
-  const std::string answersPath = directory + "/answers";
-  std::ofstream(answersPath) << answers;
-  const std::string program = console::testing::executablePath("ruvb");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int in = open(answersPath.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(126);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    alarm(120);
-    const char* argv[] = {program.c_str(), "--seed", seed.c_str(), nullptr};
-    execv(program.c_str(), const_cast<char* const*>(argv));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ruvb did not end normally");
-  std::ifstream in(directory + "/RUV.DAT", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const console::testing::Outcome run = console::testing::run(
+      "ruvb", answers, directory, {.screen = "/dev/null", .arguments = {"--seed", seed}});
+  if (run.status != 0) throw std::runtime_error("ruvb did not end normally");
+  return console::testing::readFile(directory + "/RUV.DAT");
 }
 
 // The tested steps of a report: step, nominal P and cumulative power in

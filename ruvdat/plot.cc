@@ -1,23 +1,12 @@
 #include "ruvdat/plot.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "console/code_page.h"
 #include "ruvdat/normal_theory.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
-
-extern char** environ;
 
 namespace ruvdat {
 namespace {
@@ -51,13 +40,15 @@ std::string terminalLines(const PlotTarget& target) {
       // Text that is turned cannot be set on a terminal: the vertical axis
       // says its unit in its tick labels.
       return "set terminal dumb size " + std::to_string(kChartColumns) + "," + std::to_string(kChartLines) +
-             " nofeed noenhanced\nset format y '%g %%'\n";
+             " nofeed noenhanced\nset output\nset format y '%g %%'\n";
     case PlotTarget::Kind::svg:
+      // The picture goes to the standard output, which is the file ruvdat
+      // made for it: no name reaches the tool.
       return "set terminal svg size 800,500 dynamic noenhanced font 'sans,12' background '#ffffff'\n"
-             "set output " + quoted(target.path) + "\nset grid\n";
+             "set output\nset grid\n";
     case PlotTarget::Kind::png:
       return "set terminal pngcairo size 800,500 noenhanced font 'sans,10' background '#ffffff'\n"
-             "set output " + quoted(target.path) + "\nset grid\n";
+             "set output\nset grid\n";
   }
   return {};
 }
@@ -97,6 +88,9 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
       theory.clear();
     }
   }
+  // RUVB: the exact figure of its test beside the simulated one.
+  const SetFigures figures = s.program == Program::ruvb ? setFigures(s) : SetFigures{};
+  const std::vector<double>& exact = figures.exactCumulative;
   const bool level = isLevel(s);
   const std::string what = level ? "level" : "power";
   std::string out = terminalLines(target);
@@ -109,7 +103,8 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   out += "$steps << EOD\n";
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     out += s.steps[i].step + " " + s.steps[i].cumulativePower + " " +
-           (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + "\n";
+           (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + " " +
+           (i < exact.size() ? figure(exact[i]) : std::string("?")) + "\n";
   }
   out += "EOD\n";
   // The simulated steps drawn last, so that their marks stay on top.
@@ -117,6 +112,10 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   if (!theory.empty()) {
     plot += "$steps using 1:3 with linespoints dashtype 2 pointtype 6 title " +
             quoted("normal theory (" + figure(100 * theory.back()) + " %)") + ", ";
+  }
+  if (!exact.empty() && figures.exactPower) {
+    plot += "$steps using 1:4 with linespoints dashtype 3 pointtype 4 title " +
+            quoted("exact (" + figure(*figures.exactPower) + " %)") + ", ";
   }
   out += plot + "$steps using 1:2 with linespoints pointtype 7 title " +
          quoted("simulated (" + s.overallPower + " %)") + "\n";
@@ -174,26 +173,6 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
   return out;
 }
 
-/// The plotting tool on the PATH, or nothing.
-std::optional<std::string> findPlotter() {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return std::nullopt;
-  std::string_view rest = path;
-  while (true) {
-    const auto colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/gnuplot";
-    struct stat info {};
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) {
@@ -220,94 +199,8 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) 
 
 std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::size_t> set,
                        const PlotTarget& target) {
-  std::string script = set ? oneSet(sets, *set, target) : allSets(sets, target);
-  // The file's texts are code page 437; the plotting tool reads UTF-8.
-  std::string utf8 = "set encoding utf8\n";
-  console::appendUtf8FromCp437(utf8, script);
-  return utf8;
-}
-
-std::optional<std::string> runPlotter(const std::string& script, std::string& chart) {
-  const auto plotter = findPlotter();
-  if (!plotter) {
-    return "plot needs gnuplot, which is not installed (apt install gnuplot-nox)";
-  }
-  int input[2];
-  int output[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return std::string("cannot start gnuplot: ") + std::strerror(errno);
-  if (::pipe2(output, O_CLOEXEC) != 0) {
-    ::close(input[0]);
-    ::close(input[1]);
-    return std::string("cannot start gnuplot: ") + std::strerror(errno);
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  char name[] = "gnuplot";
-  char* argv[] = {name, nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, plotter->c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(input[0]);
-  ::close(output[1]);
-  if (spawned != 0) {
-    ::close(input[1]);
-    ::close(output[0]);
-    return "cannot start gnuplot (" + *plotter + "): " + std::strerror(spawned);
-  }
-  // A tool that stops reading must not take this program with it.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &old);
-  // The tool prints only at the plot command, the last one: the commands
-  // can all be written before its output is read.
-  std::size_t written = 0;
-  while (written < script.size()) {
-    const ssize_t n = ::write(input[1], script.data() + written, script.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  ::close(input[1]);
-  ::sigaction(SIGPIPE, &old, nullptr);
-  std::string printed;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = ::read(output[0], chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    printed.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(output[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return std::string("lost gnuplot: ") + std::strerror(errno);
-  }
-  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && written == script.size())) {
-    return "gnuplot did not draw the picture (see its message above)";
-  }
-  // The chart's lines without page feeds and trailing blanks, and without
-  // the blank lines above and below it.
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : printed + "\n") {
-    if (c == '\f' || c == '\r') continue;
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  std::size_t first = 0;
-  while (first < lines.size() && lines[first].empty()) ++first;
-  std::size_t last = lines.size();
-  while (last > first && lines[last - 1].empty()) --last;
-  chart.clear();
-  for (std::size_t i = first; i < last; ++i) chart += lines[i] + "\n";
-  return std::nullopt;
+  // The script's own texts are ASCII; the tool reads them as UTF-8.
+  return "set encoding utf8\n" + (set ? oneSet(sets, *set, target) : allSets(sets, target));
 }
 
 }  // namespace ruvdat

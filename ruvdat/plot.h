@@ -12,7 +12,7 @@ namespace ruvdat {
 struct PlotTarget {
   enum class Kind { terminal, svg, png };
   Kind kind = Kind::terminal;
-  std::string path;  ///< The file, for svg and png.
+  std::string path;  ///< The file, for svg and png; never given to the plotting tool.
 };
 
 /// The chart's size on a terminal: 80 columns, at most 40 lines.
@@ -30,14 +30,9 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets);
 
 /// The plotting commands for one set (`set` counted from 1) step by step,
 /// or, without it, for all sets: against the raised parameter of an
-/// automatic run, else one point per set.
+/// automatic run, else one point per set. The chart or the picture goes to
+/// the tool's standard output.
 std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::size_t> set,
                        const PlotTarget& target);
-
-/// Runs the plotting tool (gnuplot, found on the PATH) on the commands;
-/// `chart` gets what it prints (the terminal chart), without page feeds,
-/// trailing blanks or blank lines around it. Nothing when it ran, else the
-/// line that tells the user why there is no picture.
-std::optional<std::string> runPlotter(const std::string& script, std::string& chart);
 
 }  // namespace ruvdat

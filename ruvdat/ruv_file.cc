@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/number_format.h"
+#include "ruvb/ruv_dat_lines.h"
 
 namespace ruvdat {
 namespace {
@@ -18,11 +19,6 @@ std::string_view trim(std::string_view text) {
   const auto last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
 }
-
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-/// The text behind a prefix, trimmed.
-std::string_view behind(std::string_view text, std::string_view prefix) { return trim(text.substr(prefix.size())); }
 
 /// A number as the suite writes it: sign, digits with at most one point, an
 /// exponent; finite.
@@ -56,49 +52,8 @@ bool isNumber(std::string_view token) {
 
 double valueOf(std::string_view token) { return std::strtod(std::string(token).c_str(), nullptr); }
 
-/// The blank-separated items of a text.
-std::vector<std::string_view> tokens(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
-/// The numbers of a text, in order; nothing when an item is no number.
-/// A lone "-" (the separator of "min - max") is passed over.
-std::optional<std::vector<std::string>> numbers(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::string_view t : tokens(text)) {
-    if (t == "-") continue;
-    if (!isNumber(t)) return std::nullopt;
-    out.emplace_back(t);
-  }
-  return out;
-}
-
-/// The one number of a text, or nothing.
-std::optional<std::string> oneNumber(std::string_view text) {
-  auto n = numbers(text);
-  if (!n || n->size() != 1) return std::nullopt;
-  return (*n)[0];
-}
-
 /// The standard rendering of a stored number, without its blanks.
 std::string rendered(float value) { return std::string(trim(console::formatNumber(value))); }
-
-constexpr std::string_view kHeader[] = {"*** RUVM - Specifying a set of simulations at:",
-                                        "*** RUVB - Specifying a set of simulations at:"};
-constexpr std::string_view kStart[] = {"XXX Start of run (and set):", "XXX Start of a set of simulations:"};
-constexpr std::string_view kAutoLine[] = {"XXX Chimp mode: Starting next set of simulations!",
-                                          "XXX Auto option: Starting next set of simulations!"};
-constexpr std::string_view kProgramDone = "*** PROGRAM DONE, OR STOPPED BY USER ***";
-constexpr std::string_view kNoTransformation = "# No transformation of data.";
-constexpr std::string_view kLogTransformation = "# Logarithmic transformation of data.";
 
 int indexOf(Program p) { return p == Program::ruvm ? 0 : 1; }
 
@@ -115,10 +70,25 @@ struct Report {
   std::string transformation;
   std::string enteredShift;
   std::string observedShift;
+  std::string ended;
+  std::string minutesText;
+  std::string averageA;
+  std::string averageB;
+  std::string maxA;
+  std::string minA;
+  std::string maxB;
+  std::string minB;
+  std::string deviationA;
+  std::string deviationB;
   int endSecond = -1;        // the end line's time of day, in seconds
   double minutesUsed = -1;   // as the report gives it
   bool damaged = false;
   std::string damage;
+
+  void damageBy(std::string what) {
+    if (!damaged) damage = std::move(what);
+    damaged = true;
+  }
 };
 
 struct Pending {
@@ -142,35 +112,115 @@ struct AutoNote {
   std::optional<SetRecord> previous;
 };
 
+// "hh:mm:ss" at the start of the text as seconds of the day, or -1.
+int secondOfDay(std::string_view text) {
+  text = trim(text);
+  if (text.size() < 8 || text[2] != ':' || text[5] != ':') return -1;
+  int value = 0;
+  for (const int at : {0, 3, 6}) {
+    const char a = text[at];
+    const char b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+    value = value * 60 + (a - '0') * 10 + (b - '0');
+  }
+  return value;
+}
+
+// Whether a report may be that of a pending set: the same steps, P's,
+// type and transformation, as far as the set's block gives them.
+bool fits(const Report& rep, const SetRecord& r) {
+  if (!r.maxSampleSize.empty()) {
+    const double m = valueOf(r.maxSampleSize);
+    const long steps = m >= 1 ? static_cast<long>(std::min(m, 1e6)) : 0;
+    if (steps != rep.lastStep) return false;
+  }
+  if (!r.pInterim.empty() && !rep.pInterim.empty() && (r.pInterim != rep.pInterim || r.pFinal != rep.pFinal)) {
+    return false;
+  }
+  if (rep.typeLine && !r.type.empty() && r.type != rep.type) return false;
+  if (!rep.transformation.empty() && !r.transformation.empty() && rep.transformation != r.transformation) {
+    return false;
+  }
+  // Without a transformation RUVM's control of method repeats the shift.
+  if (!rep.enteredShift.empty() && r.transformation == "none" && !r.shift.empty() &&
+      valueOf(rep.enteredShift) != valueOf(r.shift)) {
+    return false;
+  }
+  return true;
+}
+
+// Whether the set began when the report's end time less its minutes
+// says, to the second either way: a set killed before its report, and
+// then run again with the same details, began earlier.
+bool timely(const Report& rep, const SetRecord& r) {
+  const int start = secondOfDay(r.started);
+  if (start < 0 || rep.endSecond < 0 || rep.minutesUsed < 0) return true;
+  const int ran = (rep.endSecond - start + 86400) % 86400;
+  return std::fabs(ran - rep.minutesUsed * 60) <= 2.5;
+}
+
+// Whether two sets differ in what their reports cannot tell apart.
+bool otherDetails(const SetRecord& a, const SetRecord& b) {
+  return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
+         a.experiments != b.experiments || a.maxSampleSize != b.maxSampleSize ||
+         a.interimTests != b.interimTests || a.type != b.type || a.transformation != b.transformation ||
+         a.intervals.size() != b.intervals.size();
+}
+
+// A step line's figures added to the report, or the damage it shows.
+void addStep(const LogicalLine& line, Report& rep) {
+  if (line.broken) return rep.damageBy("a step line holds no numbers");
+  const std::string& step = line.numbers[0];
+  const double k = valueOf(step);
+  if (!(k >= 0 && k <= 1e6) || static_cast<double>(static_cast<long>(k)) != k) {
+    return rep.damageBy("a step is not whole");
+  }
+  if (static_cast<long>(k) != rep.lastStep + 1) return rep.damageBy("its steps are not in order");
+  rep.lastStep = static_cast<long>(k);
+  if (line.id == LineId::stepNoTest) return;
+  const bool withT = line.id == LineId::step;
+  const std::vector<std::string>& n = line.numbers;
+  rep.steps.push_back(
+      {step, n[1], withT ? n[2] : std::string(), n[withT ? 3 : 2], n[withT ? 4 : 3]});
+}
+
+/// The set assembler: the logical lines of the file in order, into the
+/// complete sets with their reports.
 class Reader {
  public:
   RuvContents read(std::string_view bytes) {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-      std::size_t end = bytes.find('\n', at);
-      if (end == std::string_view::npos) end = bytes.size();
-      std::string_view line = bytes.substr(at, end - at);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      take(trim(line));
-      at = end + 1;
-    }
+    readLogicalLines(bytes, [this](const LogicalLine& line) { take(line); });
     cutReport();
     for (const Pending& p : pending_) {
       if (p.programEndedSince) continue;  // halted before its report: no result to give
-      warn("the set " + describe(p.record) + " has no report (cut off, or still running); it is left out");
+      leaveOut("the set " + describe(p.record) + " has no report (cut off, or still running); it is left out");
     }
-    std::sort(done_.begin(), done_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(done_.begin(), done_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RuvContents out;
     for (auto& [order, record] : done_) out.sets.push_back(std::move(record));
     out.warnings = std::move(warnings_);
+    if (unshown_ > 0) {
+      out.warnings.push_back("and " + std::to_string(unshown_) + " more warnings like these; " +
+                             std::to_string(leftOut_) + (leftOut_ == 1 ? " set is" : " sets are") +
+                             " left out in all");
+    }
+    out.setsLeftOut = leftOut_;
     return out;
   }
 
  private:
   void warn(std::string text) {
-    // A damaged file could give a warning per line: a few say enough.
-    if (warnings_.size() < 20) warnings_.push_back(std::move(text));
+    // A damaged file could give a warning per line: a few say enough, and
+    // one more line counts the rest.
+    if (warnings_.size() < kWarningCap) {
+      warnings_.push_back(std::move(text));
+    } else {
+      ++unshown_;
+    }
+  }
+  void leaveOut(std::string text) {
+    ++leftOut_;
+    warn(std::move(text));
   }
 
   static std::string describe(const SetRecord& r) {
@@ -179,36 +229,40 @@ class Reader {
     return text;
   }
 
-  void take(std::string_view line) {
-    for (Program p : {Program::ruvm, Program::ruvb}) {
-      if (startsWith(line, kHeader[indexOf(p)])) return header(p, behind(line, kHeader[indexOf(p)]));
-    }
-    if (startsWith(line, "XXX End of set at:")) {
+  void take(const LogicalLine& line) {
+    if (line.id == LineId::specifying && !line.broken) return header(*line.program);
+    if (line.id == LineId::endOfSet) {
       cutReport();
       report_.emplace();
-      report_->endSecond = secondOfDay(behind(line, "XXX End of set at:"));
+      report_->ended = std::string(trim(line.rest).substr(0, 8));
+      report_->endSecond = secondOfDay(line.rest);
       block_.reset();
       return;
     }
     if (report_ && reportLine(line)) return;
-    for (Program p : {Program::ruvm, Program::ruvb}) {
-      if (startsWith(line, kStart[indexOf(p)])) return start(p, behind(line, kStart[indexOf(p)]));
-      if (line == kAutoLine[indexOf(p)]) {
-        autoNotes_[indexOf(p)] = AutoNote{true, 0, {}, lastDone_[indexOf(p)]};
-        lastAuto_ = indexOf(p);
-        return;
-      }
-    }
-    if (startsWith(line, "XXX Code is:")) return autoCode(behind(line, "XXX Code is:"));
-    if (line == kProgramDone) {
-      for (Pending& p : pending_) p.programEndedSince = true;
-      block_.reset();
+    if (line.broken) {
+      if (block_) blockLine(line);
       return;
     }
-    if (block_) blockLine(line);
+    switch (line.id) {
+      case LineId::start:
+        return start(*line.program, trim(line.rest));
+      case LineId::autoLine:
+        autoNotes_[indexOf(*line.program)] = AutoNote{true, 0, {}, lastDone_[indexOf(*line.program)]};
+        lastAuto_ = indexOf(*line.program);
+        return;
+      case LineId::codeIs:
+        return autoCode(line.numbers[0], line.numbers[1]);
+      case LineId::programDone:
+        for (Pending& p : pending_) p.programEndedSince = true;
+        block_.reset();
+        return;
+      default:
+        if (block_) blockLine(line);
+    }
   }
 
-  void header(Program program, std::string_view) {
+  void header(Program program) {
     cutReport();
     Pending p;
     p.record.program = program;
@@ -221,11 +275,10 @@ class Reader {
       note = AutoNote{};
     }
     if (program == Program::ruvb && p.record.distribution.empty()) {
-      p.record.distribution = "Binomial, with observations '1' or '0' - 'factor present / absent.";
+      p.record.distribution = std::string(trim(::ruvb::ruv_dat::kBinomialLine));
     }
     pending_.push_back(std::move(p));
     block_ = pending_.size() - 1;
-    expectNote_ = false;
   }
 
   // An automatic set of RUVB writes only its populations: the rest is that of
@@ -241,7 +294,13 @@ class Reader {
     r.intervals = previous.intervals;
     r.minimum = previous.minimum;
     r.maximum = previous.maximum;
+    r.minimumText = previous.minimumText;
+    r.maximumText = previous.maximumText;
     r.hasRange = previous.hasRange;
+    r.mean = previous.mean;
+    r.sd = previous.sd;
+    r.meanA = previous.meanA;
+    r.sdA = previous.sdA;
     // Each set records a seed line of its own, which stands instead; a file
     // without such lines keeps the run's seed for its automatic sets.
     r.seed = previous.seed;
@@ -251,16 +310,12 @@ class Reader {
     }
   }
 
-  void autoCode(std::string_view rest) {
+  void autoCode(const std::string& code, const std::string& increment) {
     if (lastAuto_ < 0) return;
     AutoNote& note = autoNotes_[lastAuto_];
     if (!note.active) return;
-    const auto split = rest.find("Increment:");
-    if (split == std::string_view::npos) return;
-    const auto code = oneNumber(rest.substr(0, split));
-    const auto increment = oneNumber(rest.substr(split + 10));
-    if (code) note.code = static_cast<int>(std::clamp(valueOf(*code), 0.0, 3.0));
-    if (increment) note.increment = *increment;
+    note.code = static_cast<int>(std::clamp(valueOf(code), 0.0, 3.0));
+    note.increment = increment;
   }
 
   void start(Program program, std::string_view time) {
@@ -274,242 +329,190 @@ class Reader {
     block_.reset();
   }
 
-  void blockLine(std::string_view line) {
-    SetRecord& r = pending_[*block_].record;
-    if (expectNote_) {
-      expectNote_ = false;
-      r.distribution = std::string(line);
-      return;
-    }
-    if (line == "Distribution:") {
-      expectNote_ = true;
-    } else if (startsWith(line, "Binomial, with observations")) {
-      r.distribution = std::string(line);
-    } else if (startsWith(line, "Intv.#")) {
-      // The set's own tabulation stands instead of one carried forward.
-      Pending& p = pending_[*block_];
-      if (!p.ownScale) r.intervals.clear();
-      p.ownScale = true;
-      interval(line, r);
-    } else if (startsWith(line, "Minimum - maximum:")) {
-      const auto n = numbers(behind(line, "Minimum - maximum:"));
-      if (n && n->size() == 2) {
-        r.minimum = valueOf((*n)[0]);
-        r.maximum = valueOf((*n)[1]);
+  void blockLine(const LogicalLine& line) {
+    if (line.broken) return;
+    Pending& p = pending_[*block_];
+    SetRecord& r = p.record;
+    const std::vector<std::string>& n = line.numbers;
+    switch (line.id) {
+      case LineId::distribution:
+        r.distribution = line.rest;
+        break;
+      case LineId::binomial:
+        r.distribution = std::string(trim(::ruvb::ruv_dat::kBinomialLine));
+        break;
+      case LineId::interval:
+        // The set's own tabulation stands instead of one carried forward.
+        if (!p.ownScale) r.intervals.clear();
+        p.ownScale = true;
+        if (r.intervals.size() < 1000) {
+          r.intervals.push_back({valueOf(n[1]), valueOf(n[2]), valueOf(n[3]), n[1], n[2], n[3]});
+        }
+        break;
+      case LineId::meanSd:
+        r.mean = n[0];
+        r.sd = n[1];
+        break;
+      case LineId::minMax:
+        r.minimum = valueOf(n[0]);
+        r.maximum = valueOf(n[1]);
+        r.minimumText = n[0];
+        r.maximumText = n[1];
         r.hasRange = true;
+        break;
+      case LineId::maxSample:
+        r.maxSampleSize = n[0];
+        break;
+      case LineId::interimTests:
+        r.interimTests = n[0];
+        break;
+      case LineId::criticalPs:
+        r.pInterim = n[0];
+        r.pFinal = n[1];
+        break;
+      case LineId::experiments:
+        r.experiments = n[0];
+        break;
+      case LineId::type:
+        r.type = std::string(trim(line.rest));
+        break;
+      case LineId::shift:
+        r.shift = n[0];
+        break;
+      case LineId::noTransformation:
+        r.transformation = "none";
+        break;
+      case LineId::logTransformation:
+        r.transformation = "log";
+        break;
+      case LineId::populationA:
+        r.meanA = n[0];
+        r.sdA = n[1];
+        break;
+      case LineId::populationB:
+        r.meanB = n[0];
+        r.sdB = n[1];
+        break;
+      case LineId::difference:
+        r.meanDifference = n[0];
+        break;
+      case LineId::rowA:
+        r.pa = n[0];
+        break;
+      case LineId::rowB:
+        r.pb = n[0];
+        break;
+      case LineId::seed: {
+        const std::string_view digits = trim(line.rest);
+        if (!digits.empty() && digits.size() <= 20 &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          r.seed = std::string(digits);
+        }
+        break;
       }
-    } else if (startsWith(line, "Maximum sample (steps) specified:")) {
-      if (auto n = oneNumber(behind(line, "Maximum sample (steps) specified:"))) r.maxSampleSize = *n;
-    } else if (startsWith(line, "Number of interim tests:")) {
-      if (auto n = oneNumber(behind(line, "Number of interim tests:"))) r.interimTests = *n;
-    } else if (startsWith(line, "Critical P's (interim and final):")) {
-      const auto n = numbers(behind(line, "Critical P's (interim and final):"));
-      if (n && n->size() == 2) {
-        r.pInterim = (*n)[0];
-        r.pFinal = (*n)[1];
-      }
-    } else if (startsWith(line, "Number of simulations in set specified:") ||
-               startsWith(line, "Number of simulations specified in set:")) {
-      if (auto n = oneNumber(line.substr(line.find(':') + 1))) r.experiments = *n;
-    } else if (startsWith(line, "Type of simulation:")) {
-      r.type = std::string(behind(line, "Type of simulation:"));
-    } else if (startsWith(line, "Shift specified:")) {
-      if (auto n = oneNumber(behind(line, "Shift specified:"))) r.shift = *n;
-    } else if (line == kNoTransformation) {
-      r.transformation = "none";
-    } else if (line == kLogTransformation) {
-      r.transformation = "log";
-    } else if (startsWith(line, "Population A") || startsWith(line, "Population B")) {
-      // "Population A   |    .2    |    .8    |  1.00": the first figure.
-      const auto bar = line.find('|');
-      if (bar == std::string_view::npos) return;
-      const auto next = line.find('|', bar + 1);
-      if (auto n = oneNumber(line.substr(bar + 1, next == std::string_view::npos ? next : next - bar - 1))) {
-        (line[11] == 'A' ? r.pa : r.pb) = *n;
-      }
-    } else if (auto seed = seedIn(line)) {
-      r.seed = *seed;
+      default:
+        break;
     }
-  }
-
-  // "Intv.# 1  *Low/High: 1  2                *Proportion: .05"
-  static void interval(std::string_view line, SetRecord& r) {
-    const auto limits = line.find("*Low/High:");
-    const auto proportion = line.find("*Proportion:");
-    if (limits == std::string_view::npos || proportion == std::string_view::npos || proportion < limits) return;
-    const auto lh = numbers(line.substr(limits + 10, proportion - limits - 10));
-    const auto p = oneNumber(line.substr(proportion + 12));
-    if (!lh || lh->size() != 2 || !p) return;
-    if (r.intervals.size() >= 1000) return;
-    r.intervals.push_back({valueOf((*lh)[0]), valueOf((*lh)[1]), valueOf(*p)});
-  }
-
-  // A line of a set's block with the word "Seed" and a whole number
-  // behind it: the last item of the line that is all digits.
-  static std::optional<std::string> seedIn(std::string_view line) {
-    const auto word = line.find("Seed");
-    if (word == std::string_view::npos) return std::nullopt;
-    std::optional<std::string> seed;
-    for (std::string_view t : tokens(line.substr(word + 4))) {
-      while (!t.empty() && (t.back() == ',' || t.back() == ';')) t.remove_suffix(1);
-      while (!t.empty() && (t.front() == ':' || t.front() == '=')) t.remove_prefix(1);
-      if (t.empty() || t.size() > 40) continue;
-      if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) seed = std::string(t);
-    }
-    return seed;
   }
 
   // False when the line ends a cut report and must be read anew.
-  bool reportLine(std::string_view line) {
+  bool reportLine(const LogicalLine& line) {
     Report& rep = *report_;
-    auto damage = [&rep](std::string what) {
-      if (!rep.damaged) rep.damage = std::move(what);
-      rep.damaged = true;
-    };
-    if (const auto at = line.find("MINUTES used to run set:"); at != std::string_view::npos) {
-      std::string_view rest = trim(line.substr(at + 24));
-      if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
-      if (isNumber(rest)) rep.minutesUsed = valueOf(rest);
-    } else if (startsWith(line, "Step:")) {
-      stepLine(line, rep, damage);
-    } else if (startsWith(line, "*** Overall Power of run (Pct.):")) {
-      if (auto n = oneNumber(behind(line, "*** Overall Power of run (Pct.):"))) {
-        rep.overallPower = *n;
-      } else {
-        damage("its overall power is no number");
+    const std::vector<std::string>& n = line.numbers;
+    switch (line.id) {
+      case LineId::minutesUsed: {
+        std::string_view rest = trim(line.rest);
+        if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
+        rep.minutesText = std::string(rest);
+        if (isNumber(rest)) rep.minutesUsed = valueOf(rest);
+        return true;
       }
-    } else if (startsWith(line, "St. error of Power:")) {
-      if (auto n = oneNumber(behind(line, "St. error of Power:"))) {
-        rep.powerStandardError = *n;
-      } else {
-        damage("its standard error is no number");
-      }
-    } else if (startsWith(line, "*** Critical P's (interim and final):")) {
-      const auto n = numbers(behind(line, "*** Critical P's (interim and final):"));
-      if (n && n->size() == 2) {
-        rep.pInterim = (*n)[0];
-        rep.pFinal = (*n)[1];
-      } else {
-        damage("its critical P's are no numbers");
-      }
-    } else if (startsWith(line, "# Type of simulation:")) {
-      rep.typeLine = true;
-      rep.type = std::string(behind(line, "# Type of simulation:"));
-    } else if (line == kNoTransformation) {
-      rep.transformation = "none";
-    } else if (line == kLogTransformation) {
-      rep.transformation = "log";
-    } else if (startsWith(line, "# Entered Shift (after transformation):")) {
-      if (auto n = oneNumber(behind(line, "# Entered Shift (after transformation):"))) rep.enteredShift = *n;
-    } else if (startsWith(line, "# Observed Shift:")) {
-      if (auto n = oneNumber(behind(line, "# Observed Shift:"))) rep.observedShift = *n;
-    } else if (line == "Normal end of run.") {
-      finishReport();
-    } else if (line == kProgramDone || startsWith(line, "XXX ")) {
-      cutReport();
-      return false;
+      case LineId::stepNoTest:
+      case LineId::step:
+      case LineId::stepNoT:
+        // A step line of any kind that does not read is damage: the three
+        // kinds begin alike, and the last one tried names the line.
+        addStep(line, rep);
+        return true;
+      case LineId::overallPower:
+        if (line.broken) return rep.damageBy("its overall power is no number"), true;
+        rep.overallPower = n[0];
+        return true;
+      case LineId::standardError:
+        if (line.broken) return rep.damageBy("its standard error is no number"), true;
+        rep.powerStandardError = n[0];
+        return true;
+      case LineId::reportPs:
+        if (line.broken) return rep.damageBy("its critical P's are no numbers"), true;
+        rep.pInterim = n[0];
+        rep.pFinal = n[1];
+        return true;
+      case LineId::controlType:
+        rep.typeLine = true;
+        rep.type = std::string(trim(line.rest));
+        return true;
+      case LineId::noTransformation:
+        rep.transformation = "none";
+        return true;
+      case LineId::logTransformation:
+        rep.transformation = "log";
+        return true;
+      case LineId::specifying:
+      case LineId::start:
+      case LineId::autoLine:
+      case LineId::codeIs:
+      case LineId::programDone:
+        cutReport();
+        return false;
+      default:
+        break;
+    }
+    if (line.broken) return true;
+    switch (line.id) {
+      case LineId::enteredShift:
+        rep.enteredShift = n[0];
+        break;
+      case LineId::observedShift:
+        rep.observedShift = n[0];
+        break;
+      case LineId::averageA:
+        rep.averageA = n[0];
+        break;
+      case LineId::averageB:
+        rep.averageB = n[0];
+        break;
+      case LineId::extremesA:
+        rep.maxA = n[0];
+        rep.minA = n[1];
+        break;
+      case LineId::extremesB:
+        rep.maxB = n[0];
+        rep.minB = n[1];
+        break;
+      case LineId::deviationA:
+        rep.deviationA = n[0];
+        break;
+      case LineId::deviationB:
+        rep.deviationB = n[0];
+        break;
+      case LineId::normalEnd:
+        finishReport();
+        break;
+      default:
+        break;
     }
     return true;
   }
 
   void cutReport() {
     if (!report_) return;
-    if (!report_->damaged) report_->damage = "its report is cut off";
-    report_->damaged = true;
+    report_->damageBy("its report is cut off");
     finishReport();
   }
 
-  template <class Damage>
-  static void stepLine(std::string_view line, Report& rep, Damage&& damage) {
-    std::string_view rest = behind(line, "Step:");
-    const auto numberEnd = rest.find(' ');
-    const std::string_view step = rest.substr(0, numberEnd);
-    if (!isNumber(step)) return damage("a step is no number");
-    const double k = valueOf(step);
-    if (!(k >= 0 && k <= 1e6) || static_cast<double>(static_cast<long>(k)) != k) return damage("a step is not whole");
-    if (static_cast<long>(k) != rep.lastStep + 1) return damage("its steps are not in order");
-    rep.lastStep = static_cast<long>(k);
-    rest = numberEnd == std::string_view::npos ? std::string_view{} : trim(rest.substr(numberEnd));
-    if (rest == "### No test!") return;
-    const auto p = rest.find("P:");
-    const auto t = rest.find("T:");
-    const auto power = rest.find("*Power (Pct.):");
-    if (p != 0 || t == std::string_view::npos || power == std::string_view::npos || !(p < t && t < power)) {
-      return damage("a step line is not complete");
-    }
-    const auto pValue = oneNumber(rest.substr(2, t - 2));
-    const std::string_view tText = trim(rest.substr(t + 2, power - t - 2));
-    const auto powers = numbers(rest.substr(power + 14));
-    if (!pValue || !powers || powers->size() != 2 || (tText != "none" && !isNumber(tText))) {
-      return damage("a step line holds no numbers");
-    }
-    rep.steps.push_back({std::string(step), *pValue, tText == "none" ? std::string() : std::string(tText),
-                         (*powers)[0], (*powers)[1]});
-  }
-
-  // Whether a report may be that of a pending set: the same steps, P's,
-  // type and transformation, as far as the set's block gives them.
-  static bool fits(const Report& rep, const SetRecord& r) {
-    if (!r.maxSampleSize.empty()) {
-      const double m = valueOf(r.maxSampleSize);
-      const long steps = m >= 1 ? static_cast<long>(std::min(m, 1e6)) : 0;
-      if (steps != rep.lastStep) return false;
-    }
-    if (!r.pInterim.empty() && !rep.pInterim.empty() && (r.pInterim != rep.pInterim || r.pFinal != rep.pFinal)) {
-      return false;
-    }
-    if (rep.typeLine && !r.type.empty() && r.type != rep.type) return false;
-    if (!rep.transformation.empty() && !r.transformation.empty() && rep.transformation != r.transformation) {
-      return false;
-    }
-    // Without a transformation RUVM's control of method repeats the shift.
-    if (!rep.enteredShift.empty() && r.transformation == "none" && !r.shift.empty() &&
-        valueOf(rep.enteredShift) != valueOf(r.shift)) {
-      return false;
-    }
-    return true;
-  }
-
-  // Whether the set began when the report's end time less its minutes
-  // says, to the second either way: a set killed before its report, and
-  // then run again with the same details, began earlier.
-  static bool timely(const Report& rep, const SetRecord& r) {
-    const int start = secondOfDay(r.started);
-    if (start < 0 || rep.endSecond < 0 || rep.minutesUsed < 0) return true;
-    const int ran = (rep.endSecond - start + 86400) % 86400;
-    return std::fabs(ran - rep.minutesUsed * 60) <= 2.5;
-  }
-
-  // "hh:mm:ss" at the start of the text as seconds of the day, or -1.
-  static int secondOfDay(std::string_view text) {
-    text = trim(text);
-    if (text.size() < 8 || text[2] != ':' || text[5] != ':') return -1;
-    int value = 0;
-    for (const int at : {0, 3, 6}) {
-      const char a = text[at];
-      const char b = text[at + 1];
-      if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-      value = value * 60 + (a - '0') * 10 + (b - '0');
-    }
-    return value;
-  }
-
-  // Whether two sets differ in what their reports cannot tell apart.
-  static bool otherDetails(const SetRecord& a, const SetRecord& b) {
-    return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
-           a.experiments != b.experiments || a.maxSampleSize != b.maxSampleSize ||
-           a.interimTests != b.interimTests || a.type != b.type ||
-           a.transformation != b.transformation || a.intervals.size() != b.intervals.size();
-  }
-
-  void finishReport() {
-    Report rep = std::move(*report_);
-    report_.reset();
-    const Program program = rep.typeLine ? Program::ruvm : Program::ruvb;
-    if (!rep.damaged && (rep.overallPower.empty() || rep.powerStandardError.empty())) {
-      rep.damaged = true;
-      rep.damage = "its report lacks the overall power";
-    }
+  // The pending set a finished report belongs to, or nothing. Marks the
+  // sets whose reports the file cannot tell apart.
+  std::optional<std::size_t> owner(const Report& rep, Program program) {
     // The newest started set of the program that the report fits; with
     // sets of the same details the newest is the one that is still running.
     std::vector<std::size_t> fitting;
@@ -548,20 +551,57 @@ class Reader {
       const Pending& p = pending_[i];
       if (p.started && (p.record.program == program || !rep.typeLine)) match = i;
     }
+    return match;
+  }
+
+  // The report's figures into the set's record.
+  static void complete(SetRecord& r, Report&& rep) {
+    r.steps = std::move(rep.steps);
+    r.overallPower = std::move(rep.overallPower);
+    r.powerStandardError = std::move(rep.powerStandardError);
+    r.observedShift = std::move(rep.observedShift);
+    r.enteredShift = std::move(rep.enteredShift);
+    r.ended = std::move(rep.ended);
+    r.minutesUsed = std::move(rep.minutesText);
+    r.averageA = std::move(rep.averageA);
+    r.averageB = std::move(rep.averageB);
+    r.maxA = std::move(rep.maxA);
+    r.minA = std::move(rep.minA);
+    r.maxB = std::move(rep.maxB);
+    r.minB = std::move(rep.minB);
+    r.deviationA = std::move(rep.deviationA);
+    r.deviationB = std::move(rep.deviationB);
+    if (!rep.pInterim.empty()) {
+      r.pInterim = rep.pInterim;
+      r.pFinal = rep.pFinal;
+    }
+    if (r.type.empty()) r.type = rep.type;
+    if (r.transformation.empty()) r.transformation = rep.transformation;
+    if (r.maxSampleSize.empty()) r.maxSampleSize = std::to_string(rep.lastStep);
+  }
+
+  void finishReport() {
+    Report rep = std::move(*report_);
+    report_.reset();
+    const Program program = rep.typeLine ? Program::ruvm : Program::ruvb;
+    if (!rep.damaged && (rep.overallPower.empty() || rep.powerStandardError.empty())) {
+      rep.damageBy("its report lacks the overall power");
+    }
+    const std::optional<std::size_t> match = owner(rep, program);
     if (!match) {
-      warn(std::string("a report of ") + (program == Program::ruvm ? "RUVM" : "RUVB") +
-           " belongs to no set written before it; it is left out");
+      leaveOut(std::string("a report of ") + (program == Program::ruvm ? "RUVM" : "RUVB") +
+               " belongs to no set written before it; it is left out");
       return;
     }
     Pending p = std::move(pending_[*match]);
     pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(*match));
     if (rep.damaged) {
-      warn("the set " + describe(p.record) + " is damaged (" + rep.damage + "); it is left out");
+      leaveOut("the set " + describe(p.record) + " is damaged (" + rep.damage + "); it is left out");
       return;
     }
     if (p.mixed) {
-      warn("the set " + describe(p.record) +
-           " ran beside another of other details whose report reads the same; it is left out");
+      leaveOut("the set " + describe(p.record) +
+               " ran beside another of other details whose report reads the same; it is left out");
       return;
     }
     if (p.uncertain) {
@@ -570,28 +610,17 @@ class Reader {
            "tell: its seed is left out");
       p.record.seed.clear();
     }
-    SetRecord& r = p.record;
-    r.steps = std::move(rep.steps);
-    r.overallPower = rep.overallPower;
-    r.powerStandardError = rep.powerStandardError;
-    r.observedShift = rep.observedShift;
-    r.enteredShift = rep.enteredShift;
-    if (!rep.pInterim.empty()) {
-      r.pInterim = rep.pInterim;
-      r.pFinal = rep.pFinal;
-    }
-    if (r.type.empty()) r.type = rep.type;
-    if (r.transformation.empty()) r.transformation = rep.transformation;
-    if (r.maxSampleSize.empty()) r.maxSampleSize = std::to_string(rep.lastStep);
-    lastDone_[indexOf(r.program)] = r;
-    done_.emplace_back(p.order, std::move(r));
+    complete(p.record, std::move(rep));
+    lastDone_[indexOf(p.record.program)] = p.record;
+    done_.emplace_back(p.order, std::move(p.record));
   }
 
   std::vector<Pending> pending_;
   std::vector<std::pair<std::size_t, SetRecord>> done_;
   std::vector<std::string> warnings_;
+  std::size_t unshown_ = 0;
+  std::size_t leftOut_ = 0;
   std::optional<std::size_t> block_;  // the pending set whose block is being read
-  bool expectNote_ = false;
   std::optional<Report> report_;
   std::size_t headers_ = 0;
   AutoNote autoNotes_[2];

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace ruvdat {
+#include "ruvdat/ruv_lines.h"
 
-enum class Program { ruvm, ruvb };
+namespace ruvdat {
 
 /// "ruvm" or "ruvb".
 std::string_view programName(Program program);
@@ -25,6 +26,10 @@ struct ScaleInterval {
   double low = 0;
   double high = 0;
   double proportion = 0;
+  /// The same figures as the file writes them.
+  std::string lowText;
+  std::string highText;
+  std::string proportionText;
 };
 
 /// One complete set of simulations from RUV.DAT. Texts hold the figures as
@@ -49,11 +54,31 @@ struct SetRecord {
   std::string observedShift;
   std::string enteredShift;  ///< RUVM: the shift after the transformation.
   std::string seed;          ///< Digits of the seed line, when the set has one.
+  std::string mean;          ///< RUVM: the theoretical mean and deviation.
+  std::string sd;
+  std::string meanA;         ///< RUVB: average and deviation of population A,
+  std::string sdA;
+  std::string meanB;         ///< and of B,
+  std::string sdB;
+  std::string meanDifference;  ///< and the difference of the means.
+  std::string ended;         ///< Time of the end line.
+  std::string minutesUsed;   ///< As the report's template shows them.
+  /// The control of method: averages, extremes and deviations of the groups.
+  std::string averageA;
+  std::string averageB;
+  std::string maxA;
+  std::string minA;
+  std::string maxB;
+  std::string minB;
+  std::string deviationA;
+  std::string deviationB;
   /// RUVM: the tabulated scale and the range the values are drawn from.
   std::vector<ScaleInterval> intervals;
   double minimum = 0;
   double maximum = 0;
   bool hasRange = false;
+  std::string minimumText;  ///< The range as the file writes it.
+  std::string maximumText;
   std::vector<TestedStep> steps;
   /// Set by the automatic mode after the set before it: the code of the
   /// raised parameter (1 P's, 2 shift or PB, 3 maximum sample size), else 0.
@@ -62,14 +87,19 @@ struct SetRecord {
 };
 
 /// What the reader found: the complete sets in file order, and a line for
-/// each set that had to be left out (cut off or damaged).
+/// each set that had to be left out (cut off or damaged); past kWarningCap
+/// lines, one last line counts the rest.
 struct RuvContents {
   std::vector<SetRecord> sets;
   std::vector<std::string> warnings;
+  std::size_t setsLeftOut = 0;  ///< Sets left out, warned of or counted.
 };
 
+inline constexpr std::size_t kWarningCap = 20;
+
 /// Reads the text of an RUV.DAT file as the simulators write it: CR LF or LF
-/// line ends, sets of both programs from any number of runs, automatic runs,
+/// line ends, lines that the writers broke where a number did not fit into
+/// 80 columns, sets of both programs from any number of runs, automatic runs,
 /// sets halted before their report (left out without a warning), and blocks
 /// of two programs that wrote to the file at the same time. Never throws.
 RuvContents readRuvContents(std::string_view bytes);

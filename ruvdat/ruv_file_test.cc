@@ -119,6 +119,13 @@ TEST(ReadDamagedFiles, TheCompleteSetsStillComeWithAWarning) {
   EXPECT_EQ(r.sets[0].maxSampleSize, "40");
   EXPECT_EQ(r.sets[1].maxSampleSize, "80");
   EXPECT_NE(r.warnings[0].find("damaged"), std::string::npos) << r.warnings[0];
+  // Past the cap, one line counts the rest: every set left out is said.
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += file.substr(0, lastReport + 10) + "\r\n";
+  const RuvContents capped = readRuvContents(many);
+  ASSERT_EQ(capped.warnings.size(), kWarningCap + 1);
+  EXPECT_EQ(capped.setsLeftOut, 30u);
+  EXPECT_EQ(capped.warnings.back(), "and 10 more warnings like these; 30 sets are left out in all");
   // Line ends of LF alone read the same.
   std::string lf = file;
   std::erase(lf, '\r');
@@ -268,7 +275,8 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
     const char* seed;
   } cases[] = {
       {"  Seed of the random numbers: 9007199254740993 ", "9007199254740993"},
-      {"  Seed (stream 7) =  42", "42"},
+      // Only the line the simulators write gives the seed.
+      {"  Seed (stream 7) =  42", ""},
       {"  Seed: 1.5", ""},
       {"  No seed here: 12", ""},
   };

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "console/number_format.h"
+#include "ruvm/ruv_dat_lines.h"
 #include "simengine/engine_lines.h"
+#include "simengine/ruv_dat_lines.h"
 
 namespace ruvm {
 namespace {
@@ -12,17 +14,17 @@ using simengine::EngineLines;
 using simengine::writeLine;
 using simengine::Zone;
 
-constexpr std::string_view kNoTransformation = "  # No transformation of data.";
-constexpr std::string_view kLogTransformation = "  # Logarithmic transformation of data.";
+using ruv_dat::kLogTransformation;
+using ruv_dat::kNoTransformation;
 
 constexpr simengine::SimulatorRules kRules{
-    .specifyingText = "  *** RUVM - Specifying a set of simulations at: ",
+    .specifyingText = ruv_dat::kSpecifyingText,
     .estimateFactor = 2.3f,
     .otherCodesStartAuto = false,
     .autoCodeLine2 = "  #           Shift of group B: 2",
     .autoCodeLine3 = "  #           Max. sample size: 3",
     .positiveIncrementOnly = false,
-    .startText = "  XXX Start of run (and set): ",
+    .startText = ruv_dat::kStartText,
     .runningLine = "  Program RUVM - simulation running...",
     .leftText = "  Simulations left in set:",
     .haltTitle = "  XXX Simulations temporarily halted.",
@@ -31,8 +33,8 @@ constexpr simengine::SimulatorRules kRules{
     .seeFileText = "  ### See file 'RUV.DAT' for details of this simulation.",
     .sampleSizeLimit = 100,
     .autoScreenLine = "  XXX Auto mode: Starting next set of simulations!",
-    .autoFileLine = "  XXX Chimp mode: Starting next set of simulations!",
-    .binomialGuard = false,
+    .autoFileLine = ruv_dat::kAutoFileLine,
+    .requireMeasurableDifference = false,
 };
 
 }  // namespace
@@ -92,25 +94,25 @@ void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run) {
   const simengine::IntervalDistribution& d = distribution;
   const simengine::SimulationSpec& spec = run.spec;
   EngineLines lines(run);
-  lines.file("  Distribution:");
-  lines.file("  ", d.shapeNote);
-  lines.file("           *** Tabulation of the ENTERed distribution ***");
+  lines.file(ruv_dat::kDistributionText);
+  lines.file(ruv_dat::kNoteIndent, d.shapeNote);
+  lines.file(ruv_dat::kTabulationTitle);
   lines.file(" ");
   const int count = simengine::scaleIntervals(d);
   for (int i = 1; i <= count; ++i) {
-    lines.file("  Intv.#", static_cast<float>(i), " *Low/High:", d.limits[i], d.limits[i + 1],
-               Zone{}, " *Proportion:", d.proportions[i]);
+    lines.file(ruv_dat::kIntervalText, static_cast<float>(i), ruv_dat::kLowHighText, d.limits[i],
+               d.limits[i + 1], Zone{}, ruv_dat::kProportionText, d.proportions[i]);
   }
   lines.file(" ");
-  lines.file("  Theoretical mean value - S.D.: ", d.mean, " - ", d.sd);
-  lines.file("  Minimum - maximum:", d.minimum, " - ", d.maximum);
-  lines.file("  Maximum sample (steps) specified: ", spec.maxSampleSize);
-  lines.file("  Number of interim tests: ", spec.interimTests);
-  lines.file("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+  lines.file(ruv_dat::kMeanSdText, d.mean, ruv_dat::kRangeGap, d.sd);
+  lines.file(ruv_dat::kMinMaxText, d.minimum, ruv_dat::kRangeGap, d.maximum);
+  lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
+  lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
+  lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
              spec.criticalPFinal);
-  lines.file("  Number of simulations in set specified:", spec.experiments);
-  lines.file("  Type of simulation:", simulationType);
-  lines.file("  Shift specified:", shift);
+  lines.file(ruv_dat::kExperimentsText, spec.experiments);
+  lines.file(ruv_dat::kTypeText, simulationType);
+  lines.file(ruv_dat::kShiftText, shift);
   lines.file(transformation == 2 ? kLogTransformation : kNoTransformation);
 }
 
@@ -136,13 +138,13 @@ void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
 
 void MeasurementSimulator::controlHeadLines(simengine::SimulatorRun& run) {
   EngineLines lines(run);
-  lines.file("  # Type of simulation:", simulationType);
+  lines.file(ruv_dat::kControlTypeText, simulationType);
   lines.file(transformation == 2 ? kLogTransformation : kNoTransformation);
 }
 
 void MeasurementSimulator::controlShiftLines(simengine::SimulatorRun& run) {
   EngineLines lines(run);
-  lines.file("  # Entered Shift (after transformation):", transformation == 2 ? logShift() : shift);
+  lines.file(ruv_dat::kEnteredShiftText, transformation == 2 ? logShift() : shift);
 }
 
 }  // namespace ruvm

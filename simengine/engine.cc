@@ -8,8 +8,10 @@
 #include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
+#include "simengine/keyed_stream.h"
 #include "simengine/performance_index.h"
 #include "simengine/report.h"
+#include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
 
 namespace simengine {
@@ -142,7 +144,7 @@ void continueOrEnd(SimulatorRun& run) {
   lines.screen(" ");
   lines.file(" ");
   lines.file(rules.autoFileLine);
-  lines.file("  XXX Code is:", e.autoCode, Zone{}, "  Increment:", e.increment);
+  lines.file(ruv_dat::kCodeIsText, e.autoCode, Zone{}, ruv_dat::kIncrementText, e.increment);
   lines.file(" ");
 }
 
@@ -169,7 +171,7 @@ bool specifyOneSet(SimulatorRun& run) {
   e.estimatedMinutesWide = storable ? static_cast<double>(e.estimatedMinutes) : hours * 60;
 
   lines.file(" ");
-  lines.file("  #####################################################################");
+  lines.file(ruv_dat::kRuleLine);
   lines.file(rules.specifyingText, con.timeText());
   lines.file(" ");
   lines.clearScreen();
@@ -179,7 +181,7 @@ bool specifyOneSet(SimulatorRun& run) {
   // The set's seed is the last line of the set's block, on the screen and in
   // RUV.DAT: with it and the same answers the set runs again to the same
   // report.
-  const std::string seedLine = "  Seed of the random numbers: " + std::to_string(e.setSeed);
+  const std::string seedLine = std::string(ruv_dat::kSeedText) + std::to_string(e.setSeed);
   simulator.specificationScreen(run);
   lines.screen(seedLine);
   simulator.specificationFile(run);
@@ -215,8 +217,8 @@ void specifySet(SimulatorRun& run) {
   run.console.discardInterruptKey();
   if (!e.seedChosen) {
     // The first set's seed: given on the command line, else from the
-    // system's entropy source.
-    e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
+    // system's entropy source, below the bound of the seeds chosen here.
+    e.setSeed = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
     e.seedChosen = true;
   }
   for (;;) {

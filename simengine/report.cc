@@ -1,8 +1,10 @@
 #include "simengine/report.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "simengine/engine_lines.h"
+#include "simengine/ruv_dat_lines.h"
 
 namespace simengine {
 namespace {
@@ -22,19 +24,29 @@ float powerStandardError(float overallPower, float experiments) {
   return shown(std::sqrt(variance) * 100);
 }
 
+float countStandardError(std::int64_t significant, float experiments) {
+  const double p = static_cast<double>(significant) / experiments;
+  return shown(std::sqrt(p * (1 - p) / experiments) * 100);
+}
+
 SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SimulationSpec& spec) {
   SetSummary s;
   const bool ran = totals.experimentsRun > 0;
   const int steps = work.schedule.steps;
+  // The power up to a step and the overall power come from the whole count
+  // of experiments significant so far, rounded once: a sum of the rounded
+  // step powers would drift (a set in which every experiment is significant
+  // would show 99.99999 % with an error of 2.4E-04).
+  std::int64_t significant = 0;
   for (int k = 1; k <= steps; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    const float power =
+    significant += totals.rejections[at];
+    s.stepPower[at] =
         ran ? shown(static_cast<float>(totals.rejections[at]) * 100 / spec.experiments) : 0.0f;
-    s.overallPower = s.overallPower + power;
-    s.stepPower[at] = power;
-    s.powerSoFar[at] = s.overallPower;
+    s.powerSoFar[at] = ran ? shown(static_cast<double>(significant) * 100 / spec.experiments) : 0.0f;
   }
-  s.powerStandardError = ran ? powerStandardError(s.overallPower, spec.experiments) : 0.0f;
+  s.overallPower = steps >= 1 ? s.powerSoFar[static_cast<std::size_t>(steps)] : 0.0f;
+  s.powerStandardError = ran ? countStandardError(significant, spec.experiments) : 0.0f;
 
   // The control of method over every observation of the set, also those
   // drawn after an experiment stopped.
@@ -79,10 +91,10 @@ void writeReport(SimulatorRun& run) {
   console::LinesTogether block(run.results);
   EngineLines lines(run);
 
-  lines.file("  XXX End of set at:", con.timeText(),
-             Templated{"  Performance Index of set: ###.#", run.performanceIndex});
-  lines.file(Templated{"  \xAF\xAF\xAF HOURS used to run set: ###.##", progress.minutesUsed / 60});
-  lines.file(Templated{"  \xAF\xAF\xAF MINUTES used to run set: ###.##", progress.minutesUsed});
+  lines.file(ruv_dat::kEndOfSetText, con.timeText(),
+             Templated{ruv_dat::kIndexTemplate, run.performanceIndex});
+  lines.file(Templated{ruv_dat::kHoursUsedTemplate, progress.minutesUsed / 60});
+  lines.file(Templated{ruv_dat::kMinutesUsedTemplate, progress.minutesUsed});
   if (rules.blankAfterMinutes) lines.file(" ");
   lines.clearScreen();
   lines.screen("  XXX End of set at: ", con.timeText(),
@@ -90,7 +102,7 @@ void writeReport(SimulatorRun& run) {
   lines.screen("                    *** Result of simulation ***");
   lines.screen("  Number of simulations in set:", spec.experiments);
   lines.file(" ");
-  lines.file("                    *** Result of simulation ***");
+  lines.file(ruv_dat::kResultTitle);
   lines.file(" ");
 
   for (int k = 1; k <= work.schedule.steps; ++k) {
@@ -99,42 +111,42 @@ void writeReport(SimulatorRun& run) {
     if (totals.tested[at]) {
       const float p = work.schedule.nominalP[at];
       if (std::isfinite(work.critical[at])) {
-        lines.file("  Step:", step, "  P:", p, "  T:", work.critical[at],
-                   "  *Power (Pct.):", s.stepPower[at], "  ", s.powerSoFar[at]);
+        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepTText, work.critical[at],
+                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
       } else {
-        lines.file("  Step:", step, "  P:", p, "  T: none ", "  *Power (Pct.):", s.stepPower[at],
-                   "  ", s.powerSoFar[at]);
+        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepNoTText,
+                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
       }
     } else {
-      lines.file("  Step:", step, "  ### No test!");
+      lines.file(ruv_dat::kStepText, step, ruv_dat::kStepNoTestText);
     }
   }
   lines.screen("  *** Overall Power of run (Pct.):", s.overallPower);
-  lines.file("  *** Overall Power of run (Pct.):", s.overallPower);
+  lines.file(ruv_dat::kOverallPowerText, s.overallPower);
   last.overallPower = s.overallPower;
   lines.screen("      St. error of Power:", s.powerStandardError);
-  lines.file("      St. error of Power:", s.powerStandardError);
+  lines.file(ruv_dat::kStandardErrorText, s.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
   lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
                spec.criticalPFinal);
-  lines.file("  *** Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+  lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{},
              spec.criticalPFinal);
 
   lines.screen("      Observed Shift:", s.observedShift);
   lines.screen(rules.seeFileText);
   lines.screen("  Normal end of run.");
 
-  lines.file("  CONTROL OF METHOD ");
+  lines.file(ruv_dat::kControlHeading);
   simulator.controlHeadLines(run);
-  lines.file("  # Overall average of observations, A is:", s.averageA);
-  lines.file("  # Overall average of observations, B is:", s.averageB);
+  lines.file(ruv_dat::kAverageAText, s.averageA);
+  lines.file(ruv_dat::kAverageBText, s.averageB);
   simulator.controlShiftLines(run);
-  lines.file("  # Observed Shift:", s.observedShift);
-  lines.file("  # Max. and min. observation, A:", s.maxA, "   ", s.minA);
-  lines.file("  # Max. and min. observation, B:", s.maxB, "   ", s.minB);
-  lines.file("  # Overall standard deviation, A:", s.sdA);
-  lines.file("  # Overall standard deviation, B:", s.sdB);
-  lines.file("  Normal end of run.");
+  lines.file(ruv_dat::kObservedShiftText, s.observedShift);
+  lines.file(ruv_dat::kExtremesAText, s.maxA, ruv_dat::kExtremesGap, s.minA);
+  lines.file(ruv_dat::kExtremesBText, s.maxB, ruv_dat::kExtremesGap, s.minB);
+  lines.file(ruv_dat::kDeviationAText, s.sdA);
+  lines.file(ruv_dat::kDeviationBText, s.sdB);
+  lines.file(ruv_dat::kNormalEnd);
 
   last.shift = simulator.currentShift();
   last.pInterim = spec.criticalPInterim;

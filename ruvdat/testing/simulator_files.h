@@ -47,8 +47,9 @@ struct Outcome {
 };
 
 /// Runs ruvdat in `directory` with the arguments; PATH is `path` (so that
-/// gnuplot can be missing).
+/// gnuplot can be missing). With `standardOutput` the output goes to that
+/// file (such as /dev/full) instead of being caught.
 Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory,
-                  const std::string& path = "/usr/local/bin:/usr/bin:/bin");
+                  const std::string& path = "/usr/local/bin:/usr/bin:/bin", const std::string& standardOutput = {});
 
 }  // namespace ruvdat::testing

@@ -1,0 +1,53 @@
+#pragma once
+// A stand-in for the plotting tool: it keeps the commands it was given and
+// writes, in place of a picture, what the test or the fuzz target asks for.
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ruvdat/plotter.h"
+
+namespace ruvdat::testing {
+
+/// A whole SVG, and a whole PNG (signature, header chunk, end chunk).
+inline const std::string kWholeSvg = "<?xml version=\"1.0\"?>\n<svg width=\"800\">\n</svg>\n\n";
+inline const std::string kWholePng = std::string("\x89PNG\r\n\x1a\n", 8) +
+                                     std::string("\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x02\0\0\0\x90wS\xde", 25) +
+                                     std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+
+class RecordingPlotter final : public Plotter {
+ public:
+  std::vector<std::string> scripts;
+  /// Written to the output; without it, a whole picture of the kind the
+  /// commands set (a chart line for the terminal).
+  std::optional<std::string> output;
+  /// What the tool's run gives back: nothing, or the line of its failure.
+  std::optional<std::string> failure;
+
+  std::optional<std::string> run(const std::string& script, int fd) override {
+    scripts.push_back(script);
+    std::string bytes;
+    if (output) {
+      bytes = *output;
+    } else if (script.find("set terminal svg") != std::string::npos) {
+      bytes = kWholeSvg;
+    } else if (script.find("set terminal pngcairo") != std::string::npos) {
+      bytes = kWholePng;
+    } else {
+      bytes = "\n  chart  \n\n";
+    }
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n <= 0) return "the stand-in could not write";
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return failure;
+  }
+};
+
+}  // namespace ruvdat::testing
