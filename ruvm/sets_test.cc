@@ -431,31 +431,6 @@ TEST(Halt, NShowsAgainOnLowerCaseAndResumesWithNoEffectOnTheResults) {
       << screen;
 }
 
-TEST(Halt, YEndsThroughTheEndScreenWithNoReport) {
-  Session session("1\n" + std::string(kF9) + "Y\n");
-  runEngine(session, typeASet(30, 2, 6));
-  const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_EQ(blockOrder(file), "SRD");
-  EXPECT_TRUE(
-      file.ends_with("  XXX Start of run (and set): 14:25:36\n"
-                     "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"));
-  EXPECT_TRUE(session.screen().ends_with("                                #\n"));
-  EXPECT_EQ(session.file("RUVFAC.DAT"), "");
-}
-
-TEST(Halt, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
-  // The key was armed by a listing pause; F9 typed within the code answer.
-  Session session("2\n3" + std::string(kF9) + "\nN\n10\n");
-  RuvmCase c = typeASet(90, 0, 2);
-  c.armKey = true;
-  runEngine(session, c);
-  const std::string& screen = session.screen();
-  EXPECT_NE(screen.find("  ? ENTER code >3\n\f  XXX Simulations temporarily halted.\n"),
-            std::string::npos);
-  EXPECT_NE(screen.find("Y/N >N\n  ? ENTER Increment >10\n"), std::string::npos);
-  EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
-}
-
 double overallPower(const std::string& file) {
   const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
   return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),

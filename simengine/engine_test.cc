@@ -156,5 +156,32 @@ TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
   EXPECT_EQ(count(screen, "  Fake running...\n"), 3);
 }
 
+TEST(Engine, YOnTheHaltScreenEndsTheProgramWithNoReportAndNoIndexSaved) {
+  Session session("1\n" + std::string(kF9) + "Y\n");
+  runFake(session, testing::testSet(10, 0, 3));
+  const std::string file = fileText(session, "RUV.DAT");
+  EXPECT_TRUE(file.ends_with("  XXX Fake start: 14:25:36\n"
+                             "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+      << file;
+  EXPECT_EQ(count(file, "  fake head"), 0);
+  EXPECT_EQ(count(session.screen(), "<redo>"), 0);
+  EXPECT_TRUE(session.screen().ends_with("                                #\n")) << session.screen();
+  EXPECT_EQ(session.file("RUVFAC.DAT"), "");
+}
+
+TEST(Engine, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
+  // The key was armed by a listing pause of the front end; F9 typed within
+  // the automatic code. The sizes 90 and 100 run, 110 passes the limit.
+  Session session("2\n3" + std::string(kF9) + "\nN\n10\n");
+  EngineCase c;
+  c.spec = testing::testSet(90, 0, 2);
+  c.armKey = true;
+  testing::runEngine<FakeRun>(session, c, [](FakeRun&) {});
+  const std::string& screen = session.screen();
+  EXPECT_NE(screen.find("  ? ENTER code >3\n\f  XXX Fake halted.\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Y/N >N\n  ? ENTER Increment >10\n"), std::string::npos) << screen;
+  EXPECT_EQ(count(fileText(session, "RUV.DAT"), "  fake specification, file:"), 2);
+}
+
 }  // namespace
 }  // namespace simengine

@@ -213,10 +213,13 @@ struct ChunkSlot {
 
 /// What a set's workers write into: the slots of the chunks and each
 /// worker's own copy of the set's work. Kept from set to set, so that after
-/// the first set on workers no set allocates.
+/// the first set on workers no set allocates; with it the number of workers
+/// the run last said were all that could be started.
 struct SetLoopCache {
   std::vector<ChunkSlot> slots;
   std::vector<SetWork> works;
+  /// -1 while every set had all the workers it asked for.
+  int workersNoted = -1;
 };
 
 void SetLoopCacheDelete::operator()(SetLoopCache* cache) const { delete cache; }
@@ -289,7 +292,7 @@ class WorkersOfSet {
   /// for (the system would start no more), and again only when that
   /// number changes.
   void noteWorkers(int started, int asked) {
-    int& noted = run_.engine.workersNoted;
+    int& noted = cache_.workersNoted;
     if (started == asked || started == noted) return;
     noted = started;
     console::Console& con = run_.console;
