@@ -138,7 +138,7 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
     const auto theory = normalTheoryPercent(s);
     const std::string fields[] = {std::to_string(i + 1),
                                   std::string(programName(s.program)),
-                                  s.started,
+                                  startedText(s),
                                   s.type,
                                   note,
                                   s.maxSampleSize,
