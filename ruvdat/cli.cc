@@ -11,6 +11,7 @@
 
 #include "console/command_line.h"
 #include "console/real_files.h"
+#include "ruvdat/design_command.h"
 #include "ruvdat/find.h"
 #include "ruvdat/input_file.h"
 #include "ruvdat/picture_file.h"
@@ -18,6 +19,7 @@
 #include "ruvdat/plotter.h"
 #include "ruvdat/replay.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 
 namespace ruvdat {
@@ -25,7 +27,8 @@ namespace ruvdat {
 const char* const kUsage =
     "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
     "       ruvdat find --level X|--power X [--csv] [FILE]\n"
-    "       ruvdat replay --set K --answers ANSWERS [FILE]";
+    "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
+    "       ruvdat design --looks K --level A --boundary KIND";
 
 namespace {
 
@@ -58,6 +61,12 @@ constexpr const char* kHelp =
     "  replay          writes the answers that run set K again alone (--set K)\n"
     "                  into the file ANSWERS, one a line, and prints the\n"
     "                  command that runs them: ruvm --seed N < ANSWERS.\n"
+    "  design          the nominal P of each of K equally spaced one-sided\n"
+    "                  tests with overall level A per cent under normal\n"
+    "                  theory, as the --nominal-p option of RUVM and RUVB and\n"
+    "                  as a table. KIND: pocock, obrien-fleming,\n"
+    "                  haybittle-peto, power-family DELTA, spending-obf or\n"
+    "                  spending-pocock.\n"
     "  -h, --help      this text.\n"
     "  --version       the program's name and version.\n";
 
@@ -335,11 +344,23 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter) {
+  // design reads no file and has options of its own.
+  if (!args.empty() && args[0] == "design") return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
   const Parsed parsed = parseOptions(args, out, err);
   if (!parsed.options) return finish(parsed.status, out, err);
   const Options& o = *parsed.options;
   const std::optional<RuvContents> contents = readSets(o, err);
   if (!contents) return 1;
+  // A set too large for its exact power gets the column empty, and a line
+  // that says why.
+  const bool withExact = o.command == "sets" || o.command == "steps" || o.command == "plot";
+  for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
+    const SetRecord& set = contents->sets[i];
+    if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, " << set.steps.size()
+          << " tested steps) is too large for the exact power: it is left out\n";
+    }
+  }
   if (o.command == "sets") {
     out << setsCsv(contents->sets);
     return finish(0, out, err);
