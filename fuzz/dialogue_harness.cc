@@ -17,6 +17,7 @@
 #include "console/answer_parser.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
+#include "console/testing/texts.h"
 #include "exact_decimal.h"
 
 // Every rendering of a number passes here first (the targets are linked with
@@ -49,6 +50,8 @@ std::string checkedFormatTemplate(std::string_view templ, float value) {
 
 namespace fuzz {
 namespace {
+
+using console::testing::readFile;
 
 // Screen output without an answer read in between. A set writes a progress
 // block per experiment; past kPressEvery bytes the harness presses F9 (once
@@ -282,13 +285,6 @@ void emptyDirectory(const std::string& path) {
   for (const auto& entry : std::filesystem::directory_iterator(path, ignored)) {
     std::filesystem::remove_all(entry.path(), ignored);
   }
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 bool endsWithFailureLine(const std::string& shown) {

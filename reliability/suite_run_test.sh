@@ -6,10 +6,11 @@
 #   suite_run_test.sh SUITE_SCRIPT
 set -eu
 script=$1
-for header in gtest/gtest.h gmock/gmock.h benchmark/benchmark.h; do
-  # Without the build tools the script would install them first.
-  [ -f "/usr/include/$header" ] || { echo "skipped: $header missing"; exit 77; }
+# Without the build tools the script would install them first.
+for tool in g++ make; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool missing"; exit 77; }
 done
+[ -f /usr/include/Random123/threefry.h ] || { echo "skipped: Random123 missing"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/check out" "$work/user dir" "$work/tools"

@@ -29,7 +29,7 @@ constexpr simengine::SimulatorRules kRules{
     .sampleSizeLimit = 500,
     .autoScreenLine = ruv_dat::kAutoLine,
     .autoFileLine = ruv_dat::kAutoLine,
-    .binomialGuard = true,
+    .requireMeasurableDifference = true,
 };
 
 using ruv_dat::kBinomialLine;

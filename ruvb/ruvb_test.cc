@@ -421,7 +421,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                  "  Number of interim tests:  1 ",
                  "  Critical P's (interim and final): .05    .05 ",
                  "  Number of simulations specified in set: 2 ",
-                 "  Seed of the random numbers: 6840227781351331448",
+                 "  Seed of the random numbers: 227781351331448",
                  "  »»» Est'd HOURS needed to run specified set:   0.00",
                  "  »»» Est'd MINUTES needed to run specified set:   0.01", " "}) +
           kStartQuestion + ask(kStartPrompt, "1") +
@@ -460,7 +460,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                      "  Number of simulations specified in set: 2 \r\n \r\n" +
                      fileLines(table) +
                      " \r\n"
-                     "  Seed of the random numbers: 6840227781351331448\r\n"
+                     "  Seed of the random numbers: 227781351331448\r\n"
                      " \r\n"
                      "  XXX Start of a set of simulations: 14:25:36\r\n"
                      "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
@@ -505,7 +505,7 @@ TEST(RuvbSets, EstimateForAThousandExperimentsOfFifty) {
   const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.80\n";
   const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  48.00\n";
   EXPECT_TRUE(contains(screen, "  Number of simulations specified in set: 1000 \n"
-                               "  Seed of the random numbers: 6840227781351331448\n" +
+                               "  Seed of the random numbers: 227781351331448\n" +
                                    hours + minutes + " \n" + kStartQuestion +
                                    ask(kStartPrompt, "0") + kEndScreen));
   EXPECT_EQ(count(screen, "Est'd HOURS"), 1);

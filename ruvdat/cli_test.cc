@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "ruvdat/plot.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvdat/tables.h"
@@ -21,6 +22,7 @@
 namespace ruvdat {
 namespace {
 
+using console::testing::count;
 using console::testing::TempDir;
 using testing::runRuvdat;
 using testing::sharedFile;
@@ -35,12 +37,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     at = end + 1;
   }
   return lines;
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The shared file up to the first RUVB set: RUVM's automatic run alone.
@@ -104,7 +100,7 @@ TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
       const auto o = runRuvdat({command}, dir.path());
       EXPECT_EQ(o.status, 1) << c.name;
       EXPECT_TRUE(o.out.empty()) << c.name;
-      EXPECT_EQ(count(o.err, "\n"), 1u) << c.name << ": " << o.err;
+      EXPECT_EQ(count(o.err, "\n"), 1) << c.name << ": " << o.err;
       EXPECT_NE(o.err.find(c.says), std::string::npos) << c.name << ": " << o.err;
     }
   }
@@ -128,7 +124,7 @@ TEST(RuvdatCommandLine, CsvOfTheDefaultOrANamedFile) {
   EXPECT_EQ(steps.status, 0);
   EXPECT_EQ(steps.out, stepsCsv(contents.sets, 10));
   // The cut last set: a warning, and the complete sets still.
-  EXPECT_EQ(count(steps.err, "\n"), 1u) << steps.err;
+  EXPECT_EQ(count(steps.err, "\n"), 1) << steps.err;
   EXPECT_TRUE(steps.err.starts_with("ruvdat: other.dat: ")) << steps.err;
   const auto beyond = runRuvdat({"steps", "--set", "15"}, dir.path());
   EXPECT_EQ(beyond.status, 1);
@@ -142,7 +138,7 @@ TEST(RuvdatPlot, WithoutGnuplotOneClearLine) {
     const auto o = runRuvdat(args, dir.path(), "/nonexistent");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(count(o.err, "\n"), 1u) << o.err;
+    EXPECT_EQ(count(o.err, "\n"), 1) << o.err;
     EXPECT_NE(o.err.find("gnuplot"), std::string::npos) << o.err;
   }
   // The CSV commands need nothing.
@@ -175,8 +171,8 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   EXPECT_NE(o.out.find("normal theory (73.98"), std::string::npos) << o.out;
   // The five test steps are marked (besides the mark of the key), drawn
   // over the line of normal theory, and the steps' axis reaches 100.
-  EXPECT_GE(count(o.out, "G"), 6u) << o.out;
-  EXPECT_GE(count(o.out, "F"), 2u) << o.out;
+  EXPECT_GE(count(o.out, "G"), 6) << o.out;
+  EXPECT_GE(count(o.out, "F"), 2) << o.out;
   EXPECT_TRUE(std::regex_search(o.out, std::regex(" 100 "))) << o.out;
 }
 
@@ -197,8 +193,8 @@ TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
   for (const char* tick : {"40", "60", "80", "100"}) {
     EXPECT_TRUE(std::regex_search(svg, std::regex(std::string(">\\s*") + tick + "</text>"))) << tick;
   }
-  EXPECT_GE(count(svg, "xlink:href='#gpPt6'"), 5u);
-  EXPECT_GE(count(svg, "xlink:href='#gpPt5'"), 5u);
+  EXPECT_GE(count(svg, "xlink:href='#gpPt6'"), 5);
+  EXPECT_GE(count(svg, "xlink:href='#gpPt5'"), 5);
   // The sets of several runs: one point per set, numbered in file order.
   dir.writeFile("RUV.DAT", sharedFile());
   const auto all = runRuvdat({"plot"}, dir.path());

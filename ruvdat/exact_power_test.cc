@@ -1,20 +1,17 @@
 #include "ruvdat/exact_power.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 
 namespace ruvdat {
 namespace {
@@ -68,30 +65,10 @@ TEST(DrawnShareOfOnes, IsTheProportionWithinTheDrawsGrid) {
 // screen discarded (a million experiments print some hundred megabytes),
 // and returns the RUV.DAT it wrote.
 std::string runRuvbQuietly(const std::string& answers, const std::string& directory, const std::string& seed) {
-  const std::string answersPath = directory + "/answers";
-  std::ofstream(answersPath) << answers;
-  const std::string program = console::testing::executablePath("ruvb");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int in = open(answersPath.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(126);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    alarm(120);
-    const char* argv[] = {program.c_str(), "--seed", seed.c_str(), nullptr};
-    execv(program.c_str(), const_cast<char* const*>(argv));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ruvb did not end normally");
-  std::ifstream in(directory + "/RUV.DAT", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const console::testing::Outcome run = console::testing::run(
+      "ruvb", answers, directory, {.screen = "/dev/null", .arguments = {"--seed", seed}});
+  if (run.status != 0) throw std::runtime_error("ruvb did not end normally");
+  return console::testing::readFile(directory + "/RUV.DAT");
 }
 
 // The tested steps of a report: step, nominal P and cumulative power in

@@ -17,6 +17,7 @@
 #include "console/number_format.h"
 #include "console/rounding.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "ruvb/ruvb.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvm/information.h"
@@ -26,6 +27,8 @@
 
 namespace ruvdat {
 namespace {
+
+using console::testing::count;
 
 /// A number as the file writes it, without its blanks.
 std::string shown(float value) {
@@ -306,8 +309,9 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
   }
   // Every tested step: in order within the set, its P that of its test, its
   // critical t that of its degrees of freedom, its power a count of
-  // experiments, and the cumulative power the sum so far.
-  float cumulative = 0;
+  // experiments, and the cumulative power the count so far over the
+  // experiments, rounded once.
+  long significant = 0;
   long last = 0;
   for (const TestedStep& s : got.steps) {
     const long k = std::stol(s.step);
@@ -319,24 +323,18 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
     const simengine::CriticalTSearch t = simengine::searchCriticalT(p, static_cast<float>(2 * k - 2));
     EXPECT_EQ(s.t, t.exists && std::isfinite(t.value) ? shown(t.value) : "") << k;
     // The power as the engine works it out from a count of experiments.
-    std::optional<float> power;
-    for (int r = 0; r <= static_cast<int>(want.experiments) && !power; ++r) {
-      const float candidate = static_cast<float>(r) * 100 / want.experiments;
-      if (s.power == shown(candidate)) power = candidate;
+    std::optional<int> count;
+    for (int r = 0; r <= static_cast<int>(want.experiments) && !count; ++r) {
+      if (s.power == shown(static_cast<float>(r) * 100 / want.experiments)) count = r;
     }
-    ASSERT_TRUE(power) << k << " " << s.power;
-    cumulative = cumulative + *power;
-    EXPECT_EQ(s.cumulativePower, shown(cumulative)) << k;
+    ASSERT_TRUE(count) << k << " " << s.power;
+    significant += *count;
+    EXPECT_EQ(s.cumulativePower, shown(static_cast<float>(static_cast<double>(significant) * 100 / want.experiments)))
+        << k;
   }
   if (!got.steps.empty()) {
     EXPECT_EQ(got.overallPower, got.steps.back().cumulativePower);
   }
-}
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
@@ -374,12 +372,12 @@ TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
   const RuvContents c = readRuvContents(file);
   EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
   ASSERT_EQ(c.sets.size(), expected.size());
-  ASSERT_EQ(countOf(file, "  Normal end of run.\r\n"), expected.size());
+  ASSERT_EQ(static_cast<std::size_t>(count(file, "  Normal end of run.\r\n")), expected.size());
   // Lines the writers broke are part of this file, of each kind that can be
   // broken: a step line before its cumulative power, an interval before its
   // proportion.
-  EXPECT_GT(countOf(file, "*Proportion:\r\n"), 0u);
-  EXPECT_GT(countOf(file, "   \r\n"), 0u);
+  EXPECT_GT(count(file, "*Proportion:\r\n"), 0);
+  EXPECT_GT(count(file, "   \r\n"), 0);
   std::size_t tested = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     Expected want = expected[i];
@@ -389,7 +387,7 @@ TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
     tested += c.sets[i].steps.size();
   }
   // Every tested step of the file is read: each has its "  P:".
-  EXPECT_EQ(tested, countOf(file, "  P: "));
+  EXPECT_EQ(tested, static_cast<std::size_t>(count(file, "  P: ")));
 }
 
 }  // namespace

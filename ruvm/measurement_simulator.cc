@@ -34,7 +34,7 @@ constexpr simengine::SimulatorRules kRules{
     .sampleSizeLimit = 100,
     .autoScreenLine = "  XXX Auto mode: Starting next set of simulations!",
     .autoFileLine = ruv_dat::kAutoFileLine,
-    .binomialGuard = false,
+    .requireMeasurableDifference = false,
 };
 
 }  // namespace

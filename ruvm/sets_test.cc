@@ -83,7 +83,7 @@ const std::string kWholeSetScreen =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
-  Seed of the random numbers: 6840227781351331448
+  Seed of the random numbers: 227781351331448
   »»» Est'd HOURS needed to run specified set:   0.00
   »»» Est'd MINUTES needed to run specified set:   0.06
  
@@ -121,7 +121,7 @@ const std::string kWholeSetScreen =
       St. error of Power: 0 
       Number of interim tests:  2 
       Critical P's (interim and final): .05              .05 
-      Observed Shift: 1.948997 
+      Observed Shift: 1.456363 
   ### See file 'RUV.DAT' for details of this simulation.
   Normal end of run.
             *** PROGRAM DONE, OR STOPPED BY USER ***
@@ -161,7 +161,7 @@ const std::string kWholeSetFile =
   Type of simulation:B
   Shift specified: 1.5 
   # No transformation of data.
-  Seed of the random numbers: 6840227781351331448
+  Seed of the random numbers: 227781351331448
  
   XXX Start of run (and set): 14:25:36
   XXX End of set at:14:25:36  Performance Index of set:   1.3
@@ -173,28 +173,28 @@ const std::string kWholeSetFile =
  
   Step: 1   ### No test!
   Step: 2   ### No test!
-  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 33.33333    33.33333 
+  Step: 3   P: .05   T: 2.131997   *Power (Pct.): 66.66666    66.66666 
   Step: 4   ### No test!
   Step: 5   ### No test!
-  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 66.66666    100 
+  Step: 6   P: .05   T: 1.812407   *Power (Pct.): 0    66.66666 
   Step: 7   ### No test!
   Step: 8   ### No test!
   Step: 9   ### No test!
-  Step: 10   ### No test!
+  Step: 10   P: .05   T: 1.734115   *Power (Pct.): 33.33333    100 
   *** Overall Power of run (Pct.): 100 
       St. error of Power: 0 
   *** Critical P's (interim and final): .05              .05 
   CONTROL OF METHOD 
   # Type of simulation:B
   # No transformation of data.
-  # Overall average of observations, A is: 4.237191 
-  # Overall average of observations, B is: 6.186188 
+  # Overall average of observations, A is: 4.555853 
+  # Overall average of observations, B is: 6.012216 
   # Entered Shift (after transformation): 1.5 
-  # Observed Shift: 1.948997 
-  # Max. and min. observation, A: 6.586502     1.65566 
-  # Max. and min. observation, B: 9.386878     3.641346 
-  # Overall standard deviation, A: 1.306002 
-  # Overall standard deviation, B: 1.366101 
+  # Observed Shift: 1.456363 
+  # Max. and min. observation, A: 7.653254     1.185731 
+  # Max. and min. observation, B: 9.10828     3.778809 
+  # Overall standard deviation, A: 1.49853 
+  # Overall standard deviation, B: 1.291905 
   Normal end of run.
          *** PROGRAM DONE, OR STOPPED BY USER ***
 )";
@@ -225,7 +225,7 @@ TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n  Seed of the random numbers: 6840227781351331448\n \n"
+      "  # No transformation of data.\n  Seed of the random numbers: 227781351331448\n \n"
       "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(count(file, "Start of run"), 0);

@@ -8,6 +8,7 @@
 #include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
+#include "simengine/keyed_stream.h"
 #include "simengine/performance_index.h"
 #include "simengine/report.h"
 #include "simengine/ruv_dat_lines.h"
@@ -216,8 +217,8 @@ void specifySet(SimulatorRun& run) {
   run.console.discardInterruptKey();
   if (!e.seedChosen) {
     // The first set's seed: given on the command line, else from the
-    // system's entropy source.
-    e.setSeed = run.options.seed ? *run.options.seed : run.console.entropySeed();
+    // system's entropy source, below the bound of the seeds chosen here.
+    e.setSeed = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
     e.seedChosen = true;
   }
   for (;;) {

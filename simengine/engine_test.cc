@@ -39,7 +39,7 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   EXPECT_NE(
       screen.find("\f \n  *** FAKE - Specifying a set at: 14:25:36\n \n"
                   "  fake specification, screen: 10 \n"
-                  "  Seed of the random numbers: 6840227781351331448\n"
+                  "  Seed of the random numbers: 227781351331448\n"
                   "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.00\n"
                   "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  "
                   "60.00\n"),
@@ -53,7 +53,7 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_NE(file.find("  *** FAKE - Specifying a set at: 14:25:36\n \n"
                       "  fake specification, file: 10  .25 \n"
-                      "  Seed of the random numbers: 6840227781351331448\n"
+                      "  Seed of the random numbers: 227781351331448\n"
                       " \n  XXX Fake start: 14:25:36\n"),
             std::string::npos)
       << file;

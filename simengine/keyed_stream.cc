@@ -45,7 +45,7 @@ std::uint64_t followingSeed(std::uint64_t seed) {
   // other as the experiments' streams.
   r123::Threefry4x64 generator;
   const r123::Threefry4x64::ctr_type block = generator({{0, 0, 0, 0}}, {{seed, 0, 0, 0}});
-  return block.v[0];
+  return chosenSeed(block.v[0]);
 }
 
 }  // namespace simengine

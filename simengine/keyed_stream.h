@@ -43,7 +43,19 @@ class KeyedStream {
   std::uint64_t numbers_[4][kBlocks] = {};
 };
 
-/// The seed of the set that follows one with `seed` in an automatic run.
+/// The seeds that the programs choose themselves lie below this bound, 10^15:
+/// fifteen digits, which R's numbers, spreadsheets and JSON readers keep
+/// exactly (a 64-bit number loses its last digits there, and a seed read so
+/// would replay another set). A seed typed with --seed may be any 64-bit
+/// value.
+constexpr std::uint64_t kChosenSeedBound = 1000000000000000ull;
+
+/// A seed of the programs' own choice made from 64 random bits: their
+/// remainder below kChosenSeedBound.
+constexpr std::uint64_t chosenSeed(std::uint64_t bits) { return bits % kChosenSeedBound; }
+
+/// The seed of the set that follows one with `seed` in an automatic run,
+/// below kChosenSeedBound.
 std::uint64_t followingSeed(std::uint64_t seed);
 
 }  // namespace simengine

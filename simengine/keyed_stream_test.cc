@@ -60,6 +60,11 @@ TEST(FollowingSeed, DerivesANewSeedFromTheOneBefore) {
   }
   EXPECT_EQ(seeds.size(), 1000u);
   EXPECT_EQ(followingSeed(123456789), followingSeed(123456789));
+  // Derived seeds keep to 15 digits, from any seed typed.
+  EXPECT_LT(*seeds.rbegin(), kChosenSeedBound);
+  EXPECT_LT(followingSeed(~0ull), kChosenSeedBound);
+  EXPECT_EQ(chosenSeed(~0ull), 18446744073709551615ull % 1000000000000000ull);
+  EXPECT_EQ(chosenSeed(999999999999999), 999999999999999u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "simengine/report.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "simengine/engine_lines.h"
 #include "simengine/ruv_dat_lines.h"
@@ -23,19 +24,29 @@ float powerStandardError(float overallPower, float experiments) {
   return shown(std::sqrt(variance) * 100);
 }
 
+float countStandardError(std::int64_t significant, float experiments) {
+  const double p = static_cast<double>(significant) / experiments;
+  return shown(std::sqrt(p * (1 - p) / experiments) * 100);
+}
+
 SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SimulationSpec& spec) {
   SetSummary s;
   const bool ran = totals.experimentsRun > 0;
   const int steps = work.schedule.steps;
+  // The power up to a step and the overall power come from the whole count
+  // of experiments significant so far, rounded once: a sum of the rounded
+  // step powers would drift (a set in which every experiment is significant
+  // would show 99.99999 % with an error of 2.4E-04).
+  std::int64_t significant = 0;
   for (int k = 1; k <= steps; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    const float power =
+    significant += totals.rejections[at];
+    s.stepPower[at] =
         ran ? shown(static_cast<float>(totals.rejections[at]) * 100 / spec.experiments) : 0.0f;
-    s.overallPower = s.overallPower + power;
-    s.stepPower[at] = power;
-    s.powerSoFar[at] = s.overallPower;
+    s.powerSoFar[at] = ran ? shown(static_cast<double>(significant) * 100 / spec.experiments) : 0.0f;
   }
-  s.powerStandardError = ran ? powerStandardError(s.overallPower, spec.experiments) : 0.0f;
+  s.overallPower = steps >= 1 ? s.powerSoFar[static_cast<std::size_t>(steps)] : 0.0f;
+  s.powerStandardError = ran ? countStandardError(significant, spec.experiments) : 0.0f;
 
   // The control of method over every observation of the set, also those
   // drawn after an experiment stopped.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "simengine/simulator_run.h"
 
@@ -31,5 +32,10 @@ void writeReport(SimulatorRun& run);
 
 /// The standard error of an overall power in per cent over `experiments`.
 float powerStandardError(float overallPower, float experiments);
+
+/// The standard error in per cent of the share of `experiments` of which
+/// `significant` were significant, from the whole counts: 0 when none or
+/// all were.
+float countStandardError(std::int64_t significant, float experiments);
 
 }  // namespace simengine

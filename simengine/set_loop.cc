@@ -17,7 +17,7 @@ namespace simengine {
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
-  work.requireMeasurableDifference = run.simulator.rules().binomialGuard;
+  work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   work.critical.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])

@@ -42,7 +42,9 @@ struct SimulatorRules {
   float sampleSizeLimit = 0;        ///< Automatic code 3 ends above this size.
   std::string_view autoScreenLine;  ///< Before an automatic set, on the screen,
   std::string_view autoFileLine;    ///< and in "RUV.DAT".
-  bool binomialGuard = false;       ///< The t-test's guard for 0/1 data.
+  /// The t-test forms T only from a spread and a difference of at least
+  /// 0.001, as 0/1 data need (tTest).
+  bool requireMeasurableDifference = false;
 };
 
 /// What the engine needs from a simulator: its data, the lines of its own in

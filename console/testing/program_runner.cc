@@ -62,6 +62,7 @@ bool becomeNobody() {
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);
   setenv("TERM", "xterm", 1);
+  if (!options.searchPath.empty()) setenv("PATH", options.searchPath.c_str(), 1);
   if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
   if (options.screen != nullptr) {
     const int screen = open(options.screen, O_WRONLY | O_CLOEXEC);

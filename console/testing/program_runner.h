@@ -42,6 +42,9 @@ struct RunOptions {
   std::vector<std::string> arguments = {};
   /// Standard error apart from standard output, in Outcome::errors.
   bool errorsApart = false;
+  /// The PATH the program searches (such as one without gnuplot); empty:
+  /// the test's own.
+  std::string searchPath = {};
   /// How long waitFor waits for a text.
   std::chrono::seconds patience{10};
   /// Standard streams the program starts without, as a shell's `>&-` closes

@@ -1,29 +1,17 @@
 #include "ruvdat/testing/simulator_files.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 
 namespace ruvdat::testing {
-namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
+using console::testing::readFile;
 
 const std::vector<SimulatorRun>& sharedRuns() {
   // RUVM: welcome, introduction, example 2, its information, no or log
@@ -87,40 +75,13 @@ std::vector<std::string> cutBefore(const std::string& file, const std::string& m
 
 Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory, const std::string& path,
                   const std::string& standardOutput) {
-  const std::string outPath = directory + "/.ruvdat-out";
-  const std::string errPath = directory + "/.ruvdat-err";
-  const std::string program = console::testing::executablePath("ruvdat");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int out = standardOutput.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                           : open(standardOutput.c_str(), O_WRONLY);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(126);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    alarm(120);
-    std::vector<std::string> env = {"PATH=" + path, "TZ=UTC", "LANG=C.UTF-8"};
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  Outcome o;
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  o.out = readFile(outPath);
-  o.err = readFile(errPath);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
-  return o;
+  const console::testing::Outcome run = console::testing::run(
+      "ruvdat", "", directory,
+      {.screen = standardOutput.empty() ? nullptr : standardOutput.c_str(),
+       .arguments = args,
+       .errorsApart = true,
+       .searchPath = path});
+  return {run.status, run.output, run.errors};
 }
 
 }  // namespace ruvdat::testing

@@ -51,7 +51,7 @@ class FakeSimulator final : public Simulator {
     rulesHere.sampleSizeLimit = 100;
     rulesHere.autoScreenLine = "  XXX Fake next set (screen)";
     rulesHere.autoFileLine = "  XXX Fake next set (file)";
-    rulesHere.binomialGuard = true;
+    rulesHere.requireMeasurableDifference = true;
   }
 
   SimulatorRules rulesHere;
