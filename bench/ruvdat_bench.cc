@@ -32,7 +32,14 @@ void BM_ExactPower(benchmark::State& state) {
       equalSteps(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const double pa = static_cast<double>(state.range(2)) / 100;
   const double pb = static_cast<double>(state.range(3)) / 100;
+  if (ruvdat::exactPowerWork(pa, pb, tests) > ruvdat::kMostExactWork) {
+    state.SkipWithError("too large for the exact power: ruvdat refuses it");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(ruvdat::exactBinomialCumulative(pa, pb, tests));
+  // The estimate by which ruvdat refuses a set too large, in seconds on
+  // one thread, beside the time measured.
+  state.counters["estimate_s"] = ruvdat::exactPowerWork(pa, pb, tests) / 1e9;
 }
 BENCHMARK(BM_ExactPower)
     ->Args({500, 10, 50, 50})
@@ -41,6 +48,10 @@ BENCHMARK(BM_ExactPower)
     ->Args({100, 5, 20, 40})
     ->Args({500, 500, 30, 40})
     ->Args({2000, 5, 10, 13})
+    ->Args({5000, 5, 30, 40})
+    ->Args({10000, 4, 10, 13})
+    ->Args({10000, 10, 50, 50})
+    ->Args({2000, 2000, 30, 40})
     ->Unit(benchmark::kMillisecond);
 
 // Arguments: looks, the boundary's kind (its place in BoundaryKind).

@@ -4,21 +4,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <variant>
 
 #include "console/command_line.h"
+#include "console/real_files.h"
+#include "ruvdat/design_command.h"
+#include "ruvdat/find.h"
 #include "ruvdat/input_file.h"
 #include "ruvdat/picture_file.h"
 #include "ruvdat/plot.h"
 #include "ruvdat/plotter.h"
+#include "ruvdat/replay.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]";
+    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
+    "       ruvdat find --level X|--power X [--csv] [FILE]\n"
+    "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
+    "       ruvdat design --looks K --level A --boundary KIND";
 
 namespace {
 
@@ -39,6 +49,24 @@ constexpr const char* kHelp =
     "                  raised parameter when the sets are one automatic run.\n"
     "  --out FILE      the picture's file (plot); its ending, .svg or .png,\n"
     "                  chooses the kind.\n"
+    "  find            from the sets of one automatic run, the raised value at\n"
+    "                  which a target is reached, with its 95 % interval, from\n"
+    "                  a monotone fit over the whole scan:\n"
+    "  --level X       the nominal P that gives an overall level of X per cent\n"
+    "                  (a run of type A that raised the nominal P's);\n"
+    "  --power X       the smallest maximum sample size or shift (PB in RUVB)\n"
+    "                  with an overall power of X per cent (a run that raised\n"
+    "                  it);\n"
+    "  --csv           the same figures as CSV.\n"
+    "  replay          writes the answers that run set K again alone (--set K)\n"
+    "                  into the file ANSWERS, one a line, and prints the\n"
+    "                  command that runs them: ruvm --seed N < ANSWERS.\n"
+    "  design          the nominal P of each of K equally spaced one-sided\n"
+    "                  tests with overall level A per cent under normal\n"
+    "                  theory, as the --nominal-p option of RUVM and RUVB and\n"
+    "                  as a table. KIND: pocock, obrien-fleming,\n"
+    "                  haybittle-peto, power-family DELTA, spending-obf or\n"
+    "                  spending-pocock.\n"
     "  -h, --help      this text.\n"
     "  --version       the program's name and version.\n";
 
@@ -46,6 +74,9 @@ struct Options {
   std::string command;
   std::optional<std::size_t> set;
   std::optional<std::string> out;
+  std::optional<FindQuestion> find;  ///< find: --level or --power.
+  bool csv = false;
+  std::optional<std::string> answers;  ///< replay: the answers' file.
   std::string file = "RUV.DAT";
   bool fileGiven = false;
 };
@@ -59,6 +90,25 @@ std::optional<std::size_t> setNumber(const std::string& text) {
     value = value * 10 + static_cast<std::size_t>(c - '0');
   }
   if (value == 0) return std::nullopt;
+  return value;
+}
+
+// A per cent above 0 and below 100, written as a decimal number.
+std::optional<double> percentOf(const std::string& text) {
+  bool digits = false;
+  bool point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!(value > 0 && value < 100)) return std::nullopt;
   return value;
 }
 
@@ -109,7 +159,13 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         name = a.substr(0, eq);
         value = a.substr(eq + 1);
       }
-      if (name != "--set" && name != "--out") return usage();
+      if (name == "--csv" && !value) {
+        o.csv = true;
+        continue;
+      }
+      if (name != "--set" && name != "--out" && name != "--level" && name != "--power" && name != "--answers") {
+        return usage();
+      }
       if (!value) {
         if (i + 1 >= args.size()) return usage();
         value = args[++i];
@@ -120,13 +176,23 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
           err << "ruvdat: --set takes the number of a set, counted from 1\n";
           return usage();
         }
+      } else if (name == "--level" || name == "--power") {
+        const auto percent = percentOf(*value);
+        if (!percent) {
+          err << "ruvdat: " << name << " takes a per cent above 0 and below 100\n";
+          return usage();
+        }
+        if (o.find) return usage();
+        o.find = FindQuestion{name == "--level" ? FindQuestion::Target::level : FindQuestion::Target::power, *percent};
+      } else if (name == "--answers") {
+        o.answers = *value;
       } else {
         o.out = *value;
       }
       continue;
     }
     if (o.command.empty()) {
-      if (a != "sets" && a != "steps" && a != "plot") return usage();
+      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay") return usage();
       o.command = a;
     } else if (!o.fileGiven) {
       o.file = a;
@@ -136,8 +202,13 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
     }
   }
   if (o.command.empty()) return usage();
-  if (o.command == "sets" && (o.set || o.out)) return usage();
-  if (o.command == "steps" && o.out) return usage();
+  // Each command takes its own options only.
+  const bool findOptions = o.find || o.csv;
+  if (o.command == "sets" && (o.set || o.out || findOptions || o.answers)) return usage();
+  if (o.command == "steps" && (o.out || findOptions || o.answers)) return usage();
+  if (o.command == "plot" && (findOptions || o.answers)) return usage();
+  if (o.command == "find" && (!o.find || o.set || o.out || o.answers)) return usage();
+  if (o.command == "replay" && (!o.set || !o.answers || o.out || findOptions)) return usage();
   if (o.out && !endsWith(*o.out, ".svg") && !endsWith(*o.out, ".png")) {
     err << "ruvdat: the picture's file must end in .svg or .png\n";
     return usage();
@@ -238,6 +309,34 @@ int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
   return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);
 }
 
+/// The answer of `find`, or the line that says why there is none.
+int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
+  const auto answer = findInRun(sets, *o.find);
+  if (const auto* why = std::get_if<std::string>(&answer)) {
+    err << "ruvdat: " << *why << "\n";
+    return 1;
+  }
+  const FindAnswer& found = std::get<FindAnswer>(answer);
+  out << (o.csv ? found.csv : found.line);
+  return 0;
+}
+
+/// The answers of `replay` into their file, and the command that runs them.
+int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
+  const auto answers = replayAnswers(replaySetOf(sets[*o.set - 1]));
+  if (const auto* why = std::get_if<std::string>(&answers)) {
+    err << "ruvdat: set " << *o.set << " cannot be run again from answers: " << *why << "\n";
+    return 1;
+  }
+  const Replay& r = std::get<Replay>(answers);
+  if (auto problem = writeWholeFile(console::realFiles(), *o.answers, r.answers)) {
+    err << "ruvdat: " << *problem << "\n";
+    return 1;
+  }
+  out << replayCommand(r, *o.answers) << "\n";
+  return 0;
+}
+
 /// The exit status once everything is written: a standard output that
 /// could not take it all (a full disk, a closed pipe) is a failure.
 int finish(int status, std::ostream& out, std::ostream& err) {
@@ -253,11 +352,23 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter) {
+  // design reads no file and has options of its own.
+  if (!args.empty() && args[0] == "design") return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
   const Parsed parsed = parseOptions(args, out, err);
   if (!parsed.options) return finish(parsed.status, out, err);
   const Options& o = *parsed.options;
   const std::optional<RuvContents> contents = readSets(o, err);
   if (!contents) return 1;
+  // A set too large for its exact power gets the column empty, and a line
+  // that says why.
+  const bool withExact = o.command == "sets" || o.command == "steps" || o.command == "plot";
+  for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
+    const SetRecord& set = contents->sets[i];
+    if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, " << set.steps.size()
+          << " tested steps) is too large for the exact power: it is left out\n";
+    }
+  }
   if (o.command == "sets") {
     out << setsCsv(contents->sets);
     return finish(0, out, err);
@@ -266,6 +377,8 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << stepsCsv(contents->sets, o.set);
     return finish(0, out, err);
   }
+  if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);
+  if (o.command == "replay") return finish(replay(o, contents->sets, out, err), out, err);
   return finish(plot(o, contents->sets, out, err, plotter), out, err);
 }
 

@@ -14,8 +14,10 @@
 
 #include "console/testing/session.h"
 #include "console/testing/texts.h"
+#include "ruvdat/design_command.h"
 #include "ruvdat/plot.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 #include "ruvdat/testing/simulator_files.h"
 
@@ -72,6 +74,17 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(std::string(kUsage) + "\n")) << help.out;
   for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  // design works out a design, reading no file; its own errors give its
+  // own usage line.
+  const auto design = runRuvdat({"design", "--looks", "5", "--level", "2.5", "--boundary", "obrien-fleming"}, dir.path());
+  EXPECT_EQ(design.status, 0) << design.err;
+  EXPECT_TRUE(design.out.starts_with("--nominal-p 0.000002537,0.0006285,0.004223,0.01128,0.02067\n")) << design.out;
+  const auto designWrong = runRuvdat({"design", "--looks", "5"}, dir.path());
+  EXPECT_EQ(designWrong.status, 2);
+  EXPECT_TRUE(designWrong.err.ends_with(std::string(kDesignUsage) + "\n")) << designWrong.err;
+  const auto designHelp = runRuvdat({"design", "--help"}, dir.path());
+  EXPECT_EQ(designHelp.status, 0);
+  EXPECT_EQ(designHelp.out, std::string(kDesignUsage) + "\n");
   const auto version = runRuvdat({"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
   // In the suite's form, as the other programs give it.
@@ -174,6 +187,15 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   EXPECT_GE(count(o.out, "G"), 6) << o.out;
   EXPECT_GE(count(o.out, "F"), 2) << o.out;
   EXPECT_TRUE(std::regex_search(o.out, std::regex(" 100 "))) << o.out;
+
+  // An RUVB set: its exact power beside the simulated curve.
+  const auto ruvb = runRuvdat({"plot", "--set", "5"}, dir.path());
+  ASSERT_EQ(ruvb.status, 0) << ruvb.err;
+  for (const std::string& line : linesOf(ruvb.out)) EXPECT_LE(line.size(), 80u) << line;
+  std::smatch exact;
+  ASSERT_TRUE(std::regex_search(ruvb.out, exact, std::regex("exact \\(([0-9]+\\.[0-9]{4}) %\\)"))) << ruvb.out;
+  EXPECT_NEAR(std::stod(exact[1]), *setFigures(readRuvContents(sharedFile()).sets[4]).exactPower, 0.00005);
+  EXPECT_NE(ruvb.out.find("simulated ("), std::string::npos) << ruvb.out;
 }
 
 TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {

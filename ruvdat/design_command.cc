@@ -54,6 +54,11 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::optional<std::string> looksText, levelText, boundaryText, deltaText;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
+    if (name == "--help" || name == "-h") {
+      out << kDesignUsage << "\n";
+      out.flush();
+      return out ? 0 : 1;
+    }
     std::optional<std::string> value;
     if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
       value = name.substr(eq + 1);

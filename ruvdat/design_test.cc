@@ -10,10 +10,9 @@
 namespace ruvdat {
 namespace {
 
-// Boundaries of one-sided designs as the R package rpact (getDesignGroupSequential,
-// sided = 1, equally spaced looks) gives them: typeOfDesign "P", "OF", "HP"
-// (constant bounds 3), "WT" with deltaWT, "asOF" and "asP". Critical z,
-// stage levels (the nominal P) and the level spent, look by look.
+// The reference figures of one-sided designs with equally spaced looks, from
+// an established package for group-sequential designs (bench/design-reference
+// prints them): critical z, the nominal P and the level spent, look by look.
 struct Published {
   const char* name;
   Boundary boundary;
@@ -41,7 +40,7 @@ const Published kPublished[] = {
      0.025,
      {3, 3, 3, 3, 1.990048},
      {0.0013499, 0.0013499, 0.0013499, 0.0013499, 0.0232928},
-     {}},
+     {0.0013499, 0.00246174, 0.00336959, 0.004133, 0.025}},
     {"power family 0.25, 5 at 2.5 %",
      {BoundaryKind::powerFamily, 0.25},
      0.025,
@@ -72,7 +71,7 @@ const Published kPublished[] = {
      {2.961125, 2.093831, 1.709606},
      {0.00153259, 0.0181375, 0.0436694},
      {0.00153259, 0.0187393, 0.05}},
-    {"Haybittle-Peto 3 at 5 %", {BoundaryKind::haybittlePeto}, 0.05, {3, 3, 1.650421}, {0.0013499, 0.0013499, 0.0494284}, {}},
+    {"Haybittle-Peto 3 at 5 %", {BoundaryKind::haybittlePeto}, 0.05, {3, 3, 1.650421}, {0.0013499, 0.0013499, 0.0494284}, {0.0013499, 0.00246174, 0.05}},
     {"power family 0.1, 2 at 1 %",
      {BoundaryKind::powerFamily, 0.1},
      0.01,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 #include "ruvb/populations.h"
 #include "simengine/critical_t.h"
@@ -12,6 +13,9 @@
 
 namespace ruvdat {
 namespace {
+
+// A cell's test costs about as much as this many multiply-adds.
+constexpr double kTestCost = 150.0;
 
 // A binomial distribution's terms from `first` on.
 struct Kernel {
@@ -62,6 +66,29 @@ struct Mass {
   double& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
 };
 
+// Runs work(first, after) over 0 .. count split into blocks, on several
+// threads when the whole is worth it (`cost` multiply-adds). Each block
+// writes cells of its own only, so the figures are the same on any number
+// of threads.
+template <class Work>
+void inBlocks(int count, double cost, const Work& work) {
+  constexpr double kWorthAThread = 4e6;
+  const int threads = static_cast<int>(
+      std::min<double>({static_cast<double>(std::max(1u, std::thread::hardware_concurrency())), 8.0,
+                        std::max(1.0, cost / kWorthAThread), static_cast<double>(count)}));
+  if (threads <= 1) {
+    work(0, count);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    const int first = static_cast<int>(static_cast<long>(count) * t / threads);
+    const int after = static_cast<int>(static_cast<long>(count) * (t + 1) / threads);
+    pool.emplace_back([&work, first, after] { work(first, after); });
+  }
+  for (std::thread& t : pool) t.join();
+}
+
 // The mass after further draws: each row moves by the 1's drawn in group A,
 // each column by those in group B, the two independent.
 Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
@@ -71,29 +98,36 @@ Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
   byRows.rows = m.rows + static_cast<int>(a.terms.size()) - 1;
   byRows.columns = m.columns;
   byRows.cells.assign(static_cast<std::size_t>(byRows.rows) * byRows.columns, 0.0);
-  for (int r = 0; r < m.rows; ++r) {
-    const double* from = &m.at(r, 0);
-    for (std::size_t i = 0; i < a.terms.size(); ++i) {
-      double* to = &byRows.at(r + static_cast<int>(i), 0);
-      const double w = a.terms[i];
-      for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
+  const int aTerms = static_cast<int>(a.terms.size());
+  inBlocks(byRows.rows, static_cast<double>(m.rows) * m.columns * aTerms, [&](int first, int after) {
+    for (int r = first; r < after; ++r) {
+      double* to = &byRows.at(r, 0);
+      // Output row r takes row r - i of the mass with the chance of i more 1's.
+      for (int i = std::max(0, r - m.rows + 1); i <= std::min(r, aTerms - 1); ++i) {
+        const double* from = &m.at(r - i, 0);
+        const double w = a.terms[static_cast<std::size_t>(i)];
+        for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
+      }
     }
-  }
+  });
   Mass out;
   out.aFirst = byRows.aFirst;
   out.bFirst = m.bFirst + b.first;
   out.rows = byRows.rows;
   out.columns = m.columns + static_cast<int>(b.terms.size()) - 1;
   out.cells.assign(static_cast<std::size_t>(out.rows) * out.columns, 0.0);
-  for (int r = 0; r < out.rows; ++r) {
-    const double* from = &byRows.at(r, 0);
-    double* to = &out.at(r, 0);
-    for (int c = 0; c < byRows.columns; ++c) {
-      const double v = from[c];
-      if (v == 0.0) continue;
-      for (std::size_t j = 0; j < b.terms.size(); ++j) to[c + static_cast<int>(j)] += v * b.terms[j];
-    }
-  }
+  inBlocks(out.rows, static_cast<double>(byRows.rows) * byRows.columns * static_cast<double>(b.terms.size()),
+           [&](int first, int after) {
+             for (int r = first; r < after; ++r) {
+               const double* from = &byRows.at(r, 0);
+               double* to = &out.at(r, 0);
+               for (int c = 0; c < byRows.columns; ++c) {
+                 const double v = from[c];
+                 if (v == 0.0) continue;
+                 for (std::size_t j = 0; j < b.terms.size(); ++j) to[c + static_cast<int>(j)] += v * b.terms[j];
+               }
+             }
+           });
   return out;
 }
 
@@ -127,7 +161,32 @@ Mass trimmed(Mass& m) {
   return out;
 }
 
+// The counts of 1's in n draws with chance p that the cut binomial tails
+// keep: 1e-20 of the largest term lies some 9.6 standard deviations out.
+double windowWidth(int n, double p) {
+  if (p <= 0.0 || p >= 1.0) return 1.0;
+  return std::min(n + 1.0, 2.0 * std::ceil(9.7 * std::sqrt(n * p * (1.0 - p))) + 1.0);
+}
+
 }  // namespace
+
+double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>& tests) {
+  // Measured: a multiply-add of the moves about 1 ns with its loop, a
+  // cell's test about 150 ns.
+  constexpr double kMove = 1.0;
+  constexpr double kTest = kTestCost * kMove;
+  double work = 0.0;
+  int step = 0;
+  for (const StepTest& t : tests) {
+    const int m = t.step - step;
+    const double rowsBefore = windowWidth(step, shareA), columnsBefore = windowWidth(step, shareB);
+    const double rows = windowWidth(t.step, shareA), columns = windowWidth(t.step, shareB);
+    work += kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) + rows * columnsBefore * windowWidth(m, shareB));
+    work += kTest * rows * columns;
+    step = t.step;
+  }
+  return work;
+}
 
 double drawnShareOfOnes(float present) {
   if (!(present >= 0.0f && present <= 1.0f)) throw std::invalid_argument("a proportion lies outside 0 to 1");
@@ -151,6 +210,9 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB, const 
       throw std::invalid_argument("the tested steps must increase from 2 on");
     }
   }
+  if (exactPowerWork(shareA, shareB, tests) > kMostExactWork) {
+    throw ExactPowerTooLarge("too large for the exact power");
+  }
   std::vector<double> cumulative;
   double rejected = 0.0;
   Mass mass;
@@ -162,20 +224,26 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB, const 
       step = t.step;
       const float critical =
           simengine::searchCriticalT(static_cast<float>(t.nominalP), static_cast<float>(2 * t.step - 2)).value;
-      double exits = 0.0;
-      for (int r = 0; r < mass.rows; ++r) {
-        const double a = mass.aFirst + r;
-        for (int c = 0; c < mass.columns; ++c) {
-          double& cell = mass.at(r, c);
-          if (cell == 0.0) continue;
-          const double b = mass.bFirst + c;
-          if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true).significant) {
-            exits += cell;
-            cell = 0.0;
+      // Each row's exits on their own, then summed in row order: the same
+      // figure on any number of threads.
+      std::vector<double> rowExits(static_cast<std::size_t>(mass.rows), 0.0);
+      inBlocks(mass.rows, kTestCost * mass.rows * mass.columns, [&](int first, int after) {
+        for (int r = first; r < after; ++r) {
+          const double a = mass.aFirst + r;
+          double exits = 0.0;
+          for (int c = 0; c < mass.columns; ++c) {
+            double& cell = mass.at(r, c);
+            if (cell == 0.0) continue;
+            const double b = mass.bFirst + c;
+            if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true).significant) {
+              exits += cell;
+              cell = 0.0;
+            }
           }
+          rowExits[static_cast<std::size_t>(r)] = exits;
         }
-      }
-      rejected += exits;
+      });
+      for (double exits : rowExits) rejected += exits;
       mass = trimmed(mass);
     }
     cumulative.push_back(std::min(rejected, 1.0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <vector>
 
 #include "ruvdat/step_tests.h"
@@ -15,6 +16,26 @@ double drawnShareOfOnes(float present);
 /// The most observations per group exactBinomialCumulative takes.
 inline constexpr int kMostExactSteps = 10000;
 
+/// A set whose exact power would take longer than ruvdat waits for it.
+class ExactPowerTooLarge : public std::length_error {
+ public:
+  using std::length_error::length_error;
+};
+
+/// The work exactBinomialCumulative would do for these shares and tests,
+/// in nanoseconds on one thread of a common machine: the cells of the
+/// counts' window moved on by each step's draws and tested at each test,
+/// the window spanning the counts the binomial tails reach. An estimate
+/// that errs on the large side (the window is taken before any experiment
+/// stops).
+double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>& tests);
+
+/// The most work (exactPowerWork) exactBinomialCumulative takes on: about
+/// 10 seconds on one thread, a few on the threads it uses. 10,000 per
+/// group with 10 tests lies well within; a test at each of thousands of
+/// steps does not.
+inline constexpr double kMostExactWork = 1e10;
+
 /// The power (the level, for equal shares) of the test RUVB makes, computed
 /// exactly over the counts of 1's in both groups: one observation per group
 /// and step, a 1 with chance shareA in group A and shareB in group B, and at
@@ -25,7 +46,8 @@ inline constexpr int kMostExactSteps = 10000;
 /// where their terms fall below 1e-20 of the largest, so every figure holds
 /// to better than 1e-15. Throws std::invalid_argument for shares outside
 /// 0 to 1, no tests, steps that do not increase or lie outside 2 to
-/// kMostExactSteps.
+/// kMostExactSteps; throws ExactPowerTooLarge, before any work, where
+/// exactPowerWork is above kMostExactWork.
 std::vector<double> exactBinomialCumulative(double shareA, double shareB, const std::vector<StepTest>& tests);
 
 }  // namespace ruvdat

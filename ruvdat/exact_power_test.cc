@@ -50,6 +50,13 @@ TEST(ExactBinomialCumulative, CumulativeOverTheTestsAndRefusals) {
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{1, 0.05}}), std::invalid_argument);
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{10, 0.05}, {10, 0.05}}), std::invalid_argument);
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{kMostExactSteps + 1, 0.05}}), std::invalid_argument);
+  // A test at every step of 3000 per group is refused before any work.
+  std::vector<StepTest> everyStep;
+  for (int step = 2; step <= 3000; ++step) everyStep.push_back({step, 0.01});
+  EXPECT_GT(exactPowerWork(0.3, 0.4, everyStep), kMostExactWork);
+  EXPECT_THROW(exactBinomialCumulative(0.3, 0.4, everyStep), ExactPowerTooLarge);
+  // Proportions of 0 and 1 leave one count each: every step costs little.
+  EXPECT_LT(exactPowerWork(0.0, 1.0, everyStep), kMostExactWork);
 }
 
 TEST(DrawnShareOfOnes, IsTheProportionWithinTheDrawsGrid) {

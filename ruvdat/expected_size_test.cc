@@ -20,9 +20,10 @@ std::vector<StepTest> designTests(int looks, double level, Boundary boundary, in
   return tests;
 }
 
-// The expected number of subjects as the R package rpact gives it
-// (getPowerMeans with the normal approximation, two groups, stDev 1; its
-// figure over both groups halved), for one-sided designs of its own.
+// The reference figures of the expected number of observations per group
+// (normal approximation, two groups, standard deviation 1; the figure over
+// both groups halved) for one-sided designs of the reference package's own
+// (bench/design-reference prints them).
 TEST(NormalTheoryExpectedSize, AgreesWithThePublishedFigures) {
   const struct {
     const char* name;

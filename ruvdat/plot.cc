@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ruvdat/normal_theory.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 
 namespace ruvdat {
@@ -87,6 +88,9 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
       theory.clear();
     }
   }
+  // RUVB: the exact figure of its test beside the simulated one.
+  const SetFigures figures = s.program == Program::ruvb ? setFigures(s) : SetFigures{};
+  const std::vector<double>& exact = figures.exactCumulative;
   const bool level = isLevel(s);
   const std::string what = level ? "level" : "power";
   std::string out = terminalLines(target);
@@ -99,7 +103,8 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   out += "$steps << EOD\n";
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     out += s.steps[i].step + " " + s.steps[i].cumulativePower + " " +
-           (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + "\n";
+           (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + " " +
+           (i < exact.size() ? figure(exact[i]) : std::string("?")) + "\n";
   }
   out += "EOD\n";
   // The simulated steps drawn last, so that their marks stay on top.
@@ -107,6 +112,10 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   if (!theory.empty()) {
     plot += "$steps using 1:3 with linespoints dashtype 2 pointtype 6 title " +
             quoted("normal theory (" + figure(100 * theory.back()) + " %)") + ", ";
+  }
+  if (!exact.empty() && figures.exactPower) {
+    plot += "$steps using 1:4 with linespoints dashtype 3 pointtype 4 title " +
+            quoted("exact (" + figure(*figures.exactPower) + " %)") + ", ";
   }
   out += plot + "$steps using 1:2 with linespoints pointtype 7 title " +
          quoted("simulated (" + s.overallPower + " %)") + "\n";

@@ -76,5 +76,71 @@ TEST(SetFigures, WhatASetDoesNotGiveStaysEmpty) {
   EXPECT_FALSE(setFigures(noTest).exactPower);
 }
 
+TEST(ScheduledTests, TheTestsNoExperimentCameTo) {
+  // Every experiment stopped by 140 of 210: the final test still belongs to
+  // the design, at its own P.
+  SetRecord set = sparseRuvbSet();
+  set.pa = ".2";
+  set.pb = ".4";
+  set.maxSampleSize = "210";
+  set.interimTests = "2";
+  set.pInterim = ".02";
+  set.pFinal = ".01";
+  set.experiments = "100";
+  set.steps = {{"70", ".02", "2.073518", "72", "72"}, {"140", ".02", "2.063379", "28", "100"}};
+  const auto tests = scheduledTests(set);
+  ASSERT_TRUE(tests);
+  ASSERT_EQ(tests->size(), 3u);
+  EXPECT_EQ((*tests)[2].step, 210);
+  EXPECT_NEAR((*tests)[2].nominalP, 0.01, 1e-9);
+  const SetFigures f = setFigures(set);
+  ASSERT_EQ(f.exactCumulative.size(), 2u);
+  EXPECT_GT(*f.exactPower, f.exactCumulative[1]);
+  EXPECT_NEAR(*f.exactPower, 100 * exactBinomialCumulative(drawnShareOfOnes(.2f), drawnShareOfOnes(.4f), *tests)[2],
+              1e-12);
+  // The simulated size knows only what was simulated: nobody went on.
+  EXPECT_NEAR(*f.expectedSampleSize, 0.72 * 70 + 0.28 * 140, 1e-9);
+
+  // One interim test at its typed size: every experiment stopped there.
+  set.interimTests = "1";
+  set.steps = {{"30", ".02", "2.1", "100", "100"}};
+  ASSERT_EQ(scheduledTests(set)->size(), 2u);
+  EXPECT_EQ(scheduledTests(set)->back().step, 210);
+  // Steps that are not the schedule's are taken as they are.
+  set.interimTests = "2";
+  set.steps = {{"50", ".02", "2.1", "100", "100"}};
+  ASSERT_EQ(scheduledTests(set)->size(), 1u);
+  // The whole schedule was tested: nothing to add.
+  EXPECT_EQ(scheduledTests(sparseRuvbSet())->size(), 5u);
+}
+
+TEST(SetFigures, ASetTooLargeForTheExactPowerSaysSo) {
+  // 2000 per group tested at every step from 2: the rest stays, the exact
+  // power is left out at once, and the set says why.
+  SetRecord set = sparseRuvbSet();
+  set.pa = ".3";
+  set.pb = ".4";
+  set.maxSampleSize = "2000";
+  set.interimTests = "1999";
+  set.steps.clear();
+  for (int s = 2; s <= 2000; ++s) set.steps.push_back({std::to_string(s), ".001", "3.1", "0", "0"});
+  EXPECT_TRUE(exactPowerTooLarge(set));
+  const SetFigures f = setFigures(set);
+  EXPECT_TRUE(f.exactTooLarge);
+  EXPECT_FALSE(f.exactPower);
+  EXPECT_TRUE(f.exactCumulative.empty());
+  EXPECT_EQ(*f.expectedSampleSize, 2000);
+  // Ten tests of 10,000 per group are within reach; sets of RUVM and small
+  // sets never too large.
+  set.maxSampleSize = "10000";
+  set.interimTests = "9";
+  set.steps.clear();
+  for (int k = 1; k <= 10; ++k) set.steps.push_back({std::to_string(1000 * k), ".001", "3.1", "0", "0"});
+  EXPECT_FALSE(exactPowerTooLarge(set));
+  EXPECT_FALSE(exactPowerTooLarge(sparseRuvbSet()));
+  set.program = Program::ruvm;
+  EXPECT_FALSE(exactPowerTooLarge(set));
+}
+
 }  // namespace
 }  // namespace ruvdat

@@ -6,7 +6,10 @@
 #include <stdexcept>
 
 #include "console/code_page.h"
+#include "console/number_format.h"
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/normal_theory.h"
+#include "ruvdat/set_figures.h"
 
 namespace ruvdat {
 namespace {
@@ -66,6 +69,19 @@ std::string percentText(double percent) {
   return text;
 }
 
+// A figure of ruvdat's own with `places` decimals, or an empty field.
+std::string decimalsOrEmpty(const std::optional<double>& value, int places) {
+  return value ? fixedDecimal(*value, places) : std::string();
+}
+
+// A share of the experiments in per cent as the file writes its powers.
+std::string shareText(double percent) {
+  std::string text = console::formatNumber(static_cast<float>(percent));
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
 }  // namespace
 
 std::optional<double> figureValue(const std::string& text) {
@@ -97,15 +113,15 @@ std::optional<double> standardizedShift(const SetRecord& set) {
 
 std::optional<double> normalTheoryPercent(const SetRecord& set) {
   const auto theta = standardizedShift(set);
-  if (!theta || set.steps.empty()) return std::nullopt;
+  // The tests of the set's schedule: a final test that no experiment came
+  // to still belongs to the design.
+  const auto tests = scheduledTests(set);
+  if (!theta || !tests || tests->empty()) return std::nullopt;
   std::vector<double> looks;
   std::vector<double> nominal;
-  for (const TestedStep& s : set.steps) {
-    const auto n = figureValue(s.step);
-    const auto p = figureValue(s.p);
-    if (!n || !p) return std::nullopt;
-    looks.push_back(*n);
-    nominal.push_back(*p);
+  for (const StepTest& t : *tests) {
+    looks.push_back(t.step);
+    nominal.push_back(t.nominalP);
   }
   try {
     const double power = groupSequentialPower(looks, nominal, *theta);
@@ -130,12 +146,14 @@ std::string csvField(std::string_view text) {
 std::string setsCsv(const std::vector<SetRecord>& sets) {
   std::string out =
       "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,shift,pa,pb,"
-      "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power\n";
+      "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power,"
+      "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_power\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const SetRecord& s = sets[i];
     std::string note;
     console::appendUtf8FromCp437(note, s.distribution);
     const auto theory = normalTheoryPercent(s);
+    const SetFigures figures = setFigures(s);
     const std::string fields[] = {std::to_string(i + 1),
                                   std::string(programName(s.program)),
                                   s.started,
@@ -154,7 +172,13 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
                                   s.powerStandardError,
                                   s.observedShift,
                                   s.seed,
-                                  theory ? percentText(*theory) : std::string()};
+                                  theory ? percentText(*theory) : std::string(),
+                                  decimalsOrEmpty(figures.expectedSampleSize, 4),
+                                  figures.expectedSampleSizeError
+                                      ? plainDecimal(*figures.expectedSampleSizeError, 4)
+                                      : std::string(),
+                                  decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
+                                  decimalsOrEmpty(figures.exactPower, 4)};
     bool first = true;
     for (const std::string& f : fields) {
       if (!first) out += ',';
@@ -167,12 +191,17 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
 }
 
 std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only) {
-  std::string out = "set,step,p,t,power,cumulative_power\n";
+  std::string out = "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (only && *only != i + 1) continue;
-    for (const TestedStep& s : sets[i].steps) {
+    const SetFigures figures = setFigures(sets[i]);
+    for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
+      const TestedStep& s = sets[i].steps[k];
+      const std::string stopping = k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
+      const std::string exact =
+          k < figures.exactCumulative.size() ? fixedDecimal(figures.exactCumulative[k], 4) : std::string();
       out += std::to_string(i + 1) + ',' + csvField(s.step) + ',' + csvField(s.p) + ',' + csvField(s.t) + ',' +
-             csvField(s.power) + ',' + csvField(s.cumulativePower) + '\n';
+             csvField(s.power) + ',' + csvField(s.cumulativePower) + ',' + stopping + ',' + exact + '\n';
     }
   }
   return out;

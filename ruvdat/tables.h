@@ -21,8 +21,8 @@ std::optional<double> figureValue(const std::string& text);
 /// give what it needs.
 std::optional<double> standardizedShift(const SetRecord& set);
 
-/// The power (or level) in per cent that normal theory gives for the set's
-/// tested steps and nominal P's at its standardized shift.
+/// The power (or level) in per cent that normal theory gives for the tests
+/// of the set's schedule (scheduledTests) at its standardized shift.
 std::optional<double> normalTheoryPercent(const SetRecord& set);
 
 /// One CSV field, quoted where it holds a comma, a quote or a line end.

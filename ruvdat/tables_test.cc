@@ -115,9 +115,11 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
   EXPECT_EQ(rows[0], (std::vector<std::string>{"set", "program", "started", "type", "distribution",
                                                "max_sample_size", "interim_tests", "p_interim", "p_final", "shift",
                                                "pa", "pb", "transformation", "experiments", "overall_power",
-                                               "power_se", "observed_shift", "seed", "normal_theory_power"}));
+                                               "power_se", "observed_shift", "seed", "normal_theory_power",
+                                               "expected_sample_size", "expected_sample_size_se",
+                                               "normal_theory_expected_sample_size", "exact_power"}));
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 19u) << i;
+    ASSERT_EQ(rows[i].size(), 23u) << i;
     EXPECT_EQ(rows[i][0], std::to_string(i));
     EXPECT_EQ(rows[i][14], sets[i - 1].overallPower);
     // Every set records its seed.
@@ -129,6 +131,29 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
   EXPECT_EQ(rows[5][10] + " " + rows[5][11], ".2 .4");
   EXPECT_EQ(rows[10][7] + " " + rows[10][8] + " " + rows[10][9], ".025 .025 .5");
   EXPECT_EQ(rows[10][18].substr(0, 5), "73.98");
+  // The expected sample size lies between the first test and the maximum;
+  // the exact power is RUVB's alone and agrees with its simulation.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const SetRecord& set = sets[i - 1];
+    const double expected = std::stod(rows[i][19]);
+    EXPECT_GE(expected, std::stod(set.steps.front().step)) << i;
+    EXPECT_LE(expected, std::stod(set.maxSampleSize)) << i;
+    EXPECT_GT(std::stod(rows[i][20]), 0) << i;
+    EXPECT_FALSE(rows[i][21].empty()) << i;
+    if (set.program == Program::ruvb) {
+      const double exact = std::stod(rows[i][22]) / 100;
+      const double se = std::sqrt(exact * (1 - exact) / std::stod(set.experiments));
+      EXPECT_NEAR(std::stod(rows[i][22]), std::stod(set.overallPower), 100 * 4 * se + 0.01) << i;
+    } else {
+      EXPECT_EQ(rows[i][22], "") << i;
+    }
+  }
+  // 100 per group, tests at 20, 40, ..., 100 at .025, shift .5 (0.5 /
+  // 1.4776 standard deviations): normal theory stops at 65.432555 per group
+  // on average in the reference figures (bench/design-reference; the normal
+  // approximation with standard deviation 1.4776, the set's to four
+  // decimals).
+  EXPECT_NEAR(std::stod(rows[10][21]), 65.432555, 0.001);
   // A shape note in code page 437 comes out in UTF-8; a seed as its digits.
   std::vector<SetRecord> one = {sets[0]};
   one[0].distribution = "Own scale \xAF skewed";
@@ -142,19 +167,34 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   const auto& sets = sharedSets();
   const auto only = parseCsv(stepsCsv(sets, 10));
   ASSERT_EQ(only.size(), 6u);
-  EXPECT_EQ(only[0], (std::vector<std::string>{"set", "step", "p", "t", "power", "cumulative_power"}));
+  EXPECT_EQ(only[0], (std::vector<std::string>{"set", "step", "p", "t", "power", "cumulative_power",
+                                               "stopping_share", "exact_cumulative_power"}));
   for (std::size_t i = 1; i < only.size(); ++i) {
     EXPECT_EQ(only[i][0], "10");
     EXPECT_EQ(only[i][1], std::to_string(20 * i));
     EXPECT_EQ(only[i][2], ".025");
   }
   EXPECT_EQ(only[5][5], sets[9].overallPower);
+  // Every experiment stops at one step: the shares of a set add up to 100,
+  // the last one taking all that reach the final test.
+  double shares = 0;
+  for (std::size_t i = 1; i < only.size(); ++i) shares += std::stod(only[i][6]);
+  EXPECT_NEAR(shares, 100, 1e-4);
+  EXPECT_NEAR(std::stod(only[5][6]), 100 - std::stod(only[5][5]) + std::stod(only[5][4]), 1e-4);
+  EXPECT_EQ(only[5][7], "");
+  // RUVB's steps carry the exact cumulative power up to the exact power.
+  const auto ruvb = parseCsv(stepsCsv(sets, 5));
+  const auto ruvbSets = parseCsv(setsCsv(sets));
+  ASSERT_GT(ruvb.size(), 2u);
+  EXPECT_EQ(ruvb.back()[7], ruvbSets[5][22]);
+  EXPECT_LT(std::stod(ruvb[1][7]), std::stod(ruvb.back()[7]));
   std::size_t tested = 0;
   for (const SetRecord& s : sets) tested += s.steps.size();
   EXPECT_EQ(parseCsv(stepsCsv(sets, std::nullopt)).size(), tested + 1);
   SetRecord none = sets[0];
   none.steps = {{"2", "-.5", "", "0", "0"}};
-  EXPECT_EQ(stepsCsv({none}, std::nullopt), "set,step,p,t,power,cumulative_power\n1,2,-.5,,0,0\n");
+  EXPECT_EQ(stepsCsv({none}, std::nullopt),
+            "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n1,2,-.5,,0,0,0,\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "simengine/report.h"
 #include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
+#include "simengine/time_estimate.h"
 
 namespace simengine {
 namespace {
@@ -152,7 +153,6 @@ void continueOrEnd(SimulatorRun& run) {
 bool specifyOneSet(SimulatorRun& run) {
   console::Console& con = run.console;
   EngineState& e = run.engine;
-  const SimulationSpec& spec = run.spec;
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
   // The specification block and the start line stay together in the file
@@ -160,11 +160,11 @@ bool specifyOneSet(SimulatorRun& run) {
   console::LinesTogether block(run.results);
   EngineLines lines(run);
 
-  // One formula, worked out in double precision so that no intermediate
-  // product passes the range of a stored number.
-  const double hours = static_cast<double>(spec.experiments) * simulator.estimateIntervals() *
-                       spec.maxSampleSize / 125000 /
-                       (static_cast<double>(run.performanceIndex) * rules.estimateFactor);
+  // The set's time on the machine of index 1, divided by this machine's
+  // index; in double precision, so that no huge set passes the range of a
+  // stored number on the way.
+  const double hours =
+      baselineSeconds(setLoad(run)) / static_cast<double>(run.performanceIndex) / 3600;
   const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
   e.estimatedHours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
   e.estimatedMinutes = e.estimatedHours * 60;

@@ -9,8 +9,8 @@
 
 namespace simengine {
 
-/// What the set loop keeps from one set to the next, so that later sets do
-/// not allocate; its own, and opaque to everyone else.
+/// What the set loop keeps from one set to the next for the whole run (so
+/// that later sets do not allocate); its own, and opaque to everyone else.
 struct SetLoopCache;
 struct SetLoopCacheDelete {
   void operator()(SetLoopCache* cache) const;
@@ -38,9 +38,6 @@ struct EngineState {
   /// stream keyed by it and k.
   std::uint64_t setSeed = 0;
   bool seedChosen = false;  ///< The run's first set has its seed.
-  /// The worker threads last said to be all that could be started; -1
-  /// while every set had all it asked for.
-  int workersNoted = -1;
   /// The automatic mode's P values and size as raised, from the first raise
   /// on; each set runs with them as its blocks show them.
   bool raising = false;

@@ -33,16 +33,16 @@ int runFake(
 
 TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   Session session("1\n");
-  // 4 experiments x 12500 intervals x 10 / 125000 / factor 4: one hour.
-  runFake(session, testing::testSet(10, 1, 4), [](FakeRun& run) { run.fake.intervals = 12500; });
+  // 4 experiments of 20 observations: some microseconds, shown as 0.
+  runFake(session, testing::testSet(10, 1, 4));
   const std::string& screen = session.screen();
   EXPECT_NE(
       screen.find("\f \n  *** FAKE - Specifying a set at: 14:25:36\n \n"
                   "  fake specification, screen: 10 \n"
                   "  Seed of the random numbers: 227781351331448\n"
-                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.00\n"
-                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  "
-                  "60.00\n"),
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.00\n"
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:   "
+                  "0.00\n"),
       std::string::npos)
       << screen;
   EXPECT_NE(screen.find("  XXX Fake start: 14:25:36\n"), std::string::npos);
@@ -58,9 +58,10 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
             std::string::npos)
       << file;
   // Group A all 0, group B all 1 + 2; the 0/1 guard keeps every test
-  // without spread from being significant. The groups are asked for once.
+  // without spread from being significant. The groups are asked for once
+  // for the estimate and once for the set, never per experiment.
   EXPECT_NE(file.find("  CONTROL OF METHOD \n"
-                      "  fake head, groups prepared: 1 \n"
+                      "  fake head, groups prepared: 2 \n"
                       "  # Overall average of observations, A is: 0 \n"
                       "  # Overall average of observations, B is: 3 \n"
                       "  fake shift\n"
@@ -154,6 +155,33 @@ TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
             std::string::npos)
       << screen;
   EXPECT_EQ(count(screen, "  Fake running...\n"), 3);
+}
+
+TEST(Engine, YOnTheHaltScreenEndsTheProgramWithNoReportAndNoIndexSaved) {
+  Session session("1\n" + std::string(kF9) + "Y\n");
+  runFake(session, testing::testSet(10, 0, 3));
+  const std::string file = fileText(session, "RUV.DAT");
+  EXPECT_TRUE(file.ends_with("  XXX Fake start: 14:25:36\n"
+                             "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+      << file;
+  EXPECT_EQ(count(file, "  fake head"), 0);
+  EXPECT_EQ(count(session.screen(), "<redo>"), 0);
+  EXPECT_TRUE(session.screen().ends_with("                                #\n")) << session.screen();
+  EXPECT_EQ(session.file("RUVFAC.DAT"), "");
+}
+
+TEST(Engine, AKeyPressedDuringAnAnswerHaltsBeforeTheNextQuestion) {
+  // The key was armed by a listing pause of the front end; F9 typed within
+  // the automatic code. The sizes 90 and 100 run, 110 passes the limit.
+  Session session("2\n3" + std::string(kF9) + "\nN\n10\n");
+  EngineCase c;
+  c.spec = testing::testSet(90, 0, 2);
+  c.armKey = true;
+  testing::runEngine<FakeRun>(session, c, [](FakeRun&) {});
+  const std::string& screen = session.screen();
+  EXPECT_NE(screen.find("  ? ENTER code >3\n\f  XXX Fake halted.\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Y/N >N\n  ? ENTER Increment >10\n"), std::string::npos) << screen;
+  EXPECT_EQ(count(fileText(session, "RUV.DAT"), "  fake specification, file:"), 2);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ struct GroupTotals {
   }
 };
 
-/// The totals of both groups over observations of an experiment, of the
-/// experiments of a chunk, or of a whole set.
+/// The totals of both groups over the observations of an experiment, of
+/// some experiments of a set, or of the whole set.
 struct ObservationTotals {
   GroupTotals a;
   GroupTotals b;
@@ -50,7 +50,7 @@ struct ObservationTotals {
 /// What one experiment leaves for its set: the totals of all its
 /// observations, the step of its significant test and the last step it was
 /// tested at. The set adds these up in experiment order, so that its result
-/// is the same however many workers ran its experiments.
+/// is the same in whatever order its experiments were run.
 struct ExperimentOutcome {
   ObservationTotals totals;
   int rejectedAt = 0;  ///< 0: no test was significant.

@@ -1,0 +1,181 @@
+// `ruvdat find` and `ruvdat replay` on files that the simulators write: the
+// figures against normal theory, the refusals and the answers' file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/testing/session.h"
+#include "ruvdat/design.h"
+#include "ruvdat/normal_theory.h"
+#include "ruvdat/ruv_file.h"
+#include "ruvdat/tables.h"
+#include "ruvdat/testing/simulator_files.h"
+
+namespace ruvdat {
+namespace {
+
+using console::testing::TempDir;
+using testing::runRuvdat;
+using testing::writeWithSimulators;
+
+/// The fields of the second line of find's CSV.
+std::vector<std::string> answerRow(const std::string& csv) {
+  std::istringstream lines(csv.substr(csv.find('\n') + 1));
+  std::string row;
+  std::getline(lines, row);
+  std::vector<std::string> fields;
+  std::istringstream cells(row);
+  for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+  return fields;
+}
+
+/// Pocock's constant nominal P for five looks at an overall one-sided level
+/// of 2.5 %, under normal theory.
+double pocockP() { return designBoundary(5, 0.025, {BoundaryKind::pocock, 0})[0].nominalP; }
+
+std::string typed(double value) {
+  std::ostringstream text;
+  text.precision(4);
+  text << value;
+  return text.str();
+}
+
+TEST(FindCommand, LevelOfAScanOfNominalPsHoldsNormalTheorysP) {
+  // Example 2, type A, 100 per group with 4 interim tests (tests at 20, 40,
+  // 60, 80 and 100), the nominal P's lowered from .012 by .001 to .001,
+  // 20000 experiments a set.
+  TempDir dir;
+  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n100\n4\n.012\n.012\n20000\n2\n1\n-.001\n"}}, dir.path(),
+                      true);
+  const auto line = runRuvdat({"find", "--level", "2.5"}, dir.path());
+  ASSERT_EQ(line.status, 0) << line.err;
+  EXPECT_TRUE(line.out.starts_with("The nominal P for an overall level of 2.5 % is ")) << line.out;
+  EXPECT_TRUE(line.out.ends_with(
+      "from a monotone fit to 12 sets of 20000 experiments with nominal P 9.999984E-04 to .012.\n"))
+      << line.out;
+  const auto csv = runRuvdat({"find", "--level=2.5", "--csv"}, dir.path());
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> row = answerRow(csv.out);
+  ASSERT_EQ(row.size(), 10u) << csv.out;
+  EXPECT_EQ(row[0] + "," + row[1] + "," + row[2], "level,2.5,p_final");
+  const double value = std::stod(row[3]);
+  const double lower = std::stod(row[4]);
+  const double upper = std::stod(row[5]);
+  // Normal theory's constant P (Pocock's, .00791) lies in the interval. The
+  // t-tests at 38 to 198 degrees of freedom keep each test's level at its
+  // nominal P under normal data; their joint level differs from the
+  // z-tests' by far less than the interval's width (normal theory gives
+  // 2.4 % to 2.6 % across it), so no allowance is needed here.
+  const double p = pocockP();
+  EXPECT_LE(lower, p) << csv.out;
+  EXPECT_GE(upper, p) << csv.out;
+  EXPECT_LT(lower, value);
+  EXPECT_GT(upper, value);
+  const std::vector<double> looks = {20, 40, 60, 80, 100};
+  EXPECT_GT(groupSequentialPower(looks, std::vector<double>(5, lower), 0), 0.022) << lower;
+  EXPECT_LT(groupSequentialPower(looks, std::vector<double>(5, upper), 0), 0.028) << upper;
+}
+
+TEST(FindCommand, PowerOfAScanOfSizesAgreesWithNormalTheorysSize) {
+  // Example 2, type B with shift .9, 4 interim tests at Pocock's P for 2.5 %,
+  // the maximum sample size raised from 40 by 5 up to 100, 4000 experiments
+  // a set: every size a multiple of 5, so the looks fall at fifths of it.
+  const std::string p = typed(pocockP());
+  TempDir dir;
+  const std::string file = writeWithSimulators(
+      {{"ruvm", "1\n1\n2\n1\n1\n1\nB\n40\n4\n.9\n" + p + "\n" + p + "\n4000\n2\n3\n5\n"}}, dir.path(), true);
+  const auto csv = runRuvdat({"find", "--power", "80", "--csv"}, dir.path());
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> row = answerRow(csv.out);
+  ASSERT_EQ(row.size(), 10u) << csv.out;
+  EXPECT_EQ(row[0] + "," + row[1] + "," + row[2] + "," + row[6], "power,80,max_sample_size,13");
+  const double value = std::stod(row[3]);
+  const double lower = std::stod(row[4]);
+  const double upper = std::stod(row[5]);
+
+  // Normal theory's size for the same boundary and standardized shift (the
+  // shift over the standard deviation of the values drawn), with the
+  // t-test's correction of a quarter of the critical z squared per group.
+  const RuvContents contents = readRuvContents(file);
+  ASSERT_EQ(contents.sets.size(), 13u);
+  const auto theta = standardizedShift(contents.sets[0]);
+  ASSERT_TRUE(theta);
+  const double nominal = std::stod(p);
+  auto power = [&](double n) {
+    std::vector<double> looks;
+    for (int k = 1; k <= 5; ++k) looks.push_back(n * k / 5);
+    return groupSequentialPower(looks, std::vector<double>(5, nominal), *theta);
+  };
+  double low = 10;
+  double high = 200;
+  while (high - low > 1e-6) (power((low + high) / 2) < 0.8 ? low : high) = (low + high) / 2;
+  const double critical = upperNormalPoint(nominal);
+  const double corrected = low + critical * critical / 4;
+  EXPECT_LE(lower - 1, corrected) << csv.out;
+  EXPECT_GE(upper, corrected) << csv.out;
+  EXPECT_NEAR(value, corrected, 2) << csv.out;
+}
+
+TEST(FindCommand, RefusalsAreOneLineAndFailure) {
+  TempDir dir;
+  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n20\n1\n10\n.02\n.02\n200\n2\n1\n.01\n"}}, dir.path(), true);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"find", "--power", "80"}, 1,
+       "ruvdat: find --power needs a run that raised the maximum sample size or the shift; this run raised the "
+       "nominal P's\n"},
+      {{"find", "--level", "50"}, 1, "ruvdat: an overall level of 50 % lies outside the scan: "},
+      {{"find", "--level", "100"}, 2, "ruvdat: --level takes a per cent above 0 and below 100\n"},
+      {{"find", "--level", "2x"}, 2, "ruvdat: --level takes a per cent above 0 and below 100\n"},
+      {{"find"}, 2, ""},
+      {{"find", "--level", "5", "--power", "80"}, 2, ""},
+      {{"find", "--level", "5", "--set", "1"}, 2, ""},
+      {{"sets", "--csv"}, 2, ""},
+      {{"replay", "--set", "1"}, 2, ""},
+      {{"replay", "--answers", "a.ans"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const auto o = runRuvdat(c.args, dir.path());
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(o.status, c.status) << shown << o.err;
+    EXPECT_TRUE(o.out.empty()) << shown << o.out;
+    EXPECT_TRUE(o.err.starts_with(c.err)) << shown << o.err;
+    if (c.status == 1) {
+      EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << shown << o.err;
+    }
+  }
+}
+
+TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {
+  TempDir dir;
+  const std::string file =
+      writeWithSimulators({{"ruvb", "1\n1\n.1\n.3\nY\n60\n2\n.02\n.02\n100\n2\n3\n20\n"}}, dir.path(), true);
+  const auto o = runRuvdat({"replay", "--set", "3", "--answers", "third set.ans"}, dir.path());
+  ASSERT_EQ(o.status, 0) << o.err;
+  const RuvContents contents = readRuvContents(file);
+  ASSERT_GE(contents.sets.size(), 3u);
+  EXPECT_EQ(o.out, "ruvb --seed " + contents.sets[2].seed + " < 'third set.ans'\n");
+  EXPECT_EQ(dir.file("third set.ans"), "1\n1\n.1\n.3\nY\n100\n2\n.02\n.02\n100\n1\n");
+
+  // No such set; an answers' file that cannot be written leaves nothing.
+  const std::string past = std::to_string(contents.sets.size() + 1);
+  const auto beyond = runRuvdat({"replay", "--set", past, "--answers", "a.ans"}, dir.path());
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.err, "ruvdat: RUV.DAT holds " + std::to_string(contents.sets.size()) +
+                            " sets; there is no set " + past + "\n");
+  const auto nowhere = runRuvdat({"replay", "--set", "1", "--answers", "no/such/dir/a.ans"}, dir.path());
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.err, "ruvdat: cannot write no/such/dir/a.ans: No such file or directory\n");
+  EXPECT_TRUE(nowhere.out.empty());
+}
+
+}  // namespace
+}  // namespace ruvdat
