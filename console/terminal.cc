@@ -13,6 +13,7 @@
 #include <random>
 
 #include "console/code_page.h"
+#include "console/real_files.h"
 
 namespace console {
 namespace {
@@ -74,6 +75,7 @@ void endScreenLine(int fd) {
 }
 
 void endFromSignal(int signal) {
+  removeReplacementInProgress();
   keyModeWanted.store(false);
   giveModeBack();
   // The program's other threads may go on writing until it has ended:
@@ -102,6 +104,7 @@ void stopFromSignal(int) {
   // that line is then unfinished again until the write ends.
   const bool midLine = screenMidLine.load();
   endScreenLine(screenFd);
+  letGoOfTheLockForAStop();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -109,6 +112,7 @@ void stopFromSignal(int) {
   sigaction(SIGTSTP, &action, &own);
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
+  takeTheLockBackAfterAStop();
   if (midLine) screenMidLine.store(true);
   takeKeyMode();
   stopping.store(false);
@@ -194,6 +198,8 @@ void endOnFreshLine(int fd) {
   screenCopy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   catchEndSignals();
 }
+
+void removeOwnFilesOnEndingSignals() { catchEndSignals(); }
 
 void keepProgramSignalsOffThisThread() {
   // The signals that come from outside (a key, kill, a timer); those that a
