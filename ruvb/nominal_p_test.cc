@@ -30,10 +30,10 @@ TEST(RuvbNominalP, TheDialogueTheBlocksAndTheReport) {
   options.nominalP = {0.0005f, 0.005f, 0.02f};
   EXPECT_EQ(session.run([&options](console::Console& con) { runRuvbWith(con, options); }), 0);
   const std::string& screen = session.screen();
-  EXPECT_TRUE(contains(screen,
-                       ask("  ? ENTER maximum sample size >", "2") +
-                           "  ### 3 tests (--nominal-p) need a maximum sample size of at least 4 - !\n"
-                           "  ### Below: Maximum sample size MUST be <= 10000.- !\n"));
+  EXPECT_TRUE(contains(
+      screen, ask("  ? ENTER maximum sample size >", "2") +
+                  "  ### 3 tests (--nominal-p) need a maximum sample size of at least 4 - !\n"
+                  "  ### Below: Maximum sample size MUST be <= 10000.- !\n"));
   EXPECT_TRUE(contains(
       screen, ask("  ? ENTER number >", "1") +
                   "  ### --nominal-p gives 3 P's: the number of interim tests must be 2 - !\n" +

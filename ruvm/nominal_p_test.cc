@@ -51,8 +51,8 @@ std::string withoutPLines(const std::string& text) {
   return out;
 }
 
-const std::vector<float> kObrienFleming = {2.536544e-06f, 0.0006284591f, 0.004222716f,
-                                           0.01127804f, 0.02067152f};
+const std::vector<float> kObrienFleming = {2.536544e-06f, 0.0006284591f, 0.004222716f, 0.01127804f,
+                                           0.02067152f};
 
 TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
   // 8 per group cannot hold 5 tests; 3 interim tests are not 4.
@@ -74,8 +74,8 @@ TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
   // The block on the screen and in the file, and the report in the file.
   EXPECT_EQ(count(o.screen, "  Critical P's, one for each test (the last for the final test):\n"),
             2);
-  EXPECT_EQ(count(o.results, "  Critical P's, one for each test (the last for the final test):\r\n"),
-            2);
+  EXPECT_EQ(
+      count(o.results, "  Critical P's, one for each test (the last for the final test):\r\n"), 2);
   EXPECT_EQ(count(o.results,
                   "    Test 1: 2.536544E-06   Test 2: 6.284591E-04   Test 3: 4.222716E-03 \r\n"
                   "    Test 4: 1.127804E-02   Test 5: 2.067152E-02 \r\n"),
@@ -86,7 +86,8 @@ TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
   // so that below about 0.0001 a T is only near the exact one.)
   for (const char* step :
        {"  Step: 20   P: 2.536544E-06   T: 5   *Power", "  Step: 40   P: 6.284591E-04   T: 3.35 ",
-        "  Step: 60   P: 4.222716E-03   T: 2.678421 ", "  Step: 80   P: 1.127804E-02   T: 2.303692 ",
+        "  Step: 60   P: 4.222716E-03   T: 2.678421 ",
+        "  Step: 80   P: 1.127804E-02   T: 2.303692 ",
         "  Step: 100   P: 2.067152E-02   T: 2.053437 "}) {
     EXPECT_TRUE(contains(o.results, step)) << step;
   }
@@ -149,8 +150,9 @@ TEST(NominalP, AutomaticCodeOneScalesEveryPUntilOnePassesPointOne) {
     std::istringstream sets(c.tests);
     for (std::string line; std::getline(sets, line);) twice += line + "\n" + line + "\n";
     EXPECT_EQ(linesStartingWith(o.results, "    Test 1:"), twice);
-    EXPECT_TRUE(o.results.ends_with("  Normal end of run.\r\n"
-                                    "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n"));
+    EXPECT_TRUE(
+        o.results.ends_with("  Normal end of run.\r\n"
+                            "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n"));
   }
 }
 
@@ -177,8 +179,8 @@ TEST(NominalP, AnObrienFlemingScheduleKeepsItsLevelAndPower) {
 }
 
 TEST(NominalP, TheHaltScreenShowsTheScheduleAndItsFinalP) {
-  const Outcome o = runWith({0.01f, 0.02f, 0.03f},
-                            kToDetails + "A\n60\n2\n1000\n1\n" + kF9 + "N\n");
+  const Outcome o =
+      runWith({0.01f, 0.02f, 0.03f}, kToDetails + "A\n60\n2\n1000\n1\n" + kF9 + "N\n");
   EXPECT_EQ(o.status, 0);
   EXPECT_TRUE(contains(o.screen,
                        "  Number of interim tests:  2 \n"
