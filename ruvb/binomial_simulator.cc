@@ -14,7 +14,6 @@ using simengine::Zone;
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = ruv_dat::kSpecifyingText,
-    .estimateFactor = 1,
     .otherCodesStartAuto = true,
     .autoCodeLine2 = "  #           Proportion 'present' in group B: 2",
     .autoCodeLine3 = "  #           Max Sample Size: 3",

@@ -14,7 +14,6 @@ class BinomialSimulator final : public simengine::Simulator {
   BinomialPopulations populations;  ///< The two populations, as confirmed.
 
   const simengine::SimulatorRules& rules() const override;
-  float estimateIntervals() const override { return 2; }
   void prepareGroups(simengine::GroupRule& rule) const override;
   float currentShift() const override { return populations.meanDifference; }
   /// Raises PB, and with it population B and the difference of the means.

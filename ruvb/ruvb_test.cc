@@ -176,6 +176,13 @@ std::string screenOf(const std::string& answers) {
   return session.screen();
 }
 
+// RUVB with --threads 1, whose estimates do not depend on the machine's cores.
+void runRuvbOnOneThread(console::Console& con) {
+  console::SimulatorOptions options;
+  options.threads = 1;
+  runRuvbWith(con, options);
+}
+
 // --- start-up, welcome and introduction -----------------------------------
 
 TEST(RuvbStart, ExitAtWelcomeCreatesBothFiles) {
@@ -423,7 +430,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                  "  Number of simulations specified in set: 2 ",
                  "  Seed of the random numbers: 227781351331448",
                  "  »»» Est'd HOURS needed to run specified set:   0.00",
-                 "  »»» Est'd MINUTES needed to run specified set:   0.01", " "}) +
+                 "  »»» Est'd MINUTES needed to run specified set:   0.00", " "}) +
           kStartQuestion + ask(kStartPrompt, "1") +
           lines({"  XXX Start of a set of simulations: 14:25:36", "  ...SIMULATION RUNNING..."}) +
           progress +
@@ -461,6 +468,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                      fileLines(table) +
                      " \r\n"
                      "  Seed of the random numbers: 227781351331448\r\n"
+                     "  Date of the set: 2026-12-22\r\n"
                      " \r\n"
                      "  XXX Start of a set of simulations: 14:25:36\r\n"
                      "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"
@@ -499,26 +507,29 @@ float numberAfter(const std::string& text, const std::string& label) {
   return std::stof(text.substr(at + label.size()));
 }
 
-TEST(RuvbSets, EstimateForAThousandExperimentsOfFifty) {
-  // 1000 x 2 x 50 / 125000 = 0.8 hours at index 1, with no factor of 2.3.
-  const std::string screen = screenOf(toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"));
-  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.80\n";
-  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  48.00\n";
-  EXPECT_TRUE(contains(screen, "  Number of simulations specified in set: 1000 \n"
-                               "  Seed of the random numbers: 227781351331448\n" +
-                                   hours + minutes + " \n" + kStartQuestion +
-                                   ask(kStartPrompt, "0") + kEndScreen));
+TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
+  // 100 observations of 0/1 data at 6.5 ns, 0.7 us the experiment and its
+  // block: 1.35 us each at index 1, 2700 s.
+  Session session(toSet("0.2", "0.4", "50\n0\n.05\n2000000000\n0\n"));
+  ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
+  const std::string& screen = session.screen();
+  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.75\n";
+  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  45.00\n";
+  EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours +
+                                   minutes + " \n" + kStartQuestion + ask(kStartPrompt, "0") +
+                                   kEndScreen))
+      << screen;
   EXPECT_EQ(count(screen, "Est'd HOURS"), 1);
   EXPECT_EQ(count(screen, "Est'd MINUTES"), 1);
 }
 
 TEST(RuvbSets, TheIndexOfTheDataFileSetsTheEstimate) {
-  Session session(toSet("0.2", "0.4", "50\n0\n.05\n1000\n0\n"));
+  Session session(toSet("0.2", "0.4", "50\n0\n.05\n2000000000\n0\n"));
   session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
-  ASSERT_EQ(session.run(runRuvb), 0);
+  ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   EXPECT_TRUE(contains(session.screen(),
-                       "  »»» Est'd HOURS needed to run specified set:   0.32\n"
-                       "  »»» Est'd MINUTES needed to run specified set:  19.20\n"));
+                       "  »»» Est'd HOURS needed to run specified set:   0.30\n"
+                       "  »»» Est'd MINUTES needed to run specified set:  18.00\n"));
 }
 
 TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {
@@ -752,8 +763,8 @@ TEST(RuvbProgram, InformationAndEstimateThroughTheProgram) {
                  "  Critical P's (interim and final): 0      .05 ",
                  "  Number of simulations specified in set: 1000 ",
                  "  Seed of the random numbers: N",
-                 "  »»» Est'd HOURS needed to run specified set:   0.80",
-                 "  »»» Est'd MINUTES needed to run specified set:  48.00", " "}) +
+                 "  »»» Est'd HOURS needed to run specified set:   0.00",
+                 "  »»» Est'd MINUTES needed to run specified set:   0.00", " "}) +
           kStartQuestion + ask(kStartPrompt, "0") + kEndScreen);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), " 1 \r\n");
 }
@@ -806,7 +817,8 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
   console::testing::TempDir dir;
   const std::string ruvmStart = "1\n1\n2\n1\n1\n1\nA\n";  // example 2: 10 intervals
   auto run = [&dir](const char* program, const std::string& answers) {
-    const auto result = console::testing::runExecutable(program, answers, dir.path());
+    const auto result =
+        console::testing::runCommand(program, {"--threads", "1"}, answers, dir.path());
     EXPECT_EQ(result.status, 0) << program;
     return result.output;
   };
@@ -818,17 +830,20 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
 
   run("ruvm", ruvmStart + "20\n0\n.05\n.05\n20\n1\n");
   const float byRuvm = index();
-  // RUVB estimates a large set from RUVM's index: 1e6 x 2 x 500 / 125000.
-  const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n1000000\n0\n"));
-  EXPECT_NEAR(estimatedMinutes(ruvb), 8000.0 / byRuvm * 60, 0.006);
+  // RUVB estimates a large set from RUVM's index: 1e8 experiments of 1000
+  // observations of 0/1 data on one thread, 7.2 us each at index 1: 12
+  // minutes.
+  const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n100000000\n0\n"));
+  EXPECT_NEAR(estimatedMinutes(ruvb), 12.0 / byRuvm, 0.006);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvm) + "\r\n 1 \r\n");
 
   run("ruvb", toSet("0.2", "0.4", "20\n0\n.05\n20\n1\n"));
   const float byRuvb = index();
   EXPECT_NE(byRuvb, byRuvm);
-  // RUVM estimates from RUVB's index: 1e6 x 10 x 500 / 125000, with its 2.3.
-  const std::string ruvm = run("ruvm", ruvmStart + "500\n0\n.05\n.05\n1000000\n0\n");
-  EXPECT_NEAR(estimatedMinutes(ruvm), 40000.0 / (byRuvb * 2.3) * 60, 0.006);
+  // RUVM estimates from RUVB's index: 1e8 experiments of 1000 observations
+  // from a scale, 10.7 us each at index 1.
+  const std::string ruvm = run("ruvm", ruvmStart + "500\n0\n.05\n.05\n100000000\n0\n");
+  EXPECT_NEAR(estimatedMinutes(ruvm), 1070.0 / 60 / byRuvb, 0.006);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ using ruv_dat::kNoTransformation;
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = ruv_dat::kSpecifyingText,
-    .estimateFactor = 2.3f,
     .otherCodesStartAuto = false,
     .autoCodeLine2 = "  #           Shift of group B: 2",
     .autoCodeLine3 = "  #           Max. sample size: 3",

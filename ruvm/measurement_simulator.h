@@ -29,7 +29,6 @@ class MeasurementSimulator final : public simengine::Simulator {
   float logShift() const;
 
   const simengine::SimulatorRules& rules() const override;
-  float estimateIntervals() const override { return distribution.intervalCount; }
   void prepareGroups(simengine::GroupRule& rule) const override;
   float currentShift() const override { return shift; }
   bool raiseCodeTwo(float increment) override;

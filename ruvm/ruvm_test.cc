@@ -242,11 +242,15 @@ struct Outcome {
   std::string speed;    // "RUVFAC.DAT"
 };
 
-Outcome runProgram(const std::string& answers, const std::string& storedSpeed = {}) {
+Outcome runProgram(const std::string& answers, const std::string& storedSpeed = {},
+                   int threads = 0) {
   Session session(answers);
   if (!storedSpeed.empty()) session.writeFile("RUVFAC.DAT", storedSpeed);
   Outcome outcome;
-  outcome.status = session.run(&runRuvm);
+  console::SimulatorOptions options;
+  options.threads = threads;
+  outcome.status =
+      session.run([&options](console::Console& con) { runRuvmWith(con, options); });
   outcome.screen = session.screen();
   outcome.results = session.file("RUV.DAT");
   outcome.speed = session.file("RUVFAC.DAT");
@@ -552,16 +556,20 @@ TEST(RuvmRedo, ExampleAfterAnOwnScaleOf20HasTenIntervals) {
 }
 
 TEST(RuvmHandOver, IndexReachesTheEstimateAndRedoAsksTheDetailsAgain) {
-  // 1000 experiments of 10 intervals and 50 steps: 4 hours divided by the
-  // index 2.5 and by 2.3. Redo goes back to the simulation type, not to the
-  // transformation.
-  const Outcome o = runProgram("1\n1\n2\n1\n1\n2\nA\n50\n3\n0.05\n0.05\n1000\n3\n" +
-                                   std::string("B\n50\n3\n0.5\n0.05\n0.05\n1000\n0\n"),
-                               " 2.5 \r\n");
+  // A billion experiments of 100 logarithms of draws on one thread: 2.5 us
+  // each at index 1 (1.8 us the observations, 0.7 us the experiment and its
+  // block), 2500 s, divided by the index 2.5. Redo goes back to the
+  // simulation type, not to the transformation.
+  const Outcome o =
+      runProgram("1\n1\n2\n1\n1\n2\nA\n50\n3\n0.05\n0.05\n1000000000\n3\n" +
+                     std::string("B\n50\n3\n0.5\n0.05\n0.05\n1000000000\n0\n"),
+                 " 2.5 \r\n", 1);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(count(o.screen, "  ? ENTER CODE - 'no': 1 / Log: 2 >"), 1);
   EXPECT_EQ(count(o.screen, "\f \n" + std::string(kTypeTitle) + "\n"), 2);
-  EXPECT_EQ(count(o.screen, "Est'd HOURS needed to run specified set:   0.70\n"), 2);
+  EXPECT_EQ(count(o.screen, "Est'd HOURS needed to run specified set:   0.28\n"
+                            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  16.67\n"),
+            2);
   EXPECT_EQ(count(o.screen, kStartPrompt), 2);
   EXPECT_EQ(count(o.results, "  # Logarithmic transformation of data.\r\n"), 2);
   EXPECT_TRUE(contains(o.results, "  Type of simulation:B\r\n  Shift specified: .5 \r\n"));

@@ -42,6 +42,22 @@ IntervalDistribution exampleTwo() {
   return d;
 }
 
+/// An own scale of `count` intervals of width 1 from 1, every proportion the
+/// same.
+IntervalDistribution flatScale(int count) {
+  IntervalDistribution d;
+  d.intervalCount = static_cast<float>(count);
+  d.lowerLimit = 1;
+  d.width = 1;
+  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
+  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
+  d.minimum = 1;
+  d.maximum = static_cast<float>(count + 1);
+  d.zeroOneSwitch = static_cast<float>(count);
+  computeStatistics(d);
+  return d;
+}
+
 /// What RUVM's front end hands the engine.
 struct RuvmCase : simengine::testing::EngineCase {
   IntervalDistribution distribution = exampleTwo();
@@ -85,7 +101,7 @@ const std::string kWholeSetScreen =
   # No transformation of data.
   Seed of the random numbers: 227781351331448
   »»» Est'd HOURS needed to run specified set:   0.00
-  »»» Est'd MINUTES needed to run specified set:   0.06
+  »»» Est'd MINUTES needed to run specified set:   0.00
  
   # Below: 'Auto': When a set of simulations is complete,
     the program starts another set without user intervention.
@@ -114,7 +130,7 @@ const std::string kWholeSetScreen =
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
  
   14:25:36  »»» Est'd time left, in hours:   0.00  »»» In minutes:   0.00
-  XXX End of set at: 14:25:36  Performance Index of set:   1.3
+  XXX End of set at: 14:25:36  Performance Index of set:   0.5
                     *** Result of simulation ***
   Number of simulations in set: 3 
   *** Overall Power of run (Pct.): 100 
@@ -162,11 +178,12 @@ const std::string kWholeSetFile =
   Shift specified: 1.5 
   # No transformation of data.
   Seed of the random numbers: 227781351331448
+  Date of the set: 2026-12-22
  
   XXX Start of run (and set): 14:25:36
-  XXX End of set at:14:25:36  Performance Index of set:   1.3
+  XXX End of set at:14:25:36  Performance Index of set:   0.5
   »»» HOURS used to run set:   0.00
-  »»» MINUTES used to run set:   0.05
+  »»» MINUTES used to run set:   0.04
  
  
                     *** Result of simulation ***
@@ -208,24 +225,48 @@ TEST(WholeSet, ScreenAndResultsFileByteForByte) {
   EXPECT_EQ(runEngine(session, c), 0);
   EXPECT_EQ(session.screen(), kWholeSetScreen);
   EXPECT_EQ(fileText(session, "RUV.DAT"), kWholeSetFile);
-  // Estimated 0.0626087 minutes, used 0.05: the index learns 1.252174.
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 1.252174 \r\n");
+  // Estimated some microseconds, used 2.25 s of the ticking clock: the
+  // index falls by the most a set moves it, 3 to the power 0.6 x 2.25 / 2.35.
+  EXPECT_EQ(session.file("RUVFAC.DAT"), " .5319968 \r\n");
 }
 
-TEST(Specification, EstimateForAThousandExperimentsOfFifty) {
+// The estimate's lines for the set of example 2 (10 intervals) or of a flat
+// scale of `intervals`, with `threads`.
+std::string estimateLines(float size, float experiments, int intervals, int threads,
+                          float index = 1) {
+  Session session("0\n");
+  RuvmCase c = typeASet(size, 3, experiments);
+  c.performanceIndex = index;
+  if (intervals > 0) c.distribution = flatScale(intervals);
+  c.options.threads = threads;
+  runEngine(session, c);
+  return linesStartingWith(session.screen(), "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd");
+}
+
+TEST(Specification, EstimatePerObservationAndExperimentWhateverTheIntervals) {
+  // A billion experiments of 100 observations on one thread into a file:
+  // 1.7 us each at index 1 (1 us the observations, 0.1 us the experiment,
+  // 0.6 us its block): 1700 s. The intervals of the scale do not enter.
+  const std::string lines =
+      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.47\n"
+      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  28.33\n";
+  EXPECT_EQ(estimateLines(50, 1e9f, 0, 1), lines);
+  for (const int intervals : {3, 50}) EXPECT_EQ(estimateLines(50, 1e9f, intervals, 1), lines);
+  // Divided by the index.
+  EXPECT_EQ(estimateLines(50, 1e9f, 0, 1, 2.5f),
+            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.19\n"
+            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  11.33\n");
+}
+
+TEST(Specification, StartCodeZeroEndsAfterTheSpecification) {
   Session session("0\n");
   RuvmCase c = typeASet(50, 3, 1000);
   runEngine(session, c);
-  EXPECT_NE(session.screen().find(
-                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.74\n"),
-            std::string::npos);
-  EXPECT_NE(session.screen().find(
-                "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set: 104.35\n"),
-            std::string::npos);
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n  Seed of the random numbers: 227781351331448\n \n"
+      "  # No transformation of data.\n  Seed of the random numbers: 227781351331448\n"
+      "  Date of the set: 2026-12-22\n \n"
       "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(count(file, "Start of run"), 0);

@@ -13,9 +13,16 @@
 #include "simengine/report.h"
 #include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
+#include "simengine/time_estimate.h"
 
 namespace simengine {
 namespace {
+
+/// A date of the console, mm-dd-yyyy, as year-month-day.
+std::string isoDate(const std::string& monthDayYear) {
+  if (monthDayYear.size() != 10) return monthDayYear;
+  return monthDayYear.substr(6, 4) + "-" + monthDayYear.substr(0, 2) + "-" + monthDayYear.substr(3, 2);
+}
 
 /// The automatic options: which parameter to raise, and by how much.
 void askAutoOptions(SimulatorRun& run) {
@@ -152,7 +159,6 @@ void continueOrEnd(SimulatorRun& run) {
 bool specifyOneSet(SimulatorRun& run) {
   console::Console& con = run.console;
   EngineState& e = run.engine;
-  const SimulationSpec& spec = run.spec;
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
   // The specification block and the start line stay together in the file
@@ -160,11 +166,11 @@ bool specifyOneSet(SimulatorRun& run) {
   console::LinesTogether block(run.results);
   EngineLines lines(run);
 
-  // One formula, worked out in double precision so that no intermediate
-  // product passes the range of a stored number.
-  const double hours = static_cast<double>(spec.experiments) * simulator.estimateIntervals() *
-                       spec.maxSampleSize / 125000 /
-                       (static_cast<double>(run.performanceIndex) * rules.estimateFactor);
+  // The set's time on the machine of index 1, divided by this machine's
+  // index; in double precision, so that no huge set passes the range of a
+  // stored number on the way.
+  const double hours =
+      baselineSeconds(setLoad(run)) / static_cast<double>(run.performanceIndex) / 3600;
   const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
   e.estimatedHours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
   e.estimatedMinutes = e.estimatedHours * 60;
@@ -186,6 +192,9 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(seedLine);
   simulator.specificationFile(run);
   lines.file(seedLine);
+  // The file also gives the date, which the times of day of the set's lines
+  // leave out.
+  lines.file(std::string(ruv_dat::kDateText) + isoDate(con.dateText()));
   if (storable) {
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
                            e.estimatedHours});

@@ -33,16 +33,16 @@ int runFake(
 
 TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   Session session("1\n");
-  // 4 experiments x 12500 intervals x 10 / 125000 / factor 4: one hour.
-  runFake(session, testing::testSet(10, 1, 4), [](FakeRun& run) { run.fake.intervals = 12500; });
+  // 4 experiments of 20 observations: some microseconds, shown as 0.
+  runFake(session, testing::testSet(10, 1, 4));
   const std::string& screen = session.screen();
   EXPECT_NE(
       screen.find("\f \n  *** FAKE - Specifying a set at: 14:25:36\n \n"
                   "  fake specification, screen: 10 \n"
                   "  Seed of the random numbers: 227781351331448\n"
-                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.00\n"
-                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  "
-                  "60.00\n"),
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.00\n"
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:   "
+                  "0.00\n"),
       std::string::npos)
       << screen;
   EXPECT_NE(screen.find("  XXX Fake start: 14:25:36\n"), std::string::npos);
@@ -54,13 +54,15 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   EXPECT_NE(file.find("  *** FAKE - Specifying a set at: 14:25:36\n \n"
                       "  fake specification, file: 10  .25 \n"
                       "  Seed of the random numbers: 227781351331448\n"
+                      "  Date of the set: 2026-12-22\n"
                       " \n  XXX Fake start: 14:25:36\n"),
             std::string::npos)
       << file;
   // Group A all 0, group B all 1 + 2; the 0/1 guard keeps every test
-  // without spread from being significant. The groups are asked for once.
+  // without spread from being significant. The groups are asked for once
+  // for the estimate and once for the set, never per experiment.
   EXPECT_NE(file.find("  CONTROL OF METHOD \n"
-                      "  fake head, groups prepared: 1 \n"
+                      "  fake head, groups prepared: 2 \n"
                       "  # Overall average of observations, A is: 0 \n"
                       "  # Overall average of observations, B is: 3 \n"
                       "  fake shift\n"

@@ -38,7 +38,7 @@ OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
       keepWorkers(workers() / 2);
   }
   {
-    // The workers read allowed_ under the mutex while they wait.
+    // Under the lock: the workers started above read both.
     std::lock_guard<std::mutex> lock(mutex_);
     if (!refused) allowed_ = workers();
     launched_ = true;

@@ -142,11 +142,6 @@ rlim_t mappedBytes() {
 // the chunks are done in order by those started, or by none, and nothing
 // ends the program. Run in a child, whose limit binds it alone.
 TEST(OrderedChunks, ThreadsTheSystemRefusesAreLeftOut) {
-#if defined(__SANITIZE_THREAD__)
-  // The thread checker's own records of a new thread need room that the
-  // limit leaves it without: the child would end in the checker.
-  GTEST_SKIP() << "not under the thread checker";
-#endif
   for (const rlim_t room : {rlim_t{64} << 20, rlim_t{0}}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -58,6 +58,7 @@ TEST(ReadPerformanceIndex, OddFirstItemsFallBackToIndex1) {
     const char* name;
     const char* contents;
     float index;
+    const char* after = nullptr;  ///< The file after start-up, where not the contents and " 1 ".
   };
   const Case cases[] = {
       {"zero", "0\r\n", 1},
@@ -65,24 +66,32 @@ TEST(ReadPerformanceIndex, OddFirstItemsFallBackToIndex1) {
       {"not a number", "fast\r\n", 1},
       {"too large for single precision", "1E+39\r\n", 1},
       {"empty file: the appended 1 is read", "", 1},
-      {"last line without line end", "4", 4},
+      // The cut line is ended before the start-up line: no "4 1" line.
+      {"last line without line end", "4", 4, "4\r\n 1 \r\n"},
       {"second item after a comma is not read", "0.75,9\r\n", 0.75f},
       {"tiny but above 0 is kept", "1E-30\r\n", 1e-30f},
+      {"the earlier estimate's index", " 713075.2 \r\n 1 \r\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session session;
     session.writeFile("RUVFAC.DAT", c.contents);
     EXPECT_EQ(startIn(session), c.index);
-    EXPECT_EQ(session.file("RUVFAC.DAT"), std::string(c.contents) + " 1 \r\n");
+    EXPECT_EQ(session.file("RUVFAC.DAT"),
+              c.after != nullptr ? std::string(c.after) : std::string(c.contents) + " 1 \r\n");
   }
 }
 
-TEST(UsablePerformanceIndex, OnlyFiniteValuesAbove0AreKept) {
+TEST(UsablePerformanceIndex, OnlyFiniteValuesAbove0UpToTheHighestAreKept) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(usablePerformanceIndex(2.5f), 2.5f);
-  EXPECT_EQ(usablePerformanceIndex(3e38f), 3e38f);
+  EXPECT_EQ(usablePerformanceIndex(0.001f), 0.001f);
+  EXPECT_EQ(usablePerformanceIndex(999.9f), 999.9f);
+  // The earlier estimate's index, learnt against its formula of intervals.
+  EXPECT_EQ(usablePerformanceIndex(713075.2f), 1.0f);
+  EXPECT_EQ(usablePerformanceIndex(1000), 1.0f);
+  EXPECT_EQ(usablePerformanceIndex(3e38f), 1.0f);
   EXPECT_EQ(usablePerformanceIndex(0), 1.0f);
   EXPECT_EQ(usablePerformanceIndex(-0.0f), 1.0f);
   EXPECT_EQ(usablePerformanceIndex(-1), 1.0f);
@@ -109,30 +118,59 @@ int runFake(Session& session, const EngineCase& c) {
   return testing::runEngine<FakeRun>(session, c, [](FakeRun&) {});
 }
 
-TEST(LearnPerformanceIndex, LearnsTheMachineFromOneSet) {
-  // The monotonic clock advances 0.04 s a reading; a set on one thread reads
-  // it once at its start and once per experiment and once after the last.
-  EngineCase c;
-  c.spec = testing::testSet(50, 3, 400);
-  c.options.threads = 1;
-  Session first("1\n");
-  first.tickSeconds(0.04);
-  runFake(first, c);
-  const float learnt = std::strtof(first.file("RUVFAC.DAT").c_str(), nullptr);
-  const std::string usedLine =
-      linesStartingWith(fileText(first, "RUV.DAT"), "  \xC2\xBB\xC2\xBB\xC2\xBB MINUTES used");
-  EXPECT_EQ(usedLine, "  \xC2\xBB\xC2\xBB\xC2\xBB MINUTES used to run set:   0.27\n");
+// The index after a set estimated at `estimated` seconds that took `used`,
+// from `index`.
+float learntFrom(float index, double estimated, double used) {
+  float learnt = -1;
+  Session session;
+  session.run([&](console::Console& con) {
+    FakeRun run(con);
+    run.performanceIndex = index;
+    run.engine.estimatedMinutesWide = estimated / 60;
+    run.engine.estimatedMinutes = static_cast<float>(estimated / 60);
+    run.engine.progress.minutesUsed = static_cast<float>(used / 60);
+    run.engine.progress.percentDone = 100;
+    run.engine.totals.experimentsRun = 575;
+    learnPerformanceIndex(run);
+    learnt = run.performanceIndex;
+  });
+  return learnt;
+}
 
-  Session again("1\n");
-  again.tickSeconds(0.04);
-  EngineCase same = c;
-  same.performanceIndex = learnt;
-  runFake(again, same);
-  const std::string estimate =
-      linesStartingWith(again.screen(), "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES");
-  const float estimated = std::strtof(estimate.c_str() + estimate.find(':') + 1, nullptr);
-  const float used = 401 * 0.04f / 60;
-  EXPECT_NEAR(estimated, used, 0.01);
+TEST(LearnPerformanceIndex, MovesPartOfTheWayAndAtMostAFactorOfThreeASet) {
+  // The part of the way for a set of `used` seconds.
+  const auto w = [](double used) { return 0.6 * used / (used + 0.1); };
+  const struct {
+    float index;
+    double estimated, used;
+    double learnt;
+  } cases[] = {
+      {2, 100, 100, 2},                        // As estimated: stays.
+      {2, 100, 50, 2 * std::pow(2.0, w(50))},      // Twice as fast as estimated.
+      {2, 100, 200, 2 / std::pow(2.0, w(200))},    // Half as fast.
+      {2, 100, 1000, 2 / std::pow(3.0, w(1000))},  // An odd set, 10 times as slow: 3 at most.
+      {2, 100, 1, 2 * std::pow(3.0, w(1))},        // 100 times as fast: 3 at most.
+      {1, 0.2, 0.1, std::pow(2.0, 0.3)},           // A short set counts for less.
+      {900, 100, 1, 999.9},                    // Never above the highest index,
+      {0.012f, 100, 10000, 0.01},              // nor below the lowest.
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(learntFrom(c.index, c.estimated, c.used), c.learnt, 1e-4 * c.learnt)
+        << c.index << " " << c.estimated << " " << c.used;
+  }
+}
+
+TEST(LearnPerformanceIndex, SetsOfOneSpeedBringTheIndexToIt) {
+  // From the baseline's 1 on a machine of index 2: within 1.5 after one set
+  // of a second, within 2 % after five.
+  float index = 1;
+  for (int set = 1; set <= 5; ++set) {
+    index = learntFrom(index, 2.0 / index, 1.0);
+    if (set == 1) {
+      EXPECT_GT(index, 2 / 1.5);
+    }
+  }
+  EXPECT_NEAR(index, 2, 0.04);
 }
 
 TEST(LearnPerformanceIndex, StaysWhenNoTimeWasMeasuredOrNoExperimentRan) {
@@ -146,7 +184,7 @@ TEST(LearnPerformanceIndex, StaysWhenNoTimeWasMeasuredOrNoExperimentRan) {
   }
 }
 
-TEST(LearnPerformanceIndex, HalfTheEstimatedTimeDoublesTheIndexAndTheSavedFileHoldsIt) {
+TEST(LearnPerformanceIndex, TheSavedFileHoldsTheLearntIndex) {
   Session session;
   session.run([](console::Console& con) {
     FakeRun run(con);
@@ -157,9 +195,10 @@ TEST(LearnPerformanceIndex, HalfTheEstimatedTimeDoublesTheIndexAndTheSavedFileHo
     run.engine.totals.experimentsRun = 575;
     learnPerformanceIndex(run);
     savePerformanceIndex(run);
-    EXPECT_FLOAT_EQ(run.performanceIndex, 2.0f);
+    // 2 to the power 0.6 x 1800 / 1800.1.
+    EXPECT_NEAR(run.performanceIndex, 1.515682f, 1e-6);
   });
-  EXPECT_EQ(session.file("RUVFAC.DAT"), " 2 \r\n");
+  EXPECT_EQ(session.file("RUVFAC.DAT"), " 1.515682 \r\n");
 }
 
 }  // namespace

@@ -65,14 +65,6 @@ void showTimeLeft(SimulatorRun& run) {
 
 namespace {
 
-/// The experiments a set runs: the whole part of `experiments`, none below 1.
-std::int64_t experimentCount(float experiments) {
-  if (!(experiments >= 1)) return 0;
-  // Beyond any set that could finish: a bound that keeps the count whole.
-  if (experiments >= 9.0e18f) return 9'000'000'000'000'000'000;
-  return static_cast<std::int64_t>(experiments);
-}
-
 /// The progress figures after experiment `number` of a set of `experiments`.
 void setProgress(SetProgress& p, std::int64_t number, float experiments) {
   p.experimentNumber = static_cast<float>(number);
@@ -123,9 +115,19 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
   // Blocks made and not yet on the screen, in the screen's own bytes.
   std::string blocks;
   std::int64_t shown = 0;  ///< The last experiment whose block is made.
+  // The clock as read for the blocks: once per block drawn on a terminal;
+  // into a file once per batch handed to the screen (and for the set's last
+  // block), as the workers' blocks do per chunk, so that no experiment
+  // waits for the clock.
+  std::string timeText;
+  bool clockRead = false;
   auto make = [&](const SetProgress& p, std::int64_t number) {
-    measureMinutesUsed(run);
-    block.append(blocks, p, con.timeText(), progress.minutesUsed);
+    if (!clockRead || pace.paced() || number == count) {
+      measureMinutesUsed(run);
+      timeText = con.timeText();
+      clockRead = true;
+    }
+    block.append(blocks, p, timeText, progress.minutesUsed);
     shown = number;
   };
   auto check = [&] {
@@ -137,6 +139,7 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
     if (finished > shown) {
       SetProgress last = progress;
       last.experimentNumber = static_cast<float>(finished);
+      clockRead = false;  // The block the halt screen follows shows the time now.
       make(last, finished);
     }
     con.printEncodedLines(blocks);
@@ -159,7 +162,8 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
       blocks.clear();
       con.armInterruptKey();
       measureMinutesUsed(run);
-      const std::string timeText = con.timeText();
+      timeText = con.timeText();
+      clockRead = true;
       check();
       block.appendTimeLeft(blocks, progress, timeText, progress.minutesUsed);
       shown = 1;
@@ -170,6 +174,7 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
     if (pace.paced() || blocks.size() >= kBlocksAtOnce) {
       con.printEncodedLines(blocks);
       blocks.clear();
+      clockRead = false;
     }
   }
   con.printEncodedLines(blocks);
@@ -426,6 +431,25 @@ void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int thre
 
 }  // namespace
 
+std::int64_t experimentCount(float experiments) {
+  if (!(experiments >= 1)) return 0;
+  // Beyond any set that could finish: a bound that keeps the count whole.
+  if (experiments >= 9.0e18f) return 9'000'000'000'000'000'000;
+  return static_cast<std::int64_t>(experiments);
+}
+
+int threadsOfSet(const SimulatorRun& run, std::int64_t count) {
+  // Without a thread count: every core, one of them for the calling
+  // thread, which puts the blocks on the screen (the kernel's copy of
+  // them alone keeps it busy half the time on 15 cores) and would
+  // otherwise be put off its core for a worker again and again.
+  const int cores = availableCores();
+  const int threads =
+      run.options.threads > 0 ? run.options.threads : (cores >= 3 ? cores - 1 : cores);
+  if (threads <= 1 || count <= kChunk) return 1;
+  return static_cast<int>(std::min<std::int64_t>(threads, (count + kChunk - 1) / kChunk));
+}
+
 void runSet(SimulatorRun& run) {
   EngineState& e = run.engine;
   // Every set's totals start afresh here. The progress figures carry over
@@ -440,21 +464,12 @@ void runSet(SimulatorRun& run) {
   const GroupRule& groups = work.groups;
   if (canDraw(groups.tableA) && (groups.bothFromTableA || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
-    // Without a thread count: every core, one of them for the calling
-    // thread, which puts the blocks on the screen (the kernel's copy of
-    // them alone keeps it busy half the time on 15 cores) and would
-    // otherwise be put off its core for a worker again and again.
-    const int cores = availableCores();
-    const int threads =
-        run.options.threads > 0 ? run.options.threads : (cores >= 3 ? cores - 1 : cores);
+    const int threads = threadsOfSet(run, count);
     BlockPace pace(run.console);
-    // One thread, or a set too small to share: the calling thread alone.
-    if (threads <= 1 || count <= kChunk)
+    if (threads <= 1)
       runInline(run, work, count, pace);
     else
-      runOnWorkers(run, work, count,
-                   static_cast<int>(std::min<std::int64_t>(threads, (count + kChunk - 1) / kChunk)),
-                   pace);
+      runOnWorkers(run, work, count, threads, pace);
   }
   showTimeLeft(run);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
@@ -75,6 +76,14 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
 /// Adds an experiment's outcome to the set's totals; the experiments'
 /// outcomes come in experiment order.
 void addOutcome(SetTotals& totals, const TestSchedule& schedule, const ExperimentOutcome& outcome);
+
+/// The experiments a set runs: the whole part of `experiments`, none below 1.
+std::int64_t experimentCount(float experiments);
+
+/// The worker threads a set of `count` experiments runs on: --threads, or
+/// every core but the program's own; 1 where the program's own thread runs
+/// them alone (one thread, or a set too small to share).
+int threadsOfSet(const SimulatorRun& run, std::int64_t count);
 
 /// Runs the set that run.spec describes, from its first experiment to the
 /// time left after the last, with a progress block after every experiment;

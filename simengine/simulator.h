@@ -24,8 +24,6 @@ struct GroupRule {
 /// The fixed texts and rules in which simulators differ.
 struct SimulatorRules {
   std::string_view specifyingText;  ///< Before the time at the head of the specification.
-  /// The estimate's factor besides the Performance Index.
-  float estimateFactor = 1;
   /// Every taken start code other than 1 and 3 leads to the automatic options.
   bool otherCodesStartAuto = false;
   std::string_view autoCodeLine2;  ///< The automatic option of code 2 (the own parameter).
@@ -56,8 +54,6 @@ class Simulator {
   virtual ~Simulator() = default;
 
   virtual const SimulatorRules& rules() const = 0;
-  /// The intervals the time estimate counts per draw.
-  virtual float estimateIntervals() const = 0;
   /// The tables and the rule of the set's group observations.
   virtual void prepareGroups(GroupRule& rule) const = 0;
   /// The shift of group B in the status lines and in the last set's result.

@@ -39,7 +39,6 @@ class FakeSimulator final : public Simulator {
  public:
   FakeSimulator() {
     rulesHere.specifyingText = "  *** FAKE - Specifying a set at: ";
-    rulesHere.estimateFactor = 4;
     rulesHere.autoCodeLine2 = "  #           Fake parameter: 2";
     rulesHere.autoCodeLine3 = "  #           Size: 3";
     rulesHere.startText = "  XXX Fake start: ";
@@ -55,7 +54,6 @@ class FakeSimulator final : public Simulator {
   }
 
   SimulatorRules rulesHere;
-  float intervals = 100000;  ///< For the estimate.
   float addB = 2;            ///< Added to group B's draws.
   float presentA = 0;
   float presentB = 1;
@@ -64,7 +62,6 @@ class FakeSimulator final : public Simulator {
   mutable int groupsPrepared = 0;
 
   const SimulatorRules& rules() const override { return rulesHere; }
-  float estimateIntervals() const override { return intervals; }
   void prepareGroups(GroupRule& rule) const override {
     ++groupsPrepared;
     rule.tableA = makeDrawTable(zeroOneTable(presentA));

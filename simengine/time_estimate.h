@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "simengine/simulator_run.h"
+
+namespace simengine {
+
+/// What a set's running time depends on in this engine: its experiments,
+/// the observations of each (both groups up to the maximum sample size,
+/// drawn in constant time whatever the number of intervals), the kind of
+/// observation, the threads it runs on and whether every progress block is
+/// written.
+struct SetLoad {
+  double experiments = 0;   ///< Those the set runs.
+  double observations = 0;  ///< Per experiment: 2 x the maximum sample size.
+  bool zeroOne = false;     ///< 0/1 data, which take half the random numbers.
+  bool logarithm = false;   ///< Each observation is the logarithm of a draw.
+  int threads = 1;          ///< Workers (1: the program's own thread alone).
+  int cores = 1;            ///< Cores the process may use.
+  bool everyBlock = true;   ///< Into a file or a pipe; a terminal gets a few.
+};
+
+/// The load of the set that run.spec describes, as runSet will run it.
+SetLoad setLoad(const SimulatorRun& run);
+
+/// Seconds the set takes on the machine of Performance Index 1, the
+/// baseline: one thread of it draws, sums and tests an observation of
+/// measurement data in 10 ns and does an experiment's own work in 0.1 us
+/// (see time_estimate.cc). Divided by a machine's index, the estimate for
+/// that machine.
+double baselineSeconds(const SetLoad& load);
+
+}  // namespace simengine
