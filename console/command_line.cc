@@ -20,13 +20,28 @@ std::optional<T> wholeNumber(std::string_view text) {
   return value;
 }
 
+/// The most of a word a refusal shows: enough to recognise it, never a
+/// screenful (a value may be a 100 kB paste).
+constexpr std::size_t kShownWordLength = 40;
+
+/// A word of the command line as a refusal shows it: in quotes, cut short
+/// behind its first characters with "...", a control character (which
+/// would move the cursor or change the terminal's state) as '?'. A cut
+/// never splits a UTF-8 character.
 std::string quoted(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out.push_back('\'');
-  out.append(text);
-  out.push_back('\'');
-  return out;
+  bool cut = false;
+  if (text.size() > kShownWordLength) {
+    std::size_t end = kShownWordLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end);
+    cut = true;
+  }
+  std::string shown = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return shown + (cut ? "...'" : "'");
 }
 
 CommandLine refuse(std::string complaint) {

@@ -120,6 +120,28 @@ TEST(CommandLine, SeedsAndThreadCountsOutsideTheirRangeOrNotWholeNumbersAreRefus
   }
 }
 
+// A value pasted by mistake (100 kB) is shown by its first 40 characters
+// and "...", never split inside a character; control characters, which
+// would act on the terminal, are shown as '?'.
+TEST(CommandLine, RefusedWordsAreEchoedCutShortAndHarmless) {
+  const std::string huge(100000, '7');
+  const std::string seedRange =
+      "'--seed' takes a whole number from 0 to 18446744073709551615, not ";
+  EXPECT_EQ(parse(kSimulator, {"--seed", huge.c_str()}).complaint,
+            seedRange + "'" + huge.substr(0, 40) + "...'");
+  const std::string forty(40, 'x');
+  EXPECT_EQ(parse(kSimulator, {"--seed", forty.c_str()}).complaint, seedRange + "'" + forty + "'");
+  // "ö" is two bytes that would straddle the cut.
+  const std::string umlauts = std::string(39, 'a') + "\xC3\xB6" + "b";
+  EXPECT_EQ(parse(kSimulator, {"--seed", umlauts.c_str()}).complaint,
+            seedRange + "'" + std::string(39, 'a') + "...'");
+  EXPECT_EQ(parse(kSimulator, {"--threads", "\x1b[2J\n\x7f"}).complaint,
+            "'--threads' takes a whole number from 1 to 1024, not '?[2J?" "?'");
+  const std::string longOption = "--" + huge;
+  EXPECT_EQ(parse(kSimulator, {longOption.c_str()}).complaint,
+            "unknown option '--" + std::string(38, '7') + "...'");
+}
+
 TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
   EXPECT_EQ(usageLine(kSimulator), "Usage: ruvm [--seed N] [--threads N] [--help] [--version]\n");
   EXPECT_EQ(usageLine(kCalculator), "Usage: zolt [--help] [--version]\n");

@@ -60,9 +60,8 @@ std::string Console::readAnswer(std::string_view prompt) {
   }
   printText(prompt);
   flush();
-  block_.waitingForUser(true);
+  block_.waitingForUser();
   std::optional<std::string> line = keyboard_.readLine(screen_);
-  block_.waitingForUser(false);
   if (screen_.failure() != 0) screenLost();
   if (!line) fail("Input past end of file");
   resetColumn();
@@ -118,9 +117,8 @@ std::uint64_t Console::entropySeed() { return entropy_.seed(); }
 
 void Console::waitForInterruptKey() {
   flush();
-  block_.waitingForUser(true);
+  block_.waitingForUser();
   const bool pressed = keyboard_.waitForF9();
-  block_.waitingForUser(false);
   if (!pressed) fail("Input past end of file");
 }
 
@@ -174,6 +172,10 @@ TextFile Console::textFile(std::unique_ptr<OpenFile> file, TextFile::Mode mode,
 }
 
 FileKind Console::fileKind(std::string_view name) { return files_.kindOf(pathOf(name)); }
+
+void Console::removeLeftoversBeside(std::string_view name) {
+  files_.removeLeftoversBeside(pathOf(name));
+}
 
 TextFile Console::openAppend(std::string_view name) {
   const std::string path = pathOf(name);

@@ -80,8 +80,11 @@ class Console final : public LineWriter, private FailureHandler {
   [[noreturn]] void fail(std::string_view message) override;
   /// Shows a line about how the program runs beside the screen (standard
   /// error), leaving the screen's texts as they are.
-  void note(std::string_view line);
+  void note(std::string_view line) override;
 
+  /// Removes what a killed program left beside the file while it replaced
+  /// it (FileSystem::removeLeftoversBeside).
+  void removeLeftoversBeside(std::string_view name);
   /// Opens for writing behind the contents; a missing file is created.
   /// A name that is no regular file or device fails ("Permission denied").
   TextFile openAppend(std::string_view name);

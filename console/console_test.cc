@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -442,6 +443,30 @@ TEST(RealFiles, AReplacementIsNeverWrittenThroughALinkBesideIt) {
   EXPECT_EQ(names, (std::vector<std::string>{"RUVFAC.DAT", "RUVFAC.DAT.new", "other.txt"}));
 }
 
+// A signal that ends the program while the index is being replaced removes
+// the new file, which has not yet taken its place; once it has, nothing is
+// removed.
+TEST(RealFiles, AnEndingSignalRemovesTheReplacementInProgress) {
+  testing::TempDir dir;
+  dir.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  FileSystem& files = realFiles();
+  const std::string index = dir.path() + "/RUVFAC.DAT";
+  Opened temp = files.createBeside(index);
+  ASSERT_TRUE(temp.file);
+  ASSERT_TRUE(std::filesystem::exists(temp.path));
+  removeReplacementInProgress();
+  EXPECT_FALSE(std::filesystem::exists(temp.path));
+  temp.file->close();
+
+  Opened placed = files.createBeside(index);
+  ASSERT_TRUE(placed.file);
+  ASSERT_EQ(placed.file->write(" 3 \r\n"), 0);
+  ASSERT_EQ(files.rename(placed.path, index), 0);
+  removeReplacementInProgress();
+  placed.file->close();
+  EXPECT_EQ(dir.file("RUVFAC.DAT"), " 3 \r\n");
+}
+
 TEST(RealFiles, FullDeviceAndLocks) {
   testing::TempDir dir;
   ASSERT_EQ(symlink("/dev/full", (dir.path() + "/RUV.DAT").c_str()), 0);
@@ -486,16 +511,22 @@ LockSpans lockSpansOf(const testing::MemoryFiles& files, const std::string& name
   return result;
 }
 
-TEST(Blocks, ABlocksLinesAreWrittenUnderOneLockAndEachLineAtOnce) {
+// A block reaches the file in one write under the lock, at its end; a line
+// outside a block as it ends, under the lock too.
+TEST(Blocks, ABlocksLinesAreWrittenWholeUnderOneLock) {
   Session session;
   session.run([&](Console& con) {
     TextFile file = con.openAppend("RUV.DAT");
     file.printLine("alone");
+    EXPECT_EQ(session.file("RUV.DAT"), "alone\r\n");
     {
       LinesTogether block(file);
       file.printLine("one");
-      EXPECT_EQ(session.file("RUV.DAT"), "alone\r\none\r\n");
-      file.printLine("two");
+      {
+        LinesTogether inner(file);
+        file.printLine("two");
+      }
+      EXPECT_EQ(session.file("RUV.DAT"), "alone\r\n");
     }
     file.printLine("after");
     file.closeFile();
@@ -503,6 +534,26 @@ TEST(Blocks, ABlocksLinesAreWrittenUnderOneLockAndEachLineAtOnce) {
   const LockSpans spans = lockSpansOf(session.files(), "RUV.DAT");
   EXPECT_TRUE(spans.allLocked);
   EXPECT_EQ(spans.spans, (std::vector<std::string>{"alone\r\n", "one\r\ntwo\r\n", "after\r\n"}));
+}
+
+// A line that a full disk or a limit on the size of files cut short (in
+// this run or another) is ended before the next lines are written, so that
+// they never join onto it.
+TEST(Blocks, ALineCutShortIsEndedBeforeTheNextWrite) {
+  Session session;
+  session.writeFile("RUV.DAT", "  Step: 3   P: 1.2");
+  session.run([&](Console& con) {
+    TextFile file = con.openAppend("RUV.DAT");
+    file.printLine("next");
+    {
+      LinesTogether block(file);
+      session.files().put("RUV.DAT", session.file("RUV.DAT") + "  cut by another");
+      file.printLine("block");
+    }
+    file.closeFile();
+  });
+  EXPECT_EQ(session.file("RUV.DAT"),
+            "  Step: 3   P: 1.2\r\nnext\r\n  cut by another\r\nblock\r\n");
 }
 
 // A keyboard that, while the program waits for an answer, tries the lock
@@ -534,38 +585,28 @@ class NoEntropy : public EntropySource {
   std::uint64_t seed() override { return 1; }
 };
 
-TEST(Blocks, TheLockIsLetGoWhileTheUserIsWaitedFor) {
+// Before the user is waited for, the block's lines so far are written and
+// the lock is free; the block goes on after what others wrote meanwhile.
+TEST(Blocks, TheLinesSoFarAreWrittenAndTheLockFreeWhileTheUserIsWaitedFor) {
   testing::MemoryFiles files;
   std::string shown;
   StreamScreen screen(&shown);
   ProbingKeyboard keyboard("5\n", files);
   StillClock clock;
   NoEntropy entropy;
-  bool heldAfter = false;
+  std::string whileAsked;
   runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [&](Console& con) {
     TextFile file = con.openAppend("RUV.DAT");
     LinesTogether block(file);
     file.printLine("before");
     con.askNumber(">");
-    Opened other = files.openAppend("./RUV.DAT");
-    heldAfter = !other.file->lock(true, std::chrono::milliseconds(0));
+    whileAsked = files.contents("RUV.DAT");
     file.printLine("after");
   });
   EXPECT_TRUE(keyboard.freeWhileWaiting);
-  EXPECT_TRUE(heldAfter);
+  EXPECT_EQ(whileAsked, "before\r\n");
   EXPECT_EQ(files.contents("RUV.DAT"), "before\r\nafter\r\n");
-}
-
-TEST(Blocks, ALockKeptElsewhereCostsNoLine) {
-  Session session;
-  session.files().holdLockElsewhere("RUV.DAT");
-  EXPECT_EQ(session.run([](Console& con) {
-    TextFile file = con.openAppend("RUV.DAT");
-    file.printLine("one");
-    LinesTogether block(file);
-    file.printLine("two");
-  }), 0);
-  EXPECT_EQ(session.file("RUV.DAT"), "one\r\ntwo\r\n");
+  EXPECT_TRUE(lockSpansOf(files, "RUV.DAT").allLocked);
 }
 
 // A screen that shows `room` bytes and then fails as a full disk does,
@@ -595,6 +636,35 @@ class FillingScreen : public Screen {
   std::size_t room_;
   std::string pending_;
 };
+
+// A lock that another program keeps is waited for, and said once beside
+// the screen; the lines are written only once it is had. A file system
+// that never gives the lock (no locks at all) costs no line.
+TEST(Blocks, ALockKeptElsewhereIsWaitedForAndSaidOnce) {
+  for (const int refusals : {3, -1}) {
+    SCOPED_TRACE(refusals);
+    testing::MemoryFiles files;
+    files.holdLockElsewhere("RUV.DAT", refusals);
+    FillingScreen screen(1 << 20);
+    StreamKeyboard keyboard("");
+    StillClock clock;
+    NoEntropy entropy;
+    EXPECT_EQ(runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [](Console& con) {
+      TextFile file = con.openAppend("RUV.DAT");
+      file.printLine("one");
+      LinesTogether block(file);
+      file.printLine("two");
+      file.printLine("three");
+    }), 0);
+    EXPECT_EQ(files.contents("RUV.DAT"), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(screen.elsewhere, "Waiting for another program to let go of RUV.DAT.\n");
+    if (refusals > 0) {
+      const LockSpans spans = lockSpansOf(files, "RUV.DAT");
+      EXPECT_TRUE(spans.allLocked);
+      EXPECT_EQ(spans.spans, (std::vector<std::string>{"one\r\n", "two\r\nthree\r\n"}));
+    }
+  }
+}
 
 // A screen that can no longer be written ends the program with status 1 and
 // the failure's line where it can still be seen; lines already written to a

@@ -44,6 +44,10 @@ class OpenFile {
   /// the lock could not be had (it is then not held).
   virtual bool lock(bool exclusive, std::chrono::milliseconds patience) = 0;
   virtual void unlock() = 0;
+  /// Whether the file's last byte ends no line: a line cut short (a full
+  /// disk, a limit on the size of files). False for an empty file, a
+  /// device, or one that cannot be read.
+  virtual bool endsMidLine() = 0;
   virtual int close() = 0;
 };
 
@@ -67,8 +71,20 @@ class FileSystem {
   /// For rewriting an existing file in place; never creates one.
   virtual Opened openExisting(const std::string& path) = 0;
   /// Creates a new empty file of its own beside `path`, under a name no
-  /// other file has (never through a link); Opened::path is that name.
+  /// other file has (never through a link); Opened::path is that name. It
+  /// takes the access of the file under `path` (its mode, its group, and
+  /// where the program may give it, its owner), so that replacing the file
+  /// takes the use of it from no one.
   virtual Opened createBeside(const std::string& path) = 0;
+  /// Whether the file under `path` may be replaced by one of createBeside:
+  /// not where the name is a link (which would become a file) nor where
+  /// the file is another user's whose ownership cannot be kept; such a file
+  /// is rewritten in place.
+  virtual bool mayReplace(const std::string& path) = 0;
+  /// Removes the files that createBeside made beside `path` for a program
+  /// that was killed before it could put them in place: files of this
+  /// user's, of a few seconds' age at least, that no program has open.
+  virtual void removeLeftoversBeside(const std::string& path) = 0;
   /// Puts the file `from` in the place of `to` in one step.
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;

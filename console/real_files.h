@@ -16,9 +16,15 @@ class RealFiles : public FileSystem {
   Opened openInput(const std::string& path) override;
   Opened openExisting(const std::string& path) override;
   Opened createBeside(const std::string& path) override;
+  bool mayReplace(const std::string& path) override;
+  void removeLeftoversBeside(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
 };
+
+/// Removes the file that createBeside made and that has not yet taken its
+/// place: for a signal that ends the program. Async-signal-safe.
+void removeReplacementInProgress();
 
 /// The machine's own file system, one for the program.
 FileSystem& realFiles();

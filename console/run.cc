@@ -52,6 +52,7 @@ int runOnTerminal(const Dialogue& dialogue) {
   StreamScreen screen(STDOUT_FILENO, shown && terminalClearsWithSequence(std::getenv("TERM")),
                       charsetOfEnvironment());
   if (shown) endOnFreshLine(STDOUT_FILENO);
+  removeOwnFilesOnEndingSignals();
   std::unique_ptr<Keyboard> keyboard;
   if (typed) {
     enterKeyMode(STDIN_FILENO);

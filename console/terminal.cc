@@ -13,6 +13,7 @@
 #include <random>
 
 #include "console/code_page.h"
+#include "console/real_files.h"
 
 namespace console {
 namespace {
@@ -74,6 +75,7 @@ void endScreenLine(int fd) {
 }
 
 void endFromSignal(int signal) {
+  removeReplacementInProgress();
   keyModeWanted.store(false);
   giveModeBack();
   // The program's other threads may go on writing until it has ended:
@@ -194,6 +196,8 @@ void endOnFreshLine(int fd) {
   screenCopy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   catchEndSignals();
 }
+
+void removeOwnFilesOnEndingSignals() { catchEndSignals(); }
 
 void keepProgramSignalsOffThisThread() {
   // The signals that come from outside (a key, kill, a timer); those that a

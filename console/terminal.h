@@ -73,6 +73,10 @@ void restoreTerminal();
 /// on terminal `fd` stands in, so that the shell's prompt comes on a fresh
 /// line.
 void endOnFreshLine(int fd);
+/// Makes a signal that ends the program first remove the file that was
+/// being made to replace a data file (removeReplacementInProgress), also
+/// where the program has no terminal; the program then ends as killed by it.
+void removeOwnFilesOnEndingSignals();
 /// Keeps the signals that end or stop the program off the calling thread,
 /// so that their handlers run on the program's own thread, which is the one
 /// that writes the screen: no write of another thread can then land behind

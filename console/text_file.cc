@@ -22,17 +22,41 @@ void LineBlock::forget(const OpenFile* closed) {
   if (file != closed) return;
   file = nullptr;
   depth = 0;
-  locked = false;
+  lines.clear();
+  failure = nullptr;
 }
 
-void LineBlock::waitingForUser(bool waiting) {
-  if (file == nullptr) return;
-  if (waiting && locked) {
-    file->unlock();
-    locked = false;
-  } else if (!waiting) {
-    locked = file->lock(true, kLockPatience);
+void LineBlock::waitingForUser() {
+  if (file == nullptr || lines.empty()) return;
+  if (const int error = handOver(); error != 0) failure->fail(failureText(error, false, false));
+}
+
+int LineBlock::handOver() {
+  const int error = writeUnderLock(*file, lines, path, *failure, waitSaid);
+  lines.clear();
+  return error;
+}
+
+int writeUnderLock(OpenFile& file, std::string_view bytes, const std::string& path,
+                   FailureHandler& failure, bool& waitSaid) {
+  // Programs hold the lock for one write only: a wait is short, unless one
+  // was stopped in the middle of its write or something else keeps it.
+  bool locked = file.lock(true, kLockPatience);
+  if (!locked && file.kind() == FileKind::regular) {
+    if (!waitSaid) {
+      waitSaid = true;
+      const std::size_t slash = path.rfind('/');
+      failure.note("Waiting for another program to let go of " +
+                   (slash == std::string::npos ? path : path.substr(slash + 1)) + ".");
+    }
+    locked = file.lock(true, kLockWaitedFor);
   }
+  // A line cut short (a full disk, a limit on the size of files, in this
+  // run or another) is ended first: the next line starts on its own.
+  int error = file.endsMidLine() ? file.write("\r\n") : 0;
+  if (error == 0) error = file.write(bytes);
+  if (locked) file.unlock();
+  return error;
 }
 
 TextFile::TextFile(FailureHandler& failure, FileSystem& files, LineBlock& block,
@@ -56,7 +80,6 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     input_ = std::move(other.input_);
     inputPos_ = other.inputPos_;
     inputEnd_ = other.inputEnd_;
-    patience_ = other.patience_;
   }
   return *this;
 }
@@ -84,18 +107,16 @@ void TextFile::putLineEnd() {
   if (mode_ == Mode::append) writeOut();
 }
 
-bool TextFile::lock() {
-  const bool had = file_->lock(true, patience_);
-  patience_ = had ? kLockPatience : std::chrono::milliseconds(0);
-  return had;
-}
-
 int TextFile::handOver() {
-  // A line outside a block of our own still waits for another program's
-  // block to end, so that it never lands inside it.
-  const bool ownLock = mode_ == Mode::append && block_->file != file_.get() && lock();
-  const int error = file_->write(pending_);
-  if (ownLock) file_->unlock();
+  // Lines inside a block wait for the block's end; a line outside one is
+  // written under the lock too, so that it never lands inside another
+  // program's block.
+  if (mode_ == Mode::append && block_->file == file_.get()) {
+    block_->lines += std::exchange(pending_, {});
+    return 0;
+  }
+  const int error = mode_ == Mode::append ? writeUnderLock(*file_, pending_, path_, *failure_, block_->waitSaid)
+                                          : file_->write(pending_);
   pending_.clear();
   return error;
 }
@@ -114,16 +135,30 @@ void TextFile::beginBlock() {
     return;
   }
   if (block.file != nullptr) return;
+  writeOut();
   block.file = file_.get();
   block.depth = 1;
-  block.locked = lock();
+  block.lines.clear();
+  block.path = path_;
+  block.failure = failure_;
 }
 
 void TextFile::endBlock() {
   if (!open_ || block_->file != file_.get()) return;
   LineBlock& block = *block_;
   if (--block.depth > 0) return;
-  if (block.locked) file_->unlock();
+  writeOut();
+  const int error = block.handOver();
+  block.forget(file_.get());
+  if (error != 0) failWith(error, false);
+}
+
+void TextFile::endBlockQuietly() noexcept {
+  if (!open_ || block_->file != file_.get()) return;
+  LineBlock& block = *block_;
+  if (--block.depth > 0) return;
+  block.lines += std::exchange(pending_, {});
+  block.handOver();
   block.forget(file_.get());
 }
 
@@ -169,9 +204,13 @@ void TextFile::closeFile() {
   }
   if (mode_ == Mode::append) {
     writeOut();
+    if (block_->file == file_.get()) {
+      const int error = block_->handOver();
+      block_->forget(file_.get());
+      if (error != 0) failWith(error, false);
+    }
     const int error = file_->sync();
     if (error != 0) failWith(error, false);
-    block_->forget(file_.get());
   }
   const int error = file_->close();
   file_.reset();
@@ -185,8 +224,11 @@ void TextFile::closeQuietly() noexcept {
   if (!file_) return;
   if (mode_ == Mode::append) {
     if (!pending_.empty()) handOver();
+    if (block_->file == file_.get()) {
+      block_->handOver();
+      block_->forget(file_.get());
+    }
     file_->sync();
-    block_->forget(file_.get());
   }
   file_->close();
   file_.reset();
@@ -196,19 +238,27 @@ void TextFile::replaceFile(std::string_view contents) {
   // The new contents go to a file of our own making beside the old one and
   // then take its place in one step, so an interruption leaves either the
   // old file or the new one, never half of one.
+  // A link would become a file, and another user's file one of ours that
+  // the user may no longer write: such a file is rewritten in place.
+  if (!files_->mayReplace(path_)) {
+    rewriteInPlace(contents, EPERM);
+    return;
+  }
   Opened temp = files_->createBeside(path_);
   if (!temp.file) {
     if (!cannotReplace(temp.error)) failWith(temp.error, false);
     rewriteInPlace(contents, temp.error);
     return;
   }
+  // The file stays open until it has taken its place: while it is open no
+  // other program takes it for one left by a killed run.
   int error = temp.file->write(contents);
   if (error == 0) error = temp.file->sync();
-  const int closed = temp.file->close();
-  if (error == 0) error = closed;
   if (error == 0) error = files_->rename(temp.path, path_);
-  if (error == 0) return;
-  files_->remove(temp.path);
+  const int closed = temp.file->close();
+  if (error == 0 && closed == 0) return;
+  if (error == 0) error = closed;
+  if (error != 0 && files_->kindOf(temp.path) != FileKind::missing) files_->remove(temp.path);
   if (!cannotReplace(error)) failWith(error, false);
   rewriteInPlace(contents, error);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,14 +12,20 @@
 
 namespace console {
 
-/// How long a file's lock is waited for while another program holds it.
+/// How long a file's lock is waited for before the program says, beside
+/// the screen, that it waits for another program. A program holds the lock
+/// of "RUV.DAT" only for one write, never while it waits for its user or its
+/// screen, so such a wait is short.
 inline constexpr std::chrono::milliseconds kLockPatience{5000};
+/// Waits for a lock as long as another program holds it.
+inline constexpr std::chrono::milliseconds kLockWaitedFor = std::chrono::milliseconds::max();
 
 /// Ends the program with a failure's line (Console::fail): what a text file
-/// does when an operation on it fails.
+/// does when an operation on it fails; and says a line beside the screen.
 class FailureHandler {
  public:
   [[noreturn]] virtual void fail(std::string_view message) = 0;
+  virtual void note(std::string_view line) = 0;
 
  protected:
   ~FailureHandler() = default;
@@ -26,23 +33,40 @@ class FailureHandler {
 
 /// The one block of lines that a console keeps together at a time
 /// (TextFile::beginBlock): the file it is in, how deeply blocks nest in it,
-/// and whether the file's lock is held.
+/// and its lines not yet handed to the system.
 struct LineBlock {
   OpenFile* file = nullptr;
   int depth = 0;
-  bool locked = false;
+  std::string lines;
+  std::string path;                      ///< The file's name, for the waiting line.
+  FailureHandler* failure = nullptr;
+  /// Whether the program has said that it waits for another's lock: once.
+  bool waitSaid = false;
 
   /// The block of a file that is closed ends with it.
   void forget(const OpenFile* closed);
-  /// The lock is let go while the user is waited for, and taken again
-  /// after, so that other programs may write meanwhile.
-  void waitingForUser(bool waiting);
+  /// Hands the block's lines so far to the system, in one write under the
+  /// file's lock, before the user is waited for: the user sees them in the
+  /// file, and other programs write meanwhile.
+  void waitingForUser();
+  /// Hands the lines to the system in one write under the file's lock; 0 or
+  /// the error number.
+  int handOver();
 };
+
+/// Writes `bytes` behind the contents of `file` under its lock, in one
+/// write: waits for the lock as long as another program holds it (saying
+/// so through `failure` after kLockPatience, once: `waitSaid`), and first ends a last
+/// line that was cut short. Where the file system has no locks the bytes are
+/// written as they are. 0 or the error number.
+int writeUnderLock(OpenFile& file, std::string_view bytes, const std::string& path,
+                   FailureHandler& failure, bool& waitSaid);
 
 /// A sequential text file in the console's directory: code page 437, lines
 /// ended by CR LF. Every completed line of a file opened for appending is
-/// handed to the system at once, so a killed program loses no line it has
-/// written.
+/// handed to the system at once, or, inside a block, with the block's last
+/// line; so a killed program loses no line it has written outside a block
+/// that was not yet complete.
 class TextFile : public LineWriter {
  public:
   enum class Mode { append, input, output };
@@ -71,13 +95,17 @@ class TextFile : public LineWriter {
   void closeFile();
 
   /// Lines written to a file opened for appending from here to endBlock
-  /// stay together: other programs appending to the same file by the same
-  /// rule write before or after them, never between. Each line still
-  /// reaches the file as it ends. While the program waits for the user the
-  /// others may write; a program that keeps its block for seconds is not
-  /// waited for.
+  /// stay together: they reach the file in one write under its lock when
+  /// the block ends, so other programs appending to the same file by the
+  /// same rule write before or after them, never between. Before the
+  /// program waits for the user the lines so far are written, and the block
+  /// goes on after whatever others write meanwhile. The lock is never held
+  /// while the program writes its screen or waits for its user, or is
+  /// stopped there.
   void beginBlock();
   void endBlock();
+  /// endBlock where a failure can no longer be said.
+  void endBlockQuietly() noexcept;
 
  protected:
   void put(std::string_view cp437) override;
@@ -88,8 +116,6 @@ class TextFile : public LineWriter {
   /// Hands what is pending to the system; 0 or the error number.
   int handOver();
   bool fillInput();
-  /// Takes the file's lock for one write or a block; false if not had.
-  bool lock();
   void closeQuietly() noexcept;
   /// Ends the program through the console with the failure's line.
   [[noreturn]] void fail(std::string_view message);
@@ -110,21 +136,28 @@ class TextFile : public LineWriter {
   std::string input_;     ///< Read ahead, for readNumber.
   std::size_t inputPos_ = 0;
   bool inputEnd_ = false;
-  /// Becomes 0 once another program kept the lock too long, so that such
-  /// a program costs one wait, not one per line; back when the lock is had.
-  std::chrono::milliseconds patience_ = kLockPatience;
 };
 
 /// Keeps the lines that a scope writes to a file together (TextFile::beginBlock).
 class LinesTogether {
  public:
   explicit LinesTogether(TextFile& file) : file_(file) { file_.beginBlock(); }
-  ~LinesTogether() { file_.endBlock(); }
+  /// The block's lines are written at its end, which may fail (a full
+  /// disk) and end the program; while the program already ends by an
+  /// exception, what can be written is, quietly.
+  ~LinesTogether() noexcept(false) {
+    if (std::uncaught_exceptions() > exceptions_) {
+      file_.endBlockQuietly();
+    } else {
+      file_.endBlock();
+    }
+  }
   LinesTogether(const LinesTogether&) = delete;
   LinesTogether& operator=(const LinesTogether&) = delete;
 
  private:
   TextFile& file_;
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 }  // namespace console

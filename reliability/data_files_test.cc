@@ -12,6 +12,8 @@
 #include "console/testing/texts.h"
 #include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
+#include "console/run.h"
+#include "console/stream_keyboard.h"
 #include "console/testing/session.h"
 #include "reliability/simulators.h"
 #include "ruvb/ruvb.h"
@@ -214,6 +216,61 @@ TEST_P(DataFiles, EveryBlockIsWrittenUnderOneLock) {
     for (const std::string& span : spans) whole = whole || contains(span, block);
     EXPECT_TRUE(whole) << block;
   }
+}
+
+// A screen that, at every write, looks whether the lock of "RUV.DAT" is
+// free, as a neighbour would: a screen may block (a terminal held with
+// Ctrl-S, a pipe nobody reads) and a program may be stopped there (Ctrl-Z),
+// and the lock must then be free for the neighbours.
+class LockProbingScreen : public console::Screen {
+ public:
+  explicit LockProbingScreen(MemoryFiles& files) : files_(files) {}
+  void write(std::string_view) override { probe(); }
+  void clear() override { probe(); }
+  void flush() override { probe(); }
+  int heldWhileShown = 0;
+
+ private:
+  void probe() {
+    if (!files_.exists("RUV.DAT")) return;
+    console::Opened other = files_.openAppend("./RUV.DAT");
+    if (!other.file->lock(true, std::chrono::milliseconds(0))) ++heldWhileShown;
+    other.file->close();
+  }
+  MemoryFiles& files_;
+};
+
+class TickingClock : public console::Clock {
+ public:
+  std::chrono::system_clock::time_point wallTime() override { return {}; }
+  double monotonicSeconds() override { return now_ += 0.25; }
+
+ private:
+  double now_ = 1000;
+};
+
+class FixedSeed : public console::EntropySource {
+ public:
+  std::uint64_t seed() override { return 7; }
+};
+
+// The lock of "RUV.DAT" is held only while a block is written, never while
+// the screen is written or the user is asked; a stopped or blocked program
+// then keeps no neighbour waiting. Automatic sets run several blocks.
+TEST_P(DataFiles, TheLockIsNeverHeldWhileTheScreenIsWritten) {
+  std::string answers = simulator().oneSet;
+  answers.replace(answers.size() - 2, 2, "2\n1\n.02\n");
+  MemoryFiles files;
+  files.put("RUV.DAT", kEarlierResults);
+  LockProbingScreen screen(files);
+  console::StreamKeyboard keyboard(answers);
+  TickingClock clock;
+  FixedSeed entropy;
+  EXPECT_EQ(console::runDialogue(console::Platform{screen, keyboard, clock, entropy, ".", files},
+                                 GetParam().dialogue),
+            0);
+  EXPECT_TRUE(contains(files.contents("RUV.DAT"), "*** PROGRAM DONE")) << files.contents("RUV.DAT");
+  EXPECT_EQ(screen.heldWhileShown, 0);
 }
 
 std::string programName(const ::testing::TestParamInfo<Program>& info) {

@@ -3,11 +3,15 @@
 // item is no usable index. A fault the program cannot get round ends it with
 // its failure line and a non-zero status; an unusable index counts as 1; and
 // what the files held before stays.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -236,6 +240,68 @@ TEST_P(ReadOnlyPlaces, AnotherUsersIndexInAStickyDirectoryIsRewritten) {
   EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
 }
 
+// A shared directory without the sticky bit, whose index is another user's
+// and everyone's to write: the set rewrites it in place, so that it stays
+// that user's with its mode, and the other user's next run still writes it.
+// Only root can give the files to another user.
+TEST_P(ReadOnlyPlaces, AnotherUsersIndexInASharedDirectoryStaysTheirs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can place another user's files";
+  const auto everyones = kReadOnly | std::filesystem::perms::owner_write |
+                         std::filesystem::perms::group_write | std::filesystem::perms::others_write;
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  mode("RUV.DAT", everyones);
+  mode("RUVFAC.DAT", everyones);
+  mode("", std::filesystem::perms::all);
+  const Outcome outcome = startBound(GetParam().oneSet);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  const std::string index = readFile(path("RUVFAC.DAT"));
+  EXPECT_NE(index, kEarlierIndex + " 1 \r\n");
+  expectOneUsableIndex(index, "after the set");
+  struct stat info {};
+  ASSERT_EQ(stat(path("RUVFAC.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_mode & 0777, 0666u);
+  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
+  // The owner's own next run.
+  const Outcome owners = start(GetParam().oneSet);
+  EXPECT_EQ(owners.status, 0) << owners.output;
+}
+
+// In a directory that everyone may write and that has the sticky bit (a
+// shared /tmp), a link that another user planted is not followed, not even
+// by root on a system that does not protect links itself: the program
+// refuses at start-up and the file the link points to stays as it was. A
+// link of the program's own user is followed there as anywhere.
+TEST_P(ReadOnlyPlaces, APlantedLinkInASharedDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can place another user's link";
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  TempDir victim;
+  victim.writeFile("private", "another user's own lines\r\n");
+  std::filesystem::permissions(victim.path() + "/private", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write);
+  mode("", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  for (const std::string name : {"RUV.DAT", "RUVFAC.DAT"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(path("RUV.DAT"));
+    std::filesystem::remove(path("RUVFAC.DAT"));
+    std::filesystem::create_symlink(victim.path() + "/private", path(name));
+    ASSERT_EQ(lchown(path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const Outcome outcome = start(GetParam().oneSet);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "Permission denied\n")) << outcome.output;
+    EXPECT_EQ(readFile(victim.path() + "/private"), "another user's own lines\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path(name)));
+    // The same link as root's own is followed.
+    ASSERT_EQ(lchown(path(name).c_str(), 0, 0), 0);
+    const Outcome own = start(GetParam().exitAtWelcome);
+    EXPECT_EQ(own.status, 0) << own.output;
+    EXPECT_NE(readFile(victim.path() + "/private"), "another user's own lines\r\n");
+    victim.writeFile("private", "another user's own lines\r\n");
+  }
+}
+
 // The lines of the time estimate, which the index divides.
 std::string estimateOf(const std::string& output) {
   const std::size_t start = output.find("Est'd HOURS");
@@ -276,6 +342,84 @@ TEST_P(FileFaults, UnusableIndexCountsAsOne) {
     EXPECT_EQ(estimateOf(outcome.output), indexOne) << c.what;
     expectOneUsableIndex(readFile(dir.path() + "/RUVFAC.DAT"), c.what);
   }
+}
+
+// Replacing the index takes the use of it from no one: the new file has the
+// old one's mode (here one only its owner may read, and one its group may
+// write), and nothing is left beside it.
+TEST_P(FileFaults, TheIndexKeepsItsMode) {
+  for (const auto perms : {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                           kReadOnly | std::filesystem::perms::owner_write |
+                               std::filesystem::perms::group_write}) {
+    TempDir dir;
+    dir.writeFile("RUVFAC.DAT", kEarlierIndex);
+    std::filesystem::permissions(dir.path() + "/RUVFAC.DAT", perms);
+    const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path());
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    const std::string index = readFile(dir.path() + "/RUVFAC.DAT");
+    EXPECT_NE(index, kEarlierIndex + " 1 \r\n");
+    expectOneUsableIndex(index, "after the set");
+    EXPECT_EQ(std::filesystem::status(dir.path() + "/RUVFAC.DAT").permissions(), perms);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT"}));
+  }
+}
+
+// An index that is a link (to a file kept elsewhere) stays a link: the file
+// it points to gets the new index.
+TEST_P(FileFaults, AnIndexThatIsALinkStaysALink) {
+  std::filesystem::create_directory(path("kept"));
+  dir_.writeFile("kept/index", kEarlierIndex);
+  std::filesystem::create_symlink("kept/index", path("RUVFAC.DAT"));
+  const Outcome outcome = start(GetParam().oneSet);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(path("RUVFAC.DAT")));
+  const std::string index = readFile(path("kept/index"));
+  EXPECT_NE(index, kEarlierIndex + " 1 \r\n");
+  expectOneUsableIndex(index, "after the set");
+  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT", "kept"}));
+}
+
+// A new index that a killed run (SIGKILL, a power cut) left beside the old
+// one is removed at the next start; one that is fresh or that a running
+// program holds open, and names that are not the program's, stay.
+TEST_P(FileFaults, AKilledRunsNewIndexIsRemovedAtStart) {
+  dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
+  for (const char* name : {"RUVFAC.DAT.k1ll3d.new", "RUVFAC.DAT.h0ld3n.new", "RUVFAC.DAT.fr3sh1.new",
+                           "RUVFAC.DAT.new", "RUVFAC.DAT.abcdefg.new"}) {
+    dir_.writeFile(name, " 7 \r\n");
+  }
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const char* name : {"RUVFAC.DAT.k1ll3d.new", "RUVFAC.DAT.h0ld3n.new", "RUVFAC.DAT.new",
+                           "RUVFAC.DAT.abcdefg.new"}) {
+    std::filesystem::last_write_time(path(name), old);
+  }
+  const int held = ::open(path("RUVFAC.DAT.h0ld3n.new").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const Outcome outcome = start(GetParam().exitAtWelcome);
+  ::close(held);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(namesIn(dir_.path()),
+            (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT", "RUVFAC.DAT.abcdefg.new",
+                                      "RUVFAC.DAT.fr3sh1.new", "RUVFAC.DAT.h0ld3n.new",
+                                      "RUVFAC.DAT.new"}));
+}
+
+// A run that a limit on the size of files (ulimit -f) stopped in the middle
+// of a line: the next run ends that line before its own, which never join
+// onto it.
+TEST_P(FileFaults, ALineCutByASizeLimitIsEndedByTheNextRun) {
+  dir_.writeFile("RUV.DAT", kEarlierResults);
+  const Outcome cut = start(
+      GetParam().oneSet, {.fileSizeLimit = static_cast<long>(kEarlierResults.size()) + 301});
+  EXPECT_NE(cut.status, 0);
+  const std::string before = readFile(path("RUV.DAT"));
+  ASSERT_FALSE(before.ends_with("\r\n")) << "the limit should cut a line";
+  const Outcome next = start(GetParam().oneSet);
+  EXPECT_EQ(next.status, 0) << next.output;
+  const std::string after = readFile(path("RUV.DAT"));
+  ASSERT_EQ(after.substr(0, before.size()), before);
+  EXPECT_TRUE(after.substr(before.size()).starts_with("\r\n \r\n  #####")) << after.substr(before.size(), 40);
 }
 
 // An estimate beyond the programs' range would show as the largest number,

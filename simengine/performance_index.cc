@@ -24,6 +24,9 @@ void readPerformanceIndex(SimulatorRun& run) {
   // read. Only a regular file holds an index: under a FIFO, a device or the
   // like the index is 1, as for any unusable index (a directory fails).
   run.performanceIndex = 1;
+  // A new index left beside the file by a run that was killed while it
+  // replaced the file (SIGKILL, a power cut) is removed.
+  con.removeLeftoversBeside("RUVFAC.DAT");
   if (con.fileKind("RUVFAC.DAT") != console::FileKind::other) {
     console::TextFile speed = con.openAppend("RUVFAC.DAT");
     speed.printNumber(1);

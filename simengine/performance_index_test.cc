@@ -58,6 +58,7 @@ TEST(ReadPerformanceIndex, OddFirstItemsFallBackToIndex1) {
     const char* name;
     const char* contents;
     float index;
+    const char* after = nullptr;  ///< The file after start-up, where not the contents and " 1 ".
   };
   const Case cases[] = {
       {"zero", "0\r\n", 1},
@@ -65,7 +66,8 @@ TEST(ReadPerformanceIndex, OddFirstItemsFallBackToIndex1) {
       {"not a number", "fast\r\n", 1},
       {"too large for single precision", "1E+39\r\n", 1},
       {"empty file: the appended 1 is read", "", 1},
-      {"last line without line end", "4", 4},
+      // The cut line is ended before the start-up line: no "4 1" line.
+      {"last line without line end", "4", 4, "4\r\n 1 \r\n"},
       {"second item after a comma is not read", "0.75,9\r\n", 0.75f},
       {"tiny but above 0 is kept", "1E-30\r\n", 1e-30f},
       {"the earlier estimate's index", " 713075.2 \r\n 1 \r\n", 1},
@@ -75,7 +77,8 @@ TEST(ReadPerformanceIndex, OddFirstItemsFallBackToIndex1) {
     Session session;
     session.writeFile("RUVFAC.DAT", c.contents);
     EXPECT_EQ(startIn(session), c.index);
-    EXPECT_EQ(session.file("RUVFAC.DAT"), std::string(c.contents) + " 1 \r\n");
+    EXPECT_EQ(session.file("RUVFAC.DAT"),
+              c.after != nullptr ? std::string(c.after) : std::string(c.contents) + " 1 \r\n");
   }
 }
 

@@ -53,12 +53,18 @@ class MemoryFiles::File : public OpenFile {
 
   int sync() override { return 0; }
 
-  bool lock(bool exclusive, std::chrono::milliseconds) override {
+  bool lock(bool exclusive, std::chrono::milliseconds patience) override {
     unlock();
-    if (node_->lockedElsewhere || node_->exclusiveLock ||
-        (exclusive && node_->sharedLocks > 0)) {
+    // Waiting without a limit outlasts a holder that lets go in the end.
+    if (node_->lockRefusals > 0 && patience == std::chrono::milliseconds::max()) {
+      node_->lockRefusals = 0;
+    }
+    if (node_->lockRefusals != 0) {
+      if (node_->lockRefusals > 0) --node_->lockRefusals;
+      files_.journal_.push_back("lock refused " + name_);
       return false;
     }
+    if (node_->exclusiveLock || (exclusive && node_->sharedLocks > 0)) return false;
     if (exclusive) {
       node_->exclusiveLock = true;
     } else {
@@ -78,6 +84,10 @@ class MemoryFiles::File : public OpenFile {
     }
     held_ = Held::none;
     files_.journal_.push_back("unlock " + name_);
+  }
+
+  bool endsMidLine() override {
+    return node_->kind == FileKind::regular && !node_->bytes.empty() && node_->bytes.back() != '\n';
   }
 
   int close() override {
@@ -151,7 +161,11 @@ void MemoryFiles::refuseNewFiles() { newFilesRefused_ = true; }
 
 void MemoryFiles::refuseReplacing(std::string_view name) { node(name).replaceable = false; }
 
-void MemoryFiles::holdLockElsewhere(std::string_view name) { node(name).lockedElsewhere = true; }
+void MemoryFiles::holdLockElsewhere(std::string_view name, int refusals) {
+  node(name).lockRefusals = refusals;
+}
+
+void MemoryFiles::keepInPlace(std::string_view name) { node(name).inPlaceOnly = true; }
 
 bool MemoryFiles::take(std::size_t& size) {
   if (!diskLimited_) return true;
@@ -197,6 +211,15 @@ Opened MemoryFiles::createBeside(const std::string& path) {
   Opened opened = open(temp, true, false, false);
   opened.path = temp;
   return opened;
+}
+
+bool MemoryFiles::mayReplace(const std::string& path) {
+  const auto found = nodes_.find(nameOf(path));
+  return found == nodes_.end() || !found->second->inPlaceOnly;
+}
+
+void MemoryFiles::removeLeftoversBeside(const std::string& path) {
+  journal_.push_back("remove leftovers beside " + nameOf(path));
 }
 
 int MemoryFiles::rename(const std::string& from, const std::string& to) {

@@ -42,10 +42,17 @@ class MemoryFiles : public FileSystem {
   void refuseNewFiles();
   /// No other file may take this name, nor may it be removed.
   void refuseReplacing(std::string_view name);
-  /// Another program holds the file's lock and never lets go.
-  void holdLockElsewhere(std::string_view name);
+  /// Another program holds the file's lock: the next `refusals` tries to
+  /// take it fail (each as a wait that ran out) unless one waits without a
+  /// limit, or every try where `refusals` is negative (a file system that
+  /// never gives it).
+  void holdLockElsewhere(std::string_view name, int refusals = -1);
+  /// The file may not be replaced by another (a link, or another user's
+  /// file): it is to be rewritten in place.
+  void keepInPlace(std::string_view name);
 
-  /// What was done to the files, one entry each: "lock NAME", "unlock NAME",
+  /// What was done to the files, one entry each: "lock NAME", "lock refused
+  /// NAME", "unlock NAME", "remove leftovers beside NAME",
   /// "write NAME" followed by the bytes, "rewrite NAME", "rename FROM TO".
   const std::vector<std::string>& journal() const { return journal_; }
 
@@ -54,6 +61,8 @@ class MemoryFiles : public FileSystem {
   Opened openInput(const std::string& path) override;
   Opened openExisting(const std::string& path) override;
   Opened createBeside(const std::string& path) override;
+  bool mayReplace(const std::string& path) override;
+  void removeLeftoversBeside(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
 
@@ -62,7 +71,8 @@ class MemoryFiles : public FileSystem {
     std::string bytes;
     bool writable = true;
     bool replaceable = true;
-    bool lockedElsewhere = false;
+    int lockRefusals = 0;  ///< See holdLockElsewhere.
+    bool inPlaceOnly = false;
     int sharedLocks = 0;
     bool exclusiveLock = false;
   };
