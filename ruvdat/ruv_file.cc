@@ -1,6 +1,7 @@
 #include "ruvdat/ruv_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
+#include "simengine/ruv_dat_lines.h"
 
 namespace ruvdat {
 namespace {
@@ -103,6 +105,8 @@ struct Pending {
   // figures may be the other set's.
   bool mixed = false;
   bool ownScale = false;  // its block's tabulation has begun
+  int specifiedSecond = -1;  // the time of day of its specification
+  std::string blockDate;     // the date its block gives
 };
 
 struct AutoNote {
@@ -124,6 +128,39 @@ int secondOfDay(std::string_view text) {
     value = value * 60 + (a - '0') * 10 + (b - '0');
   }
   return value;
+}
+
+// Whether the text is a date as the block writes it, year-month-day.
+bool isDate(std::string_view text) {
+  if (text.size() != simengine::ruv_dat::kDateLength || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  const std::chrono::year_month_day day{
+      std::chrono::year{std::stoi(std::string(text.substr(0, 4)))},
+      std::chrono::month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
+      std::chrono::day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
+  return day.ok();
+}
+
+// The date of a set's start: that of its block, written with the
+// specification, or the day after where the start's time of day is earlier
+// (the start question waited past midnight).
+std::string startDate(const std::string& blockDate, int specifiedSecond, int startSecond) {
+  if (blockDate.empty() || specifiedSecond < 0 || startSecond < 0 || startSecond >= specifiedSecond) {
+    return blockDate;
+  }
+  const std::chrono::year_month_day day{
+      std::chrono::year{std::stoi(blockDate.substr(0, 4))},
+      std::chrono::month{static_cast<unsigned>(std::stoi(blockDate.substr(5, 2)))},
+      std::chrono::day{static_cast<unsigned>(std::stoi(blockDate.substr(8, 2)))}};
+  const std::chrono::year_month_day next{std::chrono::sys_days{day} + std::chrono::days{1}};
+  auto digits = [](unsigned value, int width) {
+    std::string text = std::to_string(value);
+    return std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(text.size(), width), '0') + text;
+  };
+  return digits(static_cast<unsigned>(static_cast<int>(next.year())), 4) + "-" +
+         digits(static_cast<unsigned>(next.month()), 2) + "-" + digits(static_cast<unsigned>(next.day()), 2);
 }
 
 // Whether a report may be that of a pending set: the same steps, P's,
@@ -225,12 +262,12 @@ class Reader {
 
   static std::string describe(const SetRecord& r) {
     std::string text = std::string(r.program == Program::ruvm ? "of RUVM" : "of RUVB");
-    if (!r.started.empty()) text += " started at " + r.started;
+    if (!r.started.empty()) text += " started at " + startedText(r);
     return text;
   }
 
   void take(const LogicalLine& line) {
-    if (line.id == LineId::specifying && !line.broken) return header(*line.program);
+    if (line.id == LineId::specifying && !line.broken) return header(*line.program, line.rest);
     if (line.id == LineId::endOfSet) {
       cutReport();
       report_.emplace();
@@ -262,10 +299,11 @@ class Reader {
     }
   }
 
-  void header(Program program) {
+  void header(Program program, std::string_view time) {
     cutReport();
     Pending p;
     p.record.program = program;
+    p.specifiedSecond = secondOfDay(time);
     p.order = headers_++;
     AutoNote& note = autoNotes_[indexOf(program)];
     if (note.active) {
@@ -324,6 +362,7 @@ class Reader {
       if (p.record.program != program || p.started) continue;
       p.started = true;
       p.record.started = std::string(time);
+      p.record.date = startDate(p.blockDate, p.specifiedSecond, secondOfDay(time));
       break;
     }
     block_.reset();
@@ -410,6 +449,9 @@ class Reader {
         }
         break;
       }
+      case LineId::date:
+        if (isDate(trim(line.rest))) p.blockDate = std::string(trim(line.rest));
+        break;
       default:
         break;
     }
@@ -631,6 +673,11 @@ class Reader {
 }  // namespace
 
 std::string_view programName(Program program) { return program == Program::ruvm ? "ruvm" : "ruvb"; }
+
+std::string startedText(const SetRecord& set) {
+  if (set.date.empty() || set.started.empty()) return set.started;
+  return set.date + " " + set.started;
+}
 
 bool looksBinary(std::string_view bytes) {
   std::size_t control = 0;

@@ -28,9 +28,7 @@ OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
       refused = true;
     }
   }
-  if (!refused) {
-    allowed_ = workers();
-  } else {
+  if (refused) {
     // The system refused a thread: a quarter of those started work, fewer
     // where the address space left is short of 2 MB each; the others end
     // at once and give back their stacks, so that what the work itself
@@ -40,7 +38,9 @@ OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
       keepWorkers(workers() / 2);
   }
   {
+    // Under the lock: the workers started above read both.
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!refused) allowed_ = workers();
     launched_ = true;
   }
   workersWait_.notify_all();

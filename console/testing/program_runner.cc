@@ -26,6 +26,14 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+// Under the thread checker a program runs many times slower than in an
+// ordinary build: the time it is given to show a text grows with it.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSlowness = 6;
+#else
+constexpr int kSlowness = 1;
+#endif
+
 bool runAsNobody(const RunOptions& options) { return options.permissionsBind && geteuid() == 0; }
 
 // A copy of the program in a temporary directory that every user may enter,
@@ -318,7 +326,7 @@ CommandResult runCommand(std::string_view program, const std::vector<std::string
 
 PipedProgram::PipedProgram(std::string_view program, const std::string& directory,
                            const RunOptions& options)
-    : patience_(options.patience) {
+    : patience_(options.patience * kSlowness) {
   const std::string path = executablePath(program);
   int in[2];
   int out[2];
@@ -396,7 +404,7 @@ int PipedProgram::wait() {
 
 TerminalProgram::TerminalProgram(std::string_view program, const std::string& directory,
                                  Terminal terminal, const RunOptions& options)
-    : PipedProgram(options.patience) {
+    : PipedProgram(options.patience * kSlowness) {
   const std::string path = executablePath(program);
   winsize size{24, 80, 0, 0};
   int master = -1;
