@@ -11,9 +11,10 @@ namespace simengine {
 
 /// What a set prepares once and its experiments then read: the group
 /// tables, the test schedule with the critical value of every test step, and
-/// the draws of the experiment in progress on the calling thread. Kept until
-/// the set's report, which shows the same schedule and values. Workers read
-/// the same work and draw into buffers of their own (drawBuffer).
+/// the draws of the experiment in progress on the calling thread where both
+/// groups draw from one table in one go. Kept until the set's report, which
+/// shows the same schedule and values. Workers read the same work and draw
+/// into buffers of their own (sizeDrawBuffer).
 struct SetWork {
   GroupRule groups;
   TestSchedule schedule;
