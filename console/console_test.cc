@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -465,6 +467,36 @@ TEST(RealFiles, AnEndingSignalRemovesTheReplacementInProgress) {
   removeReplacementInProgress();
   placed.file->close();
   EXPECT_EQ(dir.file("RUVFAC.DAT"), " 3 \r\n");
+}
+
+// Ctrl-Z lets go of the lock the program holds (a stopped program keeps no
+// neighbour waiting) and the continuation takes it back before the
+// interrupted write goes on.
+TEST(RealFiles, AStopLetsGoOfTheLockUntilTheProgramIsContinued) {
+  testing::TempDir dir;
+  dir.writeFile("RUV.DAT", "");
+  Opened own = realFiles().openAppend(dir.path() + "/RUV.DAT");
+  ASSERT_TRUE(own.file);
+  // Another program's opening of the file.
+  const int neighbour = ::open((dir.path() + "/RUV.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(neighbour, 0);
+  auto neighbourGetsIt = [neighbour] {
+    const bool had = ::flock(neighbour, LOCK_EX | LOCK_NB) == 0;
+    if (had) ::flock(neighbour, LOCK_UN);
+    return had;
+  };
+  ASSERT_TRUE(own.file->lock(true, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(neighbourGetsIt());
+  letGoOfTheLockForAStop();
+  EXPECT_TRUE(neighbourGetsIt());
+  takeTheLockBackAfterAStop();
+  EXPECT_FALSE(neighbourGetsIt());
+  own.file->unlock();
+  // Without a lock held a stop changes nothing.
+  letGoOfTheLockForAStop();
+  takeTheLockBackAfterAStop();
+  EXPECT_TRUE(neighbourGetsIt());
+  ::close(neighbour);
 }
 
 TEST(RealFiles, FullDeviceAndLocks) {

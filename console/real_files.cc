@@ -19,6 +19,15 @@
 namespace console {
 namespace {
 
+// The file lock the program's own thread holds now, with its kind, so that
+// a stop (Ctrl-Z) can let go of it until the program is continued: a
+// stopped program keeps no other program waiting. Locks are taken on the
+// program's own thread only, where the signals' handlers run.
+std::atomic<int> heldLockFd{-1};
+std::atomic<int> heldLockKind{0};
+std::atomic<bool> lockLetGo{false};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 FileKind kindOfMode(mode_t mode) {
   if (S_ISREG(mode)) return FileKind::regular;
   if (S_ISDIR(mode)) return FileKind::directory;
@@ -30,7 +39,9 @@ class RealFile : public OpenFile {
  public:
   RealFile(int fd, FileKind kind) : fd_(fd), kind_(kind) {}
   ~RealFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    if (heldLockFd.load() == fd_) heldLockFd.store(-1);
+    ::close(fd_);
   }
 
   FileKind kind() const override { return kind_; }
@@ -61,7 +72,11 @@ class RealFile : public OpenFile {
     const auto deadline = std::chrono::steady_clock::now() + (forever ? patience.zero() : patience);
     const int operation = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     for (;;) {
-      if (::flock(fd_, operation) == 0) return true;
+      if (::flock(fd_, operation) == 0) {
+        heldLockKind.store(exclusive ? LOCK_EX : LOCK_SH);
+        heldLockFd.store(fd_);
+        return true;
+      }
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) return false;  // No locks here (some network file systems).
       if (!forever && std::chrono::steady_clock::now() >= deadline) return false;
@@ -69,7 +84,10 @@ class RealFile : public OpenFile {
     }
   }
 
-  void unlock() override { ::flock(fd_, LOCK_UN); }
+  void unlock() override {
+    if (heldLockFd.load() == fd_) heldLockFd.store(-1);
+    ::flock(fd_, LOCK_UN);
+  }
 
   bool endsMidLine() override {
     struct stat info {};
@@ -80,6 +98,7 @@ class RealFile : public OpenFile {
 
   int close() override {
     const int fd = fd_;
+    if (heldLockFd.load() == fd) heldLockFd.store(-1);
     fd_ = -1;
     return ::close(fd) == 0 ? 0 : errno;
   }
@@ -205,6 +224,22 @@ bool isReplacementOf(std::string_view entry, std::string_view name) {
 }
 
 }  // namespace
+
+void letGoOfTheLockForAStop() {
+  const int fd = heldLockFd.load();
+  if (fd < 0) return;
+  lockLetGo.store(true);
+  ::flock(fd, LOCK_UN);
+}
+
+void takeTheLockBackAfterAStop() {
+  if (!lockLetGo.exchange(false)) return;
+  const int fd = heldLockFd.load();
+  if (fd < 0) return;
+  // The others hold it for one write at a time: a short wait.
+  while (::flock(fd, heldLockKind.load()) != 0 && errno == EINTR) {
+  }
+}
 
 void removeReplacementInProgress() {
   // Async-signal-safe: an atomic flag and unlink.

@@ -26,6 +26,13 @@ class RealFiles : public FileSystem {
 /// place: for a signal that ends the program. Async-signal-safe.
 void removeReplacementInProgress();
 
+/// For Ctrl-Z (SIGTSTP): lets go of the file lock that the program holds,
+/// so that a stopped program keeps no other waiting; takes it back when the
+/// program is continued, before the interrupted write goes on.
+/// Async-signal-safe.
+void letGoOfTheLockForAStop();
+void takeTheLockBackAfterAStop();
+
 /// The machine's own file system, one for the program.
 FileSystem& realFiles();
 

@@ -104,6 +104,7 @@ void stopFromSignal(int) {
   // that line is then unfinished again until the write ends.
   const bool midLine = screenMidLine.load();
   endScreenLine(screenFd);
+  letGoOfTheLockForAStop();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -111,6 +112,7 @@ void stopFromSignal(int) {
   sigaction(SIGTSTP, &action, &own);
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
+  takeTheLockBackAfterAStop();
   if (midLine) screenMidLine.store(true);
   takeKeyMode();
   stopping.store(false);

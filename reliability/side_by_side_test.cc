@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/testing/temp_dir.h"
@@ -216,6 +218,43 @@ TEST(SideBySide, ThreadedAutomaticRunsReplayEachSetAlone) {
     EXPECT_EQ(std::regex_replace(stepsAlone, setColumn, "\n#,"),
               std::regex_replace(steps, setColumn, "\n#,"));
   }
+}
+
+// A run whose screen nobody reads (a pipe, a terminal held with Ctrl-S)
+// blocks in a write to it and stays there. It never holds the lock of
+// RUV.DAT while it writes its screen, so a neighbour runs its sets without
+// waiting for it, each block whole.
+TEST(SideBySide, ARunWhoseScreenBlocksKeepsNoNeighbourWaiting) {
+  for (const Simulator& simulator : simulators()) {
+    if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
+  }
+  const Simulator& ruvm = simulators()[0];
+  const Simulator& ruvb = simulators()[1];
+  TempDir dir;
+  // Automatic sets whose P's rise by so little that they run for minutes.
+  std::string endless = ruvm.oneSet;
+  endless.replace(endless.size() - 2, 2, "2\n1\n.000001\n");
+  console::testing::PipedProgram blocked(ruvm.name, dir.path());
+  blocked.send(endless);
+  // Its screen is full once the results file stops growing.
+  std::uintmax_t size = 0;
+  for (int still = 0; still < 5;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::uintmax_t now =
+        std::filesystem::exists(dir.path() + "/RUV.DAT") ? std::filesystem::file_size(dir.path() + "/RUV.DAT") : 0;
+    still = now == size && now > 0 ? still + 1 : 0;
+    size = now;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome neighbour = run(ruvb.name, automatic(ruvb), dir.path());
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(neighbour.status, 0) << neighbour.output;
+  EXPECT_LT(took, std::chrono::seconds(4));  // alone: well under a second
+  // The neighbour's blocks, whole, behind what the blocked run wrote.
+  TempDir alone;
+  ASSERT_EQ(run(ruvb.name, automatic(ruvb), alone.path()).status, 0);
+  const std::string after = dir.file("RUV.DAT").substr(size);
+  EXPECT_EQ(blocksOf(after), blocksOf(alone.file("RUV.DAT")));
 }
 
 }  // namespace

@@ -30,9 +30,12 @@ printf '#!/bin/sh\npwd\necho "$@"\n' > "$dir/$target/$target"
 chmod +x "$dir/$target/$target"
 TOOL
 chmod +x "$work/tools/cmake"
-shown=$(cd "$work/user dir" && PATH="$work/tools:$PATH" "$work/check out/suite" run ruvb --seed 7)
-expected="$work/user dir
---seed 7"
-[ "$shown" = "$expected" ] || { echo "ran as '$shown', not as '$expected'"; exit 1; }
-[ -x "$work/check out/build/release/ruvb/ruvb" ] || { echo "not built in the checkout"; exit 1; }
+for run in "ruvb --seed 7" "ruvdat sets RUV.DAT"; do
+  program=${run%% *}
+  shown=$(cd "$work/user dir" && PATH="$work/tools:$PATH" "$work/check out/suite" run $run)
+  expected="$work/user dir
+${run#* }"
+  [ "$shown" = "$expected" ] || { echo "ran as '$shown', not as '$expected'"; exit 1; }
+  [ -x "$work/check out/build/release/$program/$program" ] || { echo "$program not built in the checkout"; exit 1; }
+done
 echo "ran in the user's directory"

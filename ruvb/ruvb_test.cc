@@ -468,6 +468,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                      fileLines(table) +
                      " \r\n"
                      "  Seed of the random numbers: 227781351331448\r\n"
+                     "  Date of the set: 2026-12-22\r\n"
                      " \r\n"
                      "  XXX Start of a set of simulations: 14:25:36\r\n"
                      "  XXX End of set at:14:25:36  Performance Index of set:   1.0\r\n"

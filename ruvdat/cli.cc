@@ -246,42 +246,40 @@ std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
   return contents;
 }
 
-/// The chart on the terminal, or the picture into its file; the exit status.
-int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
-         Plotter& plotter) {
-  if (o.set && sets[*o.set - 1].steps.empty()) {
-    err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
+/// The chart on the terminal: the tool prints it into a file of memory,
+/// read when the tool is done, and it goes out tidied. The exit status.
+int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
+                    Plotter& plotter) {
+  const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
+  if (chart < 0) {
+    err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
     return 1;
   }
-  if (!o.out) {
-    // The chart comes back through a file of memory, read when the tool is done.
-    const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
-    if (chart < 0) {
-      err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
-      return 1;
+  std::string printed;
+  auto problem = plotter.run(plotScript(sets, o.set, {}), chart);
+  if (!problem) {
+    char chunk[8192];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(chart, chunk, sizeof chunk, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      printed.append(chunk, static_cast<std::size_t>(n));
+      at += n;
     }
-    std::string printed;
-    auto problem = plotter.run(plotScript(sets, o.set, {}), chart);
-    if (!problem) {
-      char chunk[8192];
-      for (off_t at = 0;;) {
-        const ssize_t n = ::pread(chart, chunk, sizeof chunk, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        printed.append(chunk, static_cast<std::size_t>(n));
-        at += n;
-      }
-    }
-    ::close(chart);
-    if (problem) {
-      err << "ruvdat: " << *problem << "\n";
-      return 1;
-    }
-    out << tidyChart(printed);
-    return 0;
   }
-  // A file that cannot be written is said in one line here, before the tool
-  // runs; the file is replaced only by a whole picture.
+  ::close(chart);
+  if (problem) {
+    err << "ruvdat: " << *problem << "\n";
+    return 1;
+  }
+  out << tidyChart(printed);
+  return 0;
+}
+
+/// The picture into the file --out names, whole or not at all. A file that
+/// cannot be written is said in one line before the tool runs. The exit
+/// status.
+int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err, Plotter& plotter) {
   std::string problem;
   const auto target = writableTarget(*o.out, problem);
   if (!target) {
@@ -299,6 +297,16 @@ int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
     return 1;
   }
   return 0;
+}
+
+/// The chart on the terminal, or the picture into its file; the exit status.
+int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
+         Plotter& plotter) {
+  if (o.set && sets[*o.set - 1].steps.empty()) {
+    err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
+    return 1;
+  }
+  return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);
 }
 
 /// The answer of `find`, or the line that says why there is none.

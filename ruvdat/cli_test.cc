@@ -78,7 +78,7 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
   // own usage line.
   const auto design = runRuvdat({"design", "--looks", "5", "--level", "2.5", "--boundary", "obrien-fleming"}, dir.path());
   EXPECT_EQ(design.status, 0) << design.err;
-  EXPECT_TRUE(design.out.starts_with("--nominal-p 0.000002537,0.0006285,0.004223,0.01128,0.02067\n")) << design.out;
+  EXPECT_TRUE(design.out.starts_with("--nominal-p 2.537E-06,0.0006285,0.004223,0.01128,0.02067\n")) << design.out;
   const auto designWrong = runRuvdat({"design", "--looks", "5"}, dir.path());
   EXPECT_EQ(designWrong.status, 2);
   EXPECT_TRUE(designWrong.err.ends_with(std::string(kDesignUsage) + "\n")) << designWrong.err;

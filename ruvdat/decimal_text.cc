@@ -35,6 +35,21 @@ std::string plainDecimal(double value, int significant) {
   return out;
 }
 
+std::string shortDecimal(double value, int significant) {
+  if (!(value > 0) || value >= 1e-4) return plainDecimal(value, significant);
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
+  std::string text(buffer, result.ptr);
+  const std::size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  if (mantissa.find('.') != std::string::npos) {
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  return mantissa + "E" + text.substr(e + 1);
+}
+
 std::string fixedDecimal(double value, int places) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);

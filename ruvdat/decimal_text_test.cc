@@ -18,6 +18,15 @@ TEST(PlainDecimal, WritesNoExponent) {
   for (const auto& c : cases) EXPECT_EQ(plainDecimal(c.value, c.digits), c.text) << c.value;
 }
 
+TEST(ShortDecimal, AnExponentBelowTenThousandths) {
+  EXPECT_EQ(shortDecimal(0.0006284591, 4), "0.0006285");
+  EXPECT_EQ(shortDecimal(0.0001, 4), "0.0001");
+  EXPECT_EQ(shortDecimal(2.536544e-06, 4), "2.537E-06");
+  EXPECT_EQ(shortDecimal(1e-30, 4), "1E-30");
+  EXPECT_EQ(shortDecimal(3.661e-123, 4), "3.661E-123");
+  EXPECT_EQ(shortDecimal(0.025, 4), "0.025");
+}
+
 TEST(FixedDecimal, RoundsToThePlaces) {
   EXPECT_EQ(fixedDecimal(78.02795, 4), "78.0280");
   EXPECT_EQ(fixedDecimal(4.5617423, 4), "4.5617");

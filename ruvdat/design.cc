@@ -164,7 +164,8 @@ std::string boundaryTitle(const Boundary& boundary) {
     case BoundaryKind::haybittlePeto:
       return "Haybittle-Peto";
     case BoundaryKind::powerFamily:
-      return "power family, delta " + plainDecimal(boundary.delta, 6);
+      return "power family, delta " + std::string(boundary.delta < 0 ? "-" : "") +
+             plainDecimal(std::abs(boundary.delta), 6);
     case BoundaryKind::spendingObf:
       return "O'Brien-Fleming level spending";
     case BoundaryKind::spendingPocock:
@@ -175,12 +176,23 @@ std::string boundaryTitle(const Boundary& boundary) {
 
 std::string designText(const std::vector<DesignLook>& design, const Boundary& boundary,
                        const std::string& levelText) {
+  // The simulators keep each P in single precision, above 0: a P far out in
+  // the tail is given as kSmallestArgumentP, which they test alike (their
+  // critical t holds its P to 0.00001).
   std::string out = "--nominal-p ";
+  bool raised = false;
   for (std::size_t k = 0; k < design.size(); ++k) {
     if (k > 0) out += ',';
-    out += plainDecimal(design[k].nominalP, 4);
+    const bool tiny = design[k].nominalP < kSmallestArgumentP;
+    raised = raised || tiny;
+    out += shortDecimal(tiny ? kSmallestArgumentP : design[k].nominalP, 4);
   }
-  out += "\n\n";
+  out += "\n";
+  if (raised) {
+    const std::string smallest = shortDecimal(kSmallestArgumentP, 4);
+    out += "(a P below " + smallest + " is given as " + smallest + "; RUVM and RUVB test it as about 0.00001)\n";
+  }
+  out += "\n";
   out += boundaryTitle(boundary) + ", " + std::to_string(design.size()) + " equally spaced one-sided test" +
          (design.size() == 1 ? "" : "s") + ", overall level " + levelText + " %\n";
   auto column = [](std::string text, std::size_t width) {
@@ -189,8 +201,8 @@ std::string designText(const std::vector<DesignLook>& design, const Boundary& bo
   out += "look  critical z      nominal P  cumulative level %\n";
   for (std::size_t k = 0; k < design.size(); ++k) {
     const std::string zText = fixedDecimal(design[k].critical, 4);
-    out += column(std::to_string(k + 1), 4) + column(zText, 12) + column(plainDecimal(design[k].nominalP, 4), 15) +
-           column(plainDecimal(100.0 * design[k].cumulativeLevel, 4), 20) + "\n";
+    out += column(std::to_string(k + 1), 4) + column(zText, 12) + column(shortDecimal(design[k].nominalP, 4), 15) +
+           column(shortDecimal(100.0 * design[k].cumulativeLevel, 4), 20) + "\n";
   }
   return out;
 }

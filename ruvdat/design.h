@@ -43,8 +43,13 @@ inline constexpr int kMostDesignLooks = 50;
 /// The boundary's name as a table's title says it ("O'Brien-Fleming").
 std::string boundaryTitle(const Boundary& boundary);
 
+/// The smallest P the --nominal-p argument of `ruvdat design` gives.
+inline constexpr double kSmallestArgumentP = 1e-30;
+
 /// What `ruvdat design` prints: the --nominal-p argument with every P to
-/// four significant digits, an empty line, a title line, and a table of
+/// four significant digits (with an exponent below 0.0001, and a line that
+/// says so where a P below kSmallestArgumentP is given as that), an empty
+/// line, a title line, and a table of
 /// look, critical z, nominal P and cumulative level in per cent. `level`
 /// is a fraction, `levelText` the level in per cent as the user typed it.
 std::string designText(const std::vector<DesignLook>& design, const Boundary& boundary,

@@ -152,15 +152,39 @@ TEST(DesignBoundary, RefusesWhatHasNoDesign) {
 TEST(DesignText, ArgumentFirstThenTheTable) {
   const std::vector<DesignLook> d = designBoundary(5, 0.025, {BoundaryKind::obrienFleming});
   EXPECT_EQ(designText(d, {BoundaryKind::obrienFleming}, "2.5"),
-            "--nominal-p 0.000002537,0.0006285,0.004223,0.01128,0.02067\n"
+            "--nominal-p 2.537E-06,0.0006285,0.004223,0.01128,0.02067\n"
             "\n"
             "O'Brien-Fleming, 5 equally spaced one-sided tests, overall level 2.5 %\n"
             "look  critical z      nominal P  cumulative level %\n"
-            "   1      4.5617    0.000002537           0.0002537\n"
+            "   1      4.5617      2.537E-06           0.0002537\n"
             "   2      3.2256      0.0006285             0.06295\n"
             "   3      2.6337       0.004223              0.4452\n"
             "   4      2.2809        0.01128               1.279\n"
             "   5      2.0401        0.02067                 2.5\n");
+}
+
+TEST(DesignText, APFarOutInTheTailFitsAndStaysAboveZero) {
+  // The power family at -0.5, 10 tests: the first critical z is 20.06 and
+  // its P some 1E-89, below what a simulator's P can hold.
+  const Boundary boundary{BoundaryKind::powerFamily, -0.5};
+  const std::vector<DesignLook> d = designBoundary(10, 0.025, boundary);
+  ASSERT_LT(d[0].nominalP, kSmallestArgumentP);
+  const std::string text = designText(d, boundary, "2.5");
+  EXPECT_TRUE(text.starts_with("--nominal-p 1E-30,")) << text;
+  EXPECT_NE(text.find("\n(a P below 1E-30 is given as 1E-30; RUVM and RUVB test it as about 0.00001)\n\n"),
+            std::string::npos)
+      << text;
+  // Every line but the argument itself, which is pasted whole, within 80
+  // columns; the title with the sign of delta.
+  std::size_t lines = 0;
+  for (std::size_t at = text.find('\n') + 1, end; (end = text.find('\n', at)) != std::string::npos;
+       at = end + 1, ++lines) {
+    EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+  }
+  EXPECT_EQ(lines, 14u);
+  EXPECT_NE(text.find("\npower family, delta -0.5, 10 equally spaced"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   1     20.0575      8.682E-90           8.682E-88\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   5      4.0115      3.017E-05            0.003019\n"), std::string::npos) << text;
 }
 
 }  // namespace

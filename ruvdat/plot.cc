@@ -55,7 +55,7 @@ std::string terminalLines(const PlotTarget& target) {
 
 std::string describe(const SetRecord& s, std::size_t number) {
   std::string text = "Set " + std::to_string(number) + " (" + (s.program == Program::ruvm ? "RUVM" : "RUVB");
-  if (!s.started.empty()) text += ", started " + s.started;
+  if (!s.started.empty()) text += ", started " + startedText(s);
   return text + ")";
 }
 

@@ -17,10 +17,10 @@ namespace {
 
 /// The complete sets of a results file, each from the rule above its
 /// specification to the last line of its report, without the lines that
-/// tell the time (the times of day, the time used and the Performance
-/// Index, which learns from it).
+/// tell the time (the times of day, the date, the time used and the
+/// Performance Index, which learns from it).
 std::vector<std::string> completeSets(const std::string& file) {
-  static const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]|used to run set");
+  static const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]|used to run set|Date of the set");
   std::vector<std::string> sets;
   for (const std::string& block : testing::cutBefore(file, "  #####")) {
     const auto end = block.find("  Normal end of run.\r\n");

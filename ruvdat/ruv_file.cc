@@ -1,6 +1,7 @@
 #include "ruvdat/ruv_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
+#include "simengine/ruv_dat_lines.h"
 
 namespace ruvdat {
 namespace {
@@ -103,6 +105,8 @@ struct Pending {
   // figures may be the other set's.
   bool mixed = false;
   bool ownScale = false;  // its block's tabulation has begun
+  int specifiedSecond = -1;  // the time of day of its specification
+  std::string blockDate;     // the date its block gives
 };
 
 struct AutoNote {
@@ -124,6 +128,39 @@ int secondOfDay(std::string_view text) {
     value = value * 60 + (a - '0') * 10 + (b - '0');
   }
   return value;
+}
+
+// Whether the text is a date as the block writes it, year-month-day.
+bool isDate(std::string_view text) {
+  if (text.size() != simengine::ruv_dat::kDateLength || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  const std::chrono::year_month_day day{
+      std::chrono::year{std::stoi(std::string(text.substr(0, 4)))},
+      std::chrono::month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
+      std::chrono::day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
+  return day.ok();
+}
+
+// The date of a set's start: that of its block, written with the
+// specification, or the day after where the start's time of day is earlier
+// (the start question waited past midnight).
+std::string startDate(const std::string& blockDate, int specifiedSecond, int startSecond) {
+  if (blockDate.empty() || specifiedSecond < 0 || startSecond < 0 || startSecond >= specifiedSecond) {
+    return blockDate;
+  }
+  const std::chrono::year_month_day day{
+      std::chrono::year{std::stoi(blockDate.substr(0, 4))},
+      std::chrono::month{static_cast<unsigned>(std::stoi(blockDate.substr(5, 2)))},
+      std::chrono::day{static_cast<unsigned>(std::stoi(blockDate.substr(8, 2)))}};
+  const std::chrono::year_month_day next{std::chrono::sys_days{day} + std::chrono::days{1}};
+  auto digits = [](unsigned value, int width) {
+    std::string text = std::to_string(value);
+    return std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(text.size(), width), '0') + text;
+  };
+  return digits(static_cast<unsigned>(static_cast<int>(next.year())), 4) + "-" +
+         digits(static_cast<unsigned>(next.month()), 2) + "-" + digits(static_cast<unsigned>(next.day()), 2);
 }
 
 // Whether a report may be that of a pending set: the same steps, P's,
@@ -184,6 +221,306 @@ void addStep(const LogicalLine& line, Report& rep) {
       {step, n[1], withT ? n[2] : std::string(), n[withT ? 3 : 2], n[withT ? 4 : 3]});
 }
 
+// An automatic set of RUVB writes only its populations: the rest is that of
+// the set before it with the raised parameter raised.
+void carryForward(const SetRecord& previous, const AutoNote& note, SetRecord& r) {
+  r.distribution = previous.distribution;
+  r.type = previous.type;
+  r.maxSampleSize = previous.maxSampleSize;
+  r.interimTests = previous.interimTests;
+  r.experiments = previous.experiments;
+  r.transformation = previous.transformation;
+  r.shift = previous.shift;
+  r.intervals = previous.intervals;
+  r.minimum = previous.minimum;
+  r.maximum = previous.maximum;
+  r.minimumText = previous.minimumText;
+  r.maximumText = previous.maximumText;
+  r.hasRange = previous.hasRange;
+  r.mean = previous.mean;
+  r.sd = previous.sd;
+  r.meanA = previous.meanA;
+  r.sdA = previous.sdA;
+  // Each set records a seed line of its own, which stands instead; a file
+  // without such lines keeps the run's seed for its automatic sets.
+  r.seed = previous.seed;
+  if (note.code == 3 && isNumber(previous.maxSampleSize) && isNumber(note.increment)) {
+    r.maxSampleSize = rendered(static_cast<float>(valueOf(previous.maxSampleSize)) +
+                               static_cast<float>(valueOf(note.increment)));
+  }
+}
+
+// A line of a set's block into its record.
+void readBlockLine(const LogicalLine& line, Pending& p) {
+  if (line.broken) return;
+  SetRecord& r = p.record;
+  const std::vector<std::string>& n = line.numbers;
+  switch (line.id) {
+    case LineId::distribution:
+      r.distribution = line.rest;
+      break;
+    case LineId::binomial:
+      r.distribution = std::string(trim(::ruvb::ruv_dat::kBinomialLine));
+      break;
+    case LineId::interval:
+      // The set's own tabulation stands instead of one carried forward.
+      if (!p.ownScale) r.intervals.clear();
+      p.ownScale = true;
+      if (r.intervals.size() < 1000) {
+        r.intervals.push_back({valueOf(n[1]), valueOf(n[2]), valueOf(n[3]), n[1], n[2], n[3]});
+      }
+      break;
+    case LineId::meanSd:
+      r.mean = n[0];
+      r.sd = n[1];
+      break;
+    case LineId::minMax:
+      r.minimum = valueOf(n[0]);
+      r.maximum = valueOf(n[1]);
+      r.minimumText = n[0];
+      r.maximumText = n[1];
+      r.hasRange = true;
+      break;
+    case LineId::maxSample:
+      r.maxSampleSize = n[0];
+      break;
+    case LineId::interimTests:
+      r.interimTests = n[0];
+      break;
+    case LineId::criticalPs:
+      r.pInterim = n[0];
+      r.pFinal = n[1];
+      break;
+    case LineId::experiments:
+      r.experiments = n[0];
+      break;
+    case LineId::type:
+      r.type = std::string(trim(line.rest));
+      break;
+    case LineId::shift:
+      r.shift = n[0];
+      break;
+    case LineId::noTransformation:
+      r.transformation = "none";
+      break;
+    case LineId::logTransformation:
+      r.transformation = "log";
+      break;
+    case LineId::populationA:
+      r.meanA = n[0];
+      r.sdA = n[1];
+      break;
+    case LineId::populationB:
+      r.meanB = n[0];
+      r.sdB = n[1];
+      break;
+    case LineId::difference:
+      r.meanDifference = n[0];
+      break;
+    case LineId::rowA:
+      r.pa = n[0];
+      break;
+    case LineId::rowB:
+      r.pb = n[0];
+      break;
+    case LineId::seed: {
+      const std::string_view digits = trim(line.rest);
+      if (!digits.empty() && digits.size() <= 20 &&
+          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        r.seed = std::string(digits);
+      }
+      break;
+    }
+    case LineId::date:
+      if (isDate(trim(line.rest))) p.blockDate = std::string(trim(line.rest));
+      break;
+    default:
+      break;
+  }
+}
+
+// What a line read within a report is: one of its lines (its figures
+// noted), its last line, or the start of another block (the report is cut).
+enum class ReportLine { taken, last, otherBlock };
+ReportLine readReportLine(const LogicalLine& line, Report& rep) {
+  const std::vector<std::string>& n = line.numbers;
+  switch (line.id) {
+    case LineId::minutesUsed: {
+      std::string_view rest = trim(line.rest);
+      if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
+      rep.minutesText = std::string(rest);
+      if (isNumber(rest)) rep.minutesUsed = valueOf(rest);
+      return ReportLine::taken;
+    }
+    case LineId::stepNoTest:
+    case LineId::step:
+    case LineId::stepNoT:
+      // A step line of any kind that does not read is damage: the three
+      // kinds begin alike, and the last one tried names the line.
+      addStep(line, rep);
+      return ReportLine::taken;
+    case LineId::overallPower:
+      if (line.broken) return rep.damageBy("its overall power is no number"), ReportLine::taken;
+      rep.overallPower = n[0];
+      return ReportLine::taken;
+    case LineId::standardError:
+      if (line.broken) return rep.damageBy("its standard error is no number"), ReportLine::taken;
+      rep.powerStandardError = n[0];
+      return ReportLine::taken;
+    case LineId::reportPs:
+      if (line.broken) return rep.damageBy("its critical P's are no numbers"), ReportLine::taken;
+      rep.pInterim = n[0];
+      rep.pFinal = n[1];
+      return ReportLine::taken;
+    case LineId::controlType:
+      rep.typeLine = true;
+      rep.type = std::string(trim(line.rest));
+      return ReportLine::taken;
+    case LineId::noTransformation:
+      rep.transformation = "none";
+      return ReportLine::taken;
+    case LineId::logTransformation:
+      rep.transformation = "log";
+      return ReportLine::taken;
+    case LineId::specifying:
+    case LineId::start:
+    case LineId::autoLine:
+    case LineId::codeIs:
+    case LineId::programDone:
+      return ReportLine::otherBlock;
+    default:
+      break;
+  }
+  if (line.broken) return ReportLine::taken;
+  switch (line.id) {
+    case LineId::enteredShift:
+      rep.enteredShift = n[0];
+      break;
+    case LineId::observedShift:
+      rep.observedShift = n[0];
+      break;
+    case LineId::averageA:
+      rep.averageA = n[0];
+      break;
+    case LineId::averageB:
+      rep.averageB = n[0];
+      break;
+    case LineId::extremesA:
+      rep.maxA = n[0];
+      rep.minA = n[1];
+      break;
+    case LineId::extremesB:
+      rep.maxB = n[0];
+      rep.minB = n[1];
+      break;
+    case LineId::deviationA:
+      rep.deviationA = n[0];
+      break;
+    case LineId::deviationB:
+      rep.deviationB = n[0];
+      break;
+    case LineId::normalEnd:
+      return ReportLine::last;
+    default:
+      break;
+  }
+  return ReportLine::taken;
+}
+
+// The report's figures into the set's record.
+void complete(SetRecord& r, Report&& rep) {
+  r.steps = std::move(rep.steps);
+  r.overallPower = std::move(rep.overallPower);
+  r.powerStandardError = std::move(rep.powerStandardError);
+  r.observedShift = std::move(rep.observedShift);
+  r.enteredShift = std::move(rep.enteredShift);
+  r.ended = std::move(rep.ended);
+  r.minutesUsed = std::move(rep.minutesText);
+  r.averageA = std::move(rep.averageA);
+  r.averageB = std::move(rep.averageB);
+  r.maxA = std::move(rep.maxA);
+  r.minA = std::move(rep.minA);
+  r.maxB = std::move(rep.maxB);
+  r.minB = std::move(rep.minB);
+  r.deviationA = std::move(rep.deviationA);
+  r.deviationB = std::move(rep.deviationB);
+  if (!rep.pInterim.empty()) {
+    r.pInterim = rep.pInterim;
+    r.pFinal = rep.pFinal;
+  }
+  if (r.type.empty()) r.type = rep.type;
+  if (r.transformation.empty()) r.transformation = rep.transformation;
+  if (r.maxSampleSize.empty()) r.maxSampleSize = std::to_string(rep.lastStep);
+}
+
+// The pending set a finished report belongs to, or nothing. Marks the
+// sets whose reports the file cannot tell apart.
+std::optional<std::size_t> owner(std::vector<Pending>& pending, const Report& rep, Program program) {
+  // The newest started set of the program that the report fits; with
+  // sets of the same details the newest is the one that is still running.
+  std::vector<std::size_t> fitting;
+  for (std::size_t i = pending.size(); i-- > 0;) {
+    const Pending& p = pending[i];
+    if (p.record.program == program && p.started && fits(rep, p.record)) fitting.push_back(i);
+  }
+  // Of several, those whose start the report's times confirm (a halt at
+  // the very end of a set delays its end line: then all of them).
+  if (fitting.size() > 1) {
+    std::vector<std::size_t> confirmed;
+    for (const std::size_t i : fitting)
+      if (timely(rep, pending[i].record)) confirmed.push_back(i);
+    if (!confirmed.empty()) fitting = std::move(confirmed);
+  }
+  std::optional<std::size_t> match;
+  for (const std::size_t i : fitting) {
+    Pending& p = pending[i];
+    if (!match) {
+      match = i;
+      continue;
+    }
+    // Two runs side by side with sets of the same details: each report
+    // is whole, but the file does not say whose it is. The figures are
+    // those of either set; its seed may be the other's.
+    // A set whose run may have ended (halted before its report) is no
+    // likelier than the newest one.
+    if (p.programEndedSince) continue;
+    Pending& newest = pending[*match];
+    if (p.record.seed != newest.record.seed) p.uncertain = newest.uncertain = true;
+    if (otherDetails(p.record, newest.record)) p.mixed = newest.mixed = true;
+  }
+  // A damaged report: that of the newest started set of its program.
+  // Without its control of method the program is not known either.
+  for (std::size_t i = pending.size(); !match && rep.damaged && i-- > 0;) {
+    const Pending& p = pending[i];
+    if (p.started && (p.record.program == program || !rep.typeLine)) match = i;
+  }
+  return match;
+}
+
+// The reader's warnings: a damaged file could give one per line, so a few
+// say enough and one more line counts the rest.
+struct Warnings {
+  std::vector<std::string> shown;
+  std::size_t unshown = 0;
+  std::size_t leftOut = 0;  // sets left out, warned of or counted
+
+  void add(std::string text) {
+    if (shown.size() < kWarningCap) {
+      shown.push_back(std::move(text));
+    } else {
+      ++unshown;
+    }
+  }
+  std::vector<std::string> lines() {
+    std::vector<std::string> all = std::move(shown);
+    if (unshown > 0) {
+      all.push_back("and " + std::to_string(unshown) + " more warnings like these; " + std::to_string(leftOut) +
+                    (leftOut == 1 ? " set is" : " sets are") + " left out in all");
+    }
+    return all;
+  }
+};
+
 /// The set assembler: the logical lines of the file in order, into the
 /// complete sets with their reports.
 class Reader {
@@ -198,39 +535,26 @@ class Reader {
     std::sort(done_.begin(), done_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RuvContents out;
     for (auto& [order, record] : done_) out.sets.push_back(std::move(record));
-    out.warnings = std::move(warnings_);
-    if (unshown_ > 0) {
-      out.warnings.push_back("and " + std::to_string(unshown_) + " more warnings like these; " +
-                             std::to_string(leftOut_) + (leftOut_ == 1 ? " set is" : " sets are") +
-                             " left out in all");
-    }
-    out.setsLeftOut = leftOut_;
+    out.warnings = warnings_.lines();
+    out.setsLeftOut = warnings_.leftOut;
     return out;
   }
 
  private:
-  void warn(std::string text) {
-    // A damaged file could give a warning per line: a few say enough, and
-    // one more line counts the rest.
-    if (warnings_.size() < kWarningCap) {
-      warnings_.push_back(std::move(text));
-    } else {
-      ++unshown_;
-    }
-  }
+  void warn(std::string text) { warnings_.add(std::move(text)); }
   void leaveOut(std::string text) {
-    ++leftOut_;
-    warn(std::move(text));
+    ++warnings_.leftOut;
+    warnings_.add(std::move(text));
   }
 
   static std::string describe(const SetRecord& r) {
     std::string text = std::string(r.program == Program::ruvm ? "of RUVM" : "of RUVB");
-    if (!r.started.empty()) text += " started at " + r.started;
+    if (!r.started.empty()) text += " started at " + startedText(r);
     return text;
   }
 
   void take(const LogicalLine& line) {
-    if (line.id == LineId::specifying && !line.broken) return header(*line.program);
+    if (line.id == LineId::specifying && !line.broken) return header(*line.program, line.rest);
     if (line.id == LineId::endOfSet) {
       cutReport();
       report_.emplace();
@@ -262,10 +586,11 @@ class Reader {
     }
   }
 
-  void header(Program program) {
+  void header(Program program, std::string_view time) {
     cutReport();
     Pending p;
     p.record.program = program;
+    p.specifiedSecond = secondOfDay(time);
     p.order = headers_++;
     AutoNote& note = autoNotes_[indexOf(program)];
     if (note.active) {
@@ -279,35 +604,6 @@ class Reader {
     }
     pending_.push_back(std::move(p));
     block_ = pending_.size() - 1;
-  }
-
-  // An automatic set of RUVB writes only its populations: the rest is that of
-  // the set before it with the raised parameter raised.
-  static void carryForward(const SetRecord& previous, const AutoNote& note, SetRecord& r) {
-    r.distribution = previous.distribution;
-    r.type = previous.type;
-    r.maxSampleSize = previous.maxSampleSize;
-    r.interimTests = previous.interimTests;
-    r.experiments = previous.experiments;
-    r.transformation = previous.transformation;
-    r.shift = previous.shift;
-    r.intervals = previous.intervals;
-    r.minimum = previous.minimum;
-    r.maximum = previous.maximum;
-    r.minimumText = previous.minimumText;
-    r.maximumText = previous.maximumText;
-    r.hasRange = previous.hasRange;
-    r.mean = previous.mean;
-    r.sd = previous.sd;
-    r.meanA = previous.meanA;
-    r.sdA = previous.sdA;
-    // Each set records a seed line of its own, which stands instead; a file
-    // without such lines keeps the run's seed for its automatic sets.
-    r.seed = previous.seed;
-    if (note.code == 3 && isNumber(previous.maxSampleSize) && isNumber(note.increment)) {
-      r.maxSampleSize = rendered(static_cast<float>(valueOf(previous.maxSampleSize)) +
-                                 static_cast<float>(valueOf(note.increment)));
-    }
   }
 
   void autoCode(const std::string& code, const std::string& increment) {
@@ -324,182 +620,28 @@ class Reader {
       if (p.record.program != program || p.started) continue;
       p.started = true;
       p.record.started = std::string(time);
+      p.record.date = startDate(p.blockDate, p.specifiedSecond, secondOfDay(time));
       break;
     }
     block_.reset();
   }
 
   void blockLine(const LogicalLine& line) {
-    if (line.broken) return;
     Pending& p = pending_[*block_];
-    SetRecord& r = p.record;
-    const std::vector<std::string>& n = line.numbers;
-    switch (line.id) {
-      case LineId::distribution:
-        r.distribution = line.rest;
-        break;
-      case LineId::binomial:
-        r.distribution = std::string(trim(::ruvb::ruv_dat::kBinomialLine));
-        break;
-      case LineId::interval:
-        // The set's own tabulation stands instead of one carried forward.
-        if (!p.ownScale) r.intervals.clear();
-        p.ownScale = true;
-        if (r.intervals.size() < 1000) {
-          r.intervals.push_back({valueOf(n[1]), valueOf(n[2]), valueOf(n[3]), n[1], n[2], n[3]});
-        }
-        break;
-      case LineId::meanSd:
-        r.mean = n[0];
-        r.sd = n[1];
-        break;
-      case LineId::minMax:
-        r.minimum = valueOf(n[0]);
-        r.maximum = valueOf(n[1]);
-        r.minimumText = n[0];
-        r.maximumText = n[1];
-        r.hasRange = true;
-        break;
-      case LineId::maxSample:
-        r.maxSampleSize = n[0];
-        break;
-      case LineId::interimTests:
-        r.interimTests = n[0];
-        break;
-      case LineId::criticalPs:
-        r.pInterim = n[0];
-        r.pFinal = n[1];
-        break;
-      case LineId::experiments:
-        r.experiments = n[0];
-        break;
-      case LineId::type:
-        r.type = std::string(trim(line.rest));
-        break;
-      case LineId::shift:
-        r.shift = n[0];
-        break;
-      case LineId::noTransformation:
-        r.transformation = "none";
-        break;
-      case LineId::logTransformation:
-        r.transformation = "log";
-        break;
-      case LineId::populationA:
-        r.meanA = n[0];
-        r.sdA = n[1];
-        break;
-      case LineId::populationB:
-        r.meanB = n[0];
-        r.sdB = n[1];
-        break;
-      case LineId::difference:
-        r.meanDifference = n[0];
-        break;
-      case LineId::rowA:
-        r.pa = n[0];
-        break;
-      case LineId::rowB:
-        r.pb = n[0];
-        break;
-      case LineId::seed: {
-        const std::string_view digits = trim(line.rest);
-        if (!digits.empty() && digits.size() <= 20 &&
-            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-          r.seed = std::string(digits);
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    readBlockLine(line, p);
   }
 
   // False when the line ends a cut report and must be read anew.
   bool reportLine(const LogicalLine& line) {
-    Report& rep = *report_;
-    const std::vector<std::string>& n = line.numbers;
-    switch (line.id) {
-      case LineId::minutesUsed: {
-        std::string_view rest = trim(line.rest);
-        if (!rest.empty() && rest.front() == '%') rest.remove_prefix(1);
-        rep.minutesText = std::string(rest);
-        if (isNumber(rest)) rep.minutesUsed = valueOf(rest);
+    switch (readReportLine(line, *report_)) {
+      case ReportLine::taken:
         return true;
-      }
-      case LineId::stepNoTest:
-      case LineId::step:
-      case LineId::stepNoT:
-        // A step line of any kind that does not read is damage: the three
-        // kinds begin alike, and the last one tried names the line.
-        addStep(line, rep);
+      case ReportLine::last:
+        finishReport();
         return true;
-      case LineId::overallPower:
-        if (line.broken) return rep.damageBy("its overall power is no number"), true;
-        rep.overallPower = n[0];
-        return true;
-      case LineId::standardError:
-        if (line.broken) return rep.damageBy("its standard error is no number"), true;
-        rep.powerStandardError = n[0];
-        return true;
-      case LineId::reportPs:
-        if (line.broken) return rep.damageBy("its critical P's are no numbers"), true;
-        rep.pInterim = n[0];
-        rep.pFinal = n[1];
-        return true;
-      case LineId::controlType:
-        rep.typeLine = true;
-        rep.type = std::string(trim(line.rest));
-        return true;
-      case LineId::noTransformation:
-        rep.transformation = "none";
-        return true;
-      case LineId::logTransformation:
-        rep.transformation = "log";
-        return true;
-      case LineId::specifying:
-      case LineId::start:
-      case LineId::autoLine:
-      case LineId::codeIs:
-      case LineId::programDone:
+      case ReportLine::otherBlock:
         cutReport();
         return false;
-      default:
-        break;
-    }
-    if (line.broken) return true;
-    switch (line.id) {
-      case LineId::enteredShift:
-        rep.enteredShift = n[0];
-        break;
-      case LineId::observedShift:
-        rep.observedShift = n[0];
-        break;
-      case LineId::averageA:
-        rep.averageA = n[0];
-        break;
-      case LineId::averageB:
-        rep.averageB = n[0];
-        break;
-      case LineId::extremesA:
-        rep.maxA = n[0];
-        rep.minA = n[1];
-        break;
-      case LineId::extremesB:
-        rep.maxB = n[0];
-        rep.minB = n[1];
-        break;
-      case LineId::deviationA:
-        rep.deviationA = n[0];
-        break;
-      case LineId::deviationB:
-        rep.deviationB = n[0];
-        break;
-      case LineId::normalEnd:
-        finishReport();
-        break;
-      default:
-        break;
     }
     return true;
   }
@@ -510,76 +652,6 @@ class Reader {
     finishReport();
   }
 
-  // The pending set a finished report belongs to, or nothing. Marks the
-  // sets whose reports the file cannot tell apart.
-  std::optional<std::size_t> owner(const Report& rep, Program program) {
-    // The newest started set of the program that the report fits; with
-    // sets of the same details the newest is the one that is still running.
-    std::vector<std::size_t> fitting;
-    for (std::size_t i = pending_.size(); i-- > 0;) {
-      const Pending& p = pending_[i];
-      if (p.record.program == program && p.started && fits(rep, p.record)) fitting.push_back(i);
-    }
-    // Of several, those whose start the report's times confirm (a halt at
-    // the very end of a set delays its end line: then all of them).
-    if (fitting.size() > 1) {
-      std::vector<std::size_t> confirmed;
-      for (const std::size_t i : fitting)
-        if (timely(rep, pending_[i].record)) confirmed.push_back(i);
-      if (!confirmed.empty()) fitting = std::move(confirmed);
-    }
-    std::optional<std::size_t> match;
-    for (const std::size_t i : fitting) {
-      Pending& p = pending_[i];
-      if (!match) {
-        match = i;
-        continue;
-      }
-      // Two runs side by side with sets of the same details: each report
-      // is whole, but the file does not say whose it is. The figures are
-      // those of either set; its seed may be the other's.
-      // A set whose run may have ended (halted before its report) is no
-      // likelier than the newest one.
-      if (p.programEndedSince) continue;
-      Pending& newest = pending_[*match];
-      if (p.record.seed != newest.record.seed) p.uncertain = newest.uncertain = true;
-      if (otherDetails(p.record, newest.record)) p.mixed = newest.mixed = true;
-    }
-    // A damaged report: that of the newest started set of its program.
-    // Without its control of method the program is not known either.
-    for (std::size_t i = pending_.size(); !match && rep.damaged && i-- > 0;) {
-      const Pending& p = pending_[i];
-      if (p.started && (p.record.program == program || !rep.typeLine)) match = i;
-    }
-    return match;
-  }
-
-  // The report's figures into the set's record.
-  static void complete(SetRecord& r, Report&& rep) {
-    r.steps = std::move(rep.steps);
-    r.overallPower = std::move(rep.overallPower);
-    r.powerStandardError = std::move(rep.powerStandardError);
-    r.observedShift = std::move(rep.observedShift);
-    r.enteredShift = std::move(rep.enteredShift);
-    r.ended = std::move(rep.ended);
-    r.minutesUsed = std::move(rep.minutesText);
-    r.averageA = std::move(rep.averageA);
-    r.averageB = std::move(rep.averageB);
-    r.maxA = std::move(rep.maxA);
-    r.minA = std::move(rep.minA);
-    r.maxB = std::move(rep.maxB);
-    r.minB = std::move(rep.minB);
-    r.deviationA = std::move(rep.deviationA);
-    r.deviationB = std::move(rep.deviationB);
-    if (!rep.pInterim.empty()) {
-      r.pInterim = rep.pInterim;
-      r.pFinal = rep.pFinal;
-    }
-    if (r.type.empty()) r.type = rep.type;
-    if (r.transformation.empty()) r.transformation = rep.transformation;
-    if (r.maxSampleSize.empty()) r.maxSampleSize = std::to_string(rep.lastStep);
-  }
-
   void finishReport() {
     Report rep = std::move(*report_);
     report_.reset();
@@ -587,7 +659,7 @@ class Reader {
     if (!rep.damaged && (rep.overallPower.empty() || rep.powerStandardError.empty())) {
       rep.damageBy("its report lacks the overall power");
     }
-    const std::optional<std::size_t> match = owner(rep, program);
+    const std::optional<std::size_t> match = owner(pending_, rep, program);
     if (!match) {
       leaveOut(std::string("a report of ") + (program == Program::ruvm ? "RUVM" : "RUVB") +
                " belongs to no set written before it; it is left out");
@@ -617,9 +689,7 @@ class Reader {
 
   std::vector<Pending> pending_;
   std::vector<std::pair<std::size_t, SetRecord>> done_;
-  std::vector<std::string> warnings_;
-  std::size_t unshown_ = 0;
-  std::size_t leftOut_ = 0;
+  Warnings warnings_;
   std::optional<std::size_t> block_;  // the pending set whose block is being read
   std::optional<Report> report_;
   std::size_t headers_ = 0;
@@ -631,6 +701,11 @@ class Reader {
 }  // namespace
 
 std::string_view programName(Program program) { return program == Program::ruvm ? "ruvm" : "ruvb"; }
+
+std::string startedText(const SetRecord& set) {
+  if (set.date.empty() || set.started.empty()) return set.started;
+  return set.date + " " + set.started;
+}
 
 bool looksBinary(std::string_view bytes) {
   std::size_t control = 0;

@@ -38,6 +38,7 @@ struct ScaleInterval {
 struct SetRecord {
   Program program = Program::ruvm;
   std::string started;       ///< Time of the start line.
+  std::string date;          ///< Its date, year-month-day, where the block gives one.
   std::string type;          ///< RUVM: "A" or "B".
   std::string distribution;  ///< The shape note.
   std::string maxSampleSize;
@@ -107,5 +108,9 @@ RuvContents readRuvContents(std::string_view bytes);
 /// Whether the bytes look like something other than text (a NUL byte, or
 /// many control bytes).
 bool looksBinary(std::string_view bytes);
+
+/// When the set started: its date and the time of its start line
+/// ("2026-12-24 14:25:36"), or the time alone where the file gives no date.
+std::string startedText(const SetRecord& set);
 
 }  // namespace ruvdat

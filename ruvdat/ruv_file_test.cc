@@ -291,6 +291,51 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
   }
 }
 
+TEST(ReadDate, StartedIsTheBlocksDateWithTheStartsTime) {
+  console::testing::TempDir dir;
+  const std::string written =
+      testing::writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n10\n1\n5\n.05\n.05\n20\n1\n"}}, dir.path(), true);
+  const std::regex dateLine("  Date of the set: ([0-9-]{10})\r\n");
+  std::smatch date;
+  ASSERT_TRUE(std::regex_search(written, date, dateLine));
+  const RuvContents own = readRuvContents(written);
+  ASSERT_EQ(own.sets.size(), 1u);
+  EXPECT_EQ(own.sets[0].date, date[1].str());
+  EXPECT_EQ(startedText(own.sets[0]), date[1].str() + " " + own.sets[0].started);
+
+  // The block specified at 23:59:58 on the last day of a year, started
+  // after midnight; the date of a block without a date line, or with a
+  // date that is none.
+  std::string midnight;
+  int times = 0;
+  const std::regex time("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+  std::size_t from = 0;
+  for (std::sregex_iterator at(written.begin(), written.end(), time), end; at != end; ++at) {
+    midnight += written.substr(from, static_cast<std::size_t>(at->position()) - from);
+    midnight += times++ == 0 ? "23:59:58" : "00:00:03";
+    from = static_cast<std::size_t>(at->position() + at->length());
+  }
+  midnight += written.substr(from);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string started;
+  } cases[] = {
+      {"past midnight at the year's end", std::regex_replace(midnight, dateLine, "  Date of the set: 2026-12-31\r\n"),
+       "2027-01-01 00:00:03"},
+      {"in one day", std::regex_replace(written, dateLine, "  Date of the set: 2024-02-29\r\n"),
+       "2024-02-29 " + own.sets[0].started},
+      {"without a date line", std::regex_replace(written, dateLine, ""), own.sets[0].started},
+      {"a day no calendar has", std::regex_replace(written, dateLine, "  Date of the set: 2026-02-30\r\n"),
+       own.sets[0].started},
+  };
+  for (const Case& c : cases) {
+    const RuvContents r = readRuvContents(c.bytes);
+    ASSERT_EQ(r.sets.size(), 1u) << c.what;
+    EXPECT_EQ(startedText(r.sets[0]), c.started) << c.what;
+  }
+}
+
 TEST(ReadNothing, FilesWithoutACompleteSet) {
   const std::string& file = sharedFile();
   // The halted set's block alone: its start line and the end line.

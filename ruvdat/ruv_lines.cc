@@ -68,6 +68,7 @@ const std::vector<LineKind>& kinds() {
       {L::noTransformation, P::ruvm, {text(ruvm::kNoTransformation)}},
       {L::logTransformation, P::ruvm, {text(ruvm::kLogTransformation)}},
       {L::seed, {}, {text(engine::kSeedText), kRest}},
+      {L::date, {}, {text(engine::kDateText), kRest}},
       {L::binomial, P::ruvb, {text(ruvb::kBinomialLine)}},
       {L::populationA, P::ruvb, {text(ruvb::kPopulationAText), kNumber, kNumber}},
       {L::populationB, P::ruvb, {text(ruvb::kPopulationBText), kNumber, kNumber}},

@@ -35,6 +35,7 @@ enum class LineId {
   noTransformation,
   logTransformation,
   seed,            ///< rest: the seed's digits.
+  date,            ///< rest: the set's date, year-month-day.
   binomial,        ///< RUVB: the populations' note.
   populationA,     ///< RUVB: average and deviation of population A,
   populationB,     ///< and of B.

@@ -156,7 +156,7 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
     const SetFigures figures = setFigures(s);
     const std::string fields[] = {std::to_string(i + 1),
                                   std::string(programName(s.program)),
-                                  s.started,
+                                  startedText(s),
                                   s.type,
                                   note,
                                   s.maxSampleSize,

@@ -178,6 +178,7 @@ const std::string kWholeSetFile =
   Shift specified: 1.5 
   # No transformation of data.
   Seed of the random numbers: 227781351331448
+  Date of the set: 2026-12-22
  
   XXX Start of run (and set): 14:25:36
   XXX End of set at:14:25:36  Performance Index of set:   0.5
@@ -264,7 +265,8 @@ TEST(Specification, StartCodeZeroEndsAfterTheSpecification) {
   // Start code 0 ends the program: the specification block, then the end line.
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_TRUE(file.ends_with(
-      "  # No transformation of data.\n  Seed of the random numbers: 227781351331448\n \n"
+      "  # No transformation of data.\n  Seed of the random numbers: 227781351331448\n"
+      "  Date of the set: 2026-12-22\n \n"
       "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(count(file, "Start of run"), 0);

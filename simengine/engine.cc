@@ -18,6 +18,12 @@
 namespace simengine {
 namespace {
 
+/// A date of the console, mm-dd-yyyy, as year-month-day.
+std::string isoDate(const std::string& monthDayYear) {
+  if (monthDayYear.size() != 10) return monthDayYear;
+  return monthDayYear.substr(6, 4) + "-" + monthDayYear.substr(0, 2) + "-" + monthDayYear.substr(3, 2);
+}
+
 /// The automatic options: which parameter to raise, and by how much.
 void askAutoOptions(SimulatorRun& run) {
   EngineState& e = run.engine;
@@ -186,6 +192,9 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(seedLine);
   simulator.specificationFile(run);
   lines.file(seedLine);
+  // The file also gives the date, which the times of day of the set's lines
+  // leave out.
+  lines.file(std::string(ruv_dat::kDateText) + isoDate(con.dateText()));
   if (storable) {
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
                            e.estimatedHours});

@@ -54,6 +54,7 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   EXPECT_NE(file.find("  *** FAKE - Specifying a set at: 14:25:36\n \n"
                       "  fake specification, file: 10  .25 \n"
                       "  Seed of the random numbers: 227781351331448\n"
+                      "  Date of the set: 2026-12-22\n"
                       " \n  XXX Fake start: 14:25:36\n"),
             std::string::npos)
       << file;

@@ -6,6 +6,7 @@
 // rendering, print zones) by console::LineWriter, whose rule also says where
 // a number or a zone that does not fit begins a new line in the file.
 
+#include <cstddef>
 #include <string_view>
 
 namespace simengine::ruv_dat {
@@ -13,8 +14,12 @@ namespace simengine::ruv_dat {
 /// The rule above a set's specification block.
 inline constexpr std::string_view kRuleLine =
     "  #####################################################################";
-/// The last line of a set's specification block, before the seed's digits.
+/// The line of a set's specification block with the seed, before its digits.
 inline constexpr std::string_view kSeedText = "  Seed of the random numbers: ";
+/// The file's last line of a set's specification block, after the seed
+/// line: the date of the set, year-month-day (kDateLength characters).
+inline constexpr std::string_view kDateText = "  Date of the set: ";
+inline constexpr std::size_t kDateLength = 10;
 
 /// Specification lines both simulators write, each followed by its numbers.
 inline constexpr std::string_view kMaxSampleText = "  Maximum sample (steps) specified: ";
