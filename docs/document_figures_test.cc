@@ -511,3 +511,32 @@ TEST(StudySizeFigures, DesignLinesPastEightyColumns) {
 }
 
 }  // namespace
+
+// Normal theory beside the worked scans of ruvdat find.
+TEST(SimulationFigures, NormalTheoryBesideTheScansOfRuvdatFind) {
+  const std::string text = documentText("DOKRUV1.DOC");
+  const double p = pocockP(5, 0.025);
+  EXPECT_NE(text.find("at a one-sided level of 2.5 per cent as " + fixed(p, 6).substr(1) + " (section 14"),
+            std::string::npos)
+      << fixed(p, 6);
+  // The scan of sizes runs at the P as typed, with the shift .9 over the
+  // deviation of the values drawn.
+  const double typed = 0.007907;
+  const simengine::IntervalDistribution d = exampleDistribution(2);
+  const double drawn = std::sqrt(double{d.sd} * d.sd + 1.0 / 12);
+  auto power = [&](double n) {
+    std::vector<double> looks;
+    for (int k = 1; k <= 5; ++k) looks.push_back(n * k / 5);
+    return ruvdat::groupSequentialPower(looks, std::vector<double>(5, typed), 0.9 / drawn);
+  };
+  const double n = solve(power, 0.8, 10, 200);
+  const double c = ruvdat::upperNormalPoint(typed);
+  const std::string said = "(.9 over " + fixed(drawn, 3) +
+                           ", the standard deviation of example 2 with the spread within its intervals), "
+                           "reaches 80 per cent at " +
+                           fixed(n, 1) + " per group; the t-test estimates the variance and needs about a "
+                           "quarter of the critical z squared more per group (" +
+                           fixed(c, 3) + " squared over 4: " + fixed(c * c / 4, 2) + "), " +
+                           fixed(n + c * c / 4, 1) + " in all";
+  EXPECT_NE(text.find(said), std::string::npos) << said;
+}

@@ -309,6 +309,28 @@ int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
   return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);
 }
 
+/// A sentence on lines of at most `width` columns, broken at blanks, for
+/// an 80-column terminal.
+std::string wrappedLines(const std::string& sentence, std::size_t width) {
+  std::string out;
+  std::string line;
+  std::size_t at = 0;
+  const std::string text = sentence.ends_with('\n') ? sentence.substr(0, sentence.size() - 1) : sentence;
+  while (at <= text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    // A per cent sign stays with its number.
+    if (!line.empty() && word != "%" && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
 /// The answer of `find`, or the line that says why there is none.
 int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
   const auto answer = findInRun(sets, *o.find);
@@ -317,7 +339,7 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
     return 1;
   }
   const FindAnswer& found = std::get<FindAnswer>(answer);
-  out << (o.csv ? found.csv : found.line);
+  out << (o.csv ? found.csv : wrappedLines(found.line, 79));
   return 0;
 }
 

@@ -53,8 +53,17 @@ TEST(FindCommand, LevelOfAScanOfNominalPsHoldsNormalTheorysP) {
                       true);
   const auto line = runRuvdat({"find", "--level", "2.5"}, dir.path());
   ASSERT_EQ(line.status, 0) << line.err;
-  EXPECT_TRUE(line.out.starts_with("The nominal P for an overall level of 2.5 % is ")) << line.out;
-  EXPECT_TRUE(line.out.ends_with(
+  // One sentence, on lines that an 80-column terminal shows whole.
+  std::string sentence = line.out;
+  std::size_t lines = 0;
+  for (std::size_t at = 0, end; (end = sentence.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_LE(end - at, 79u) << line.out;
+    ++lines;
+    if (end + 1 < sentence.size()) sentence[end] = ' ';
+  }
+  EXPECT_EQ(lines, 3u) << line.out;
+  EXPECT_TRUE(sentence.starts_with("The nominal P for an overall level of 2.5 % is ")) << line.out;
+  EXPECT_TRUE(sentence.ends_with(
       "from a monotone fit to 12 sets of 20000 experiments with nominal P 9.999984E-04 to .012.\n"))
       << line.out;
   const auto csv = runRuvdat({"find", "--level=2.5", "--csv"}, dir.path());

@@ -8,6 +8,7 @@
 #include "console/code_page.h"
 #include "console/number_format.h"
 #include "ruvm/examples.h"
+#include "simengine/detail_ranges.h"
 
 namespace ruvdat {
 namespace {
@@ -159,7 +160,9 @@ std::variant<std::string, std::monostate> distributionAnswers(const ReplaySet& s
 /// Whether the details are answers that the dialogue takes as they are.
 std::optional<std::string> untypable(const ReplaySet& set) {
   auto p = [](float value) { return value != 0 && !(value > kLargestP); };
-  if (!(set.maxSampleSize >= 1 && set.maxSampleSize <= 500)) return "its maximum sample size";
+  if (!(set.maxSampleSize >= 1 && set.maxSampleSize <= static_cast<float>(simengine::kLargestMaxSampleSize))) {
+    return "its maximum sample size";
+  }
   if (set.interimTests > set.maxSampleSize) return "its number of interim tests";
   if (set.program == Program::ruvm || set.interimTests != 0) {
     if (!p(set.pInterim)) return "its interim nominal P";

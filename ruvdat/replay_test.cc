@@ -11,6 +11,7 @@
 #include "console/testing/memory_files.h"
 #include "console/testing/session.h"
 #include "ruvdat/testing/simulator_files.h"
+#include "simengine/detail_ranges.h"
 
 namespace ruvdat {
 namespace {
@@ -99,7 +100,8 @@ TEST(Replay, SaysWhyASetCannotBeTypedAgain) {
   ReplaySet noSeed = binomialSet();
   noSeed.seed.clear();
   ReplaySet pastLimit = binomialSet();
-  pastLimit.maxSampleSize = 520;  // an automatic run may pass 500
+  // An automatic run may pass the largest size the details take.
+  pastLimit.maxSampleSize = static_cast<float>(simengine::kLargestMaxSampleSize) + 20;
   ReplaySet uneven;
   uneven.intervals = {{1, 2, .5f}, {2, 3.5f, .5f}, {3.5f, 4.5f, 0}};
   uneven.minimum = 1;

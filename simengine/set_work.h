@@ -10,7 +10,8 @@ namespace simengine {
 
 /// What a set prepares once and its experiments then read: the group
 /// tables, the test schedule with the critical value of every test step, and
-/// the running sums of the experiment in progress. Fixed arrays only. Kept
+/// room for the observations of the experiment in progress where both groups
+/// draw from one table in one go. Fixed arrays only. Kept
 /// until the set's report, which shows the same schedule and values.
 struct SetWork {
   GroupRule groups;

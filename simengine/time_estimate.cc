@@ -10,18 +10,22 @@
 namespace simengine {
 namespace {
 
-// What one thread of the machine of index 1 takes, in seconds. Measured on
-// a current server core (which reads an index of about 1 to 1.5 against
-// them), and rounded.
-constexpr double kObservation = 10e-9;          // One observation from a scale.
-constexpr double kZeroOneObservation = 6.5e-9;  // One 0/1 observation.
-constexpr double kLogarithm = 8e-9;             // Its logarithm, on top.
-constexpr double kExperiment = 0.1e-6;          // An experiment's own work.
-constexpr double kBlockMade = 0.45e-6;          // Its progress block, made.
-constexpr double kBlockWritten = 0.15e-6;       // The block handed to the screen.
-// What each worker adds: the workers share the memory and the cores' caches,
-// and the program's own thread takes up their chunks.
+// What one thread of the machine of index 1 takes, in seconds: a little
+// slower than the current server core the suite is developed on, which
+// reads an index of about 1 against them when it is busy with other work
+// and about 2 when it is not.
+constexpr double kObservation = 25e-9;          // One observation from a scale.
+constexpr double kZeroOneObservation = 16e-9;   // One 0/1 observation.
+constexpr double kLogarithm = 20e-9;            // Its logarithm, on top.
+constexpr double kExperiment = 0.4e-6;          // An experiment's own work.
+constexpr double kBlockInline = 0.8e-6;         // Its block, made and written, on one thread.
+constexpr double kBlockMade = 0.5e-6;           // Its block made by a worker,
+constexpr double kBlockTakenUp = 0.5e-6;        // and taken up and written by the program.
+// What the workers add: the first kFullWorkers three quarters of a thread
+// each, the further ones less, as they share the memory and the caches.
+constexpr int kFullWorkers = 4;
 constexpr double kWorkerShare = 0.75;
+constexpr double kFurtherWorkerShare = 0.45;
 
 }  // namespace
 
@@ -43,15 +47,17 @@ SetLoad setLoad(const SimulatorRun& run) {
 double baselineSeconds(const SetLoad& load) {
   const double observation =
       (load.zeroOne ? kZeroOneObservation : kObservation) + (load.logarithm ? kLogarithm : 0);
-  const double made = load.everyBlock ? kBlockMade : 0;
-  const double written = load.everyBlock ? kBlockWritten : 0;
-  const double experiment = load.observations * observation + kExperiment + made;
-  if (load.threads <= 1) return load.experiments * (experiment + written);
+  const double own = load.observations * observation + kExperiment;
+  if (load.threads <= 1) return load.experiments * (own + (load.everyBlock ? kBlockInline : 0));
   // On workers: their share of the experiments, or the program's own thread
-  // writing every block, whichever takes longer. Workers beyond the cores
-  // add nothing.
-  const double workers = kWorkerShare * std::min(load.threads, std::max(load.cores, 1));
-  return load.experiments * std::max(experiment / workers, written);
+  // taking up and writing every block, whichever takes longer. Workers
+  // beyond the cores add nothing.
+  const int threads = std::min(load.threads, std::max(load.cores, 1));
+  const double workers = kWorkerShare * std::min(threads, kFullWorkers) +
+                         kFurtherWorkerShare * std::max(threads - kFullWorkers, 0);
+  const double made = load.everyBlock ? kBlockMade : 0;
+  const double takenUp = load.everyBlock ? kBlockTakenUp : 0;
+  return load.experiments * std::max((own + made) / workers, takenUp);
 }
 
 }  // namespace simengine
