@@ -220,26 +220,27 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
 /// is no set to give (the line that says why written).
 std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
   std::string bytes;
+  const std::string shown = shownName(o.file);
   if (auto problem = readInputFile(o.file, bytes)) {
     err << "ruvdat: " << *problem << "\n";
     return std::nullopt;
   }
   if (bytes.empty()) {
-    err << "ruvdat: " << o.file << " is empty\n";
+    err << "ruvdat: " << shown << " is empty\n";
     return std::nullopt;
   }
   if (looksBinary(bytes)) {
-    err << "ruvdat: " << o.file << " holds binary data, not the results of RUVM or RUVB\n";
+    err << "ruvdat: " << shown << " holds binary data, not the results of RUVM or RUVB\n";
     return std::nullopt;
   }
   RuvContents contents = readRuvContents(bytes);
-  for (const std::string& w : contents.warnings) err << "ruvdat: " << o.file << ": " << w << "\n";
+  for (const std::string& w : contents.warnings) err << "ruvdat: " << shown << ": " << w << "\n";
   if (contents.sets.empty()) {
-    err << "ruvdat: " << o.file << " holds no complete set of simulations\n";
+    err << "ruvdat: " << shown << " holds no complete set of simulations\n";
     return std::nullopt;
   }
   if (o.set && *o.set > contents.sets.size()) {
-    err << "ruvdat: " << o.file << " holds " << contents.sets.size()
+    err << "ruvdat: " << shown << " holds " << contents.sets.size()
         << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *o.set << "\n";
     return std::nullopt;
   }
@@ -303,7 +304,7 @@ int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostre
 int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
          Plotter& plotter) {
   if (o.set && sets[*o.set - 1].steps.empty()) {
-    err << "ruvdat: set " << *o.set << " of " << o.file << " made no test: there is nothing to draw\n";
+    err << "ruvdat: set " << *o.set << " of " << shownName(o.file) << " made no test: there is nothing to draw\n";
     return 1;
   }
   return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);

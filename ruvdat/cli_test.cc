@@ -243,6 +243,19 @@ TEST(RuvdatOutput, AFailedWriteIsOneLineAndFailure) {
   }
 }
 
+TEST(RuvdatOutput, ANameInAMessageKeepsItToOneLine) {
+  TempDir dir;
+  dir.writeFile("RUV.DAT", sharedFile());
+  // Names with a line end, a CR, a tab or another control character, as
+  // the file to read and as the picture's file in no such directory.
+  const auto missing = runRuvdat({"sets", "a\nb\r\t\x01\\"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "ruvdat: cannot read a\\nb\\r\\t\\x01\\\\: No such file or directory\n");
+  const auto picture = runRuvdat({"plot", "--out", "no\nsuch/x.svg"}, dir.path());
+  EXPECT_EQ(picture.status, 1);
+  EXPECT_EQ(picture.err, "ruvdat: cannot write no\\nsuch/x.svg: No such file or directory\n");
+}
+
 TEST(RuvdatOutput, InputThatIsNoRegularFileIsRefusedAtOnce) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir.path() + "/RUV.DAT").c_str(), 0600), 0);

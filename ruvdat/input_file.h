@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ruvdat {
 
@@ -16,5 +17,10 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t{1} << 30;
 /// waited on), or larger than `limit` bytes.
 std::optional<std::string> readInputFile(const std::string& path, std::string& bytes,
                                          std::size_t limit = kMaxInputBytes);
+
+/// A file's name as a line on standard error shows it: a control character
+/// (a line end, a CR, a tab) as \n, \r, \t or \xNN, a backslash doubled,
+/// everything else as typed; so a message stays one line.
+std::string shownName(std::string_view name);
 
 }  // namespace ruvdat

@@ -10,10 +10,14 @@
 #include <cstring>
 #include <vector>
 
+#include "ruvdat/input_file.h"
+
 namespace ruvdat {
 namespace {
 
-std::string because(const std::string& name, int error) { return "cannot write " + name + ": " + std::strerror(error); }
+std::string because(const std::string& name, int error) {
+  return "cannot write " + shownName(name) + ": " + std::strerror(error);
+}
 
 /// The directory part of a path ("." for a bare name).
 std::string directoryOf(const std::string& path) {
@@ -79,11 +83,11 @@ std::optional<std::string> writableTarget(const std::string& name, std::string& 
     target = resolved;
   }
   if (S_ISDIR(info.st_mode)) {
-    problem = "cannot write " + name + ": it is a directory";
+    problem = "cannot write " + shownName(name) + ": it is a directory";
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) {
-    problem = "cannot write " + name + ": it is not a regular file";
+    problem = "cannot write " + shownName(name) + ": it is not a regular file";
     return std::nullopt;
   }
   return target;
@@ -108,7 +112,10 @@ std::optional<std::string> replaceFile(const std::string& target,
   if (auto problem = draw(fd)) return fail(*problem);
   const auto bytes = contentsOf(fd);
   if (!bytes) return fail(because(target, errno));
-  if (!whole(*bytes)) return fail("gnuplot left no whole picture (is the disk full?); " + target + " is left as it was");
+  if (!whole(*bytes)) {
+    return fail("gnuplot left no whole picture (is the disk full?); " + shownName(target) +
+                " is left as it was");
+  }
   if (replacing) {
     // Owner and group first: a change of owner may clear the mode's special bits.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);

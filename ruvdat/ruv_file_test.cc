@@ -193,21 +193,23 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
   auto ruvb = [](const char* pb) {
     return std::string("1\n1\n.2\n") + pb + "\nY\n20\n1\n10\n.05\n.05\n100\n1\n";
   };
-  const auto x = parts("ruvm", ruvm(".5"));
-  // Two like runs started in the same second: y's clock lines read as x's,
-  // so that no time can tell their reports apart, however long each run took.
-  const auto y = [&x](std::vector<std::string> blocks) {
+  // Runs started in the same second: the later run's clock lines read as
+  // the earlier one's, so that no time can tell their reports apart, however
+  // long each run took and whichever second each began in.
+  const auto sameClock = [](const std::vector<std::string>& as, std::vector<std::string> blocks) {
     const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
-    for (std::size_t i = 0; i < blocks.size() && i < x.size(); ++i) {
+    for (std::size_t i = 0; i < blocks.size() && i < as.size(); ++i) {
       std::smatch first;
-      if (std::regex_search(x[i], first, clock))
+      if (std::regex_search(as[i], first, clock))
         blocks[i] = std::regex_replace(blocks[i], clock, first.str());
     }
     return blocks;
-  }(parts("ruvm", ruvm(".5")));
+  };
+  const auto x = parts("ruvm", ruvm(".5"));
+  const auto y = sameClock(x, parts("ruvm", ruvm(".5")));
   const auto z = parts("ruvm", ruvm(".7"));
   const auto b4 = parts("ruvb", ruvb(".4"));
-  const auto b5 = parts("ruvb", ruvb(".5"));
+  const auto b5 = sameClock(b4, parts("ruvb", ruvb(".5")));
   for (const auto* p : {&x, &y, &z, &b4, &b5}) ASSERT_EQ(p->size(), 2u);
   auto seedOf = [](const std::vector<std::string>& set) {
     const RuvContents alone = readRuvContents(set[0] + set[1]);

@@ -25,7 +25,7 @@ constexpr double kBlockTakenUp = 0.5e-6;        // and taken up and written by t
 // each, the further ones less, as they share the memory and the caches.
 constexpr int kFullWorkers = 4;
 constexpr double kWorkerShare = 0.75;
-constexpr double kFurtherWorkerShare = 0.45;
+constexpr double kFurtherWorkerShare = 0.3;
 
 }  // namespace
 

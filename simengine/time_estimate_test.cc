@@ -31,10 +31,10 @@ TEST(BaselineSeconds, PerObservationAndPerExperimentSharedAmongTheThreads) {
   SetLoad logarithm = load(1e6, 200, 1, false);
   logarithm.logarithm = true;
   EXPECT_NEAR(baselineSeconds(logarithm), 9.4, 1e-9);
-  // Four workers do three threads' work, each further one 0.45 of a
+  // Four workers do three threads' work, each further one 0.3 of a
   // thread; more workers than the 8 cores add nothing.
   EXPECT_NEAR(baselineSeconds(load(1e6, 200, 4, false)), 5.4 / 3, 1e-9);
-  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 16, false)), 5.4 / 4.8, 1e-9);
+  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 16, false)), 5.4 / 4.2, 1e-9);
   // Into a file a worker also makes the block (0.5 us).
   EXPECT_NEAR(baselineSeconds(load(1e6, 200, 4, true)), 5.9 / 3, 1e-9);
   // Small experiments on many workers: the program's own thread taking up
