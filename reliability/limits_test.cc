@@ -68,6 +68,11 @@ TEST(Limits, AThreadTheSystemRefusesMeansFewerWorkers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker reserves terabytes of shadow memory at start:
+    // no program of such a build starts under a limit on the address space.
+    if (c.options.addressSpaceLimit != 0) continue;
+#endif
     TempDir dir;
     if (c.options.permissionsBind && !permissionsCanBind("ruvm", dir.path())) continue;
     const Outcome outcome = runRuvm(dir, c.experiments, c.options);

@@ -249,7 +249,13 @@ TEST(SideBySide, ARunWhoseScreenBlocksKeepsNoNeighbourWaiting) {
   const Outcome neighbour = run(ruvb.name, automatic(ruvb), dir.path());
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(neighbour.status, 0) << neighbour.output;
-  EXPECT_LT(took, std::chrono::seconds(4));  // alone: well under a second
+#if !defined(__SANITIZE_THREAD__)
+  // Alone it takes well under a second (under the thread checker many
+  // times as long, and the time says nothing there).
+  EXPECT_LT(took, std::chrono::seconds(4));
+#else
+  (void)took;
+#endif
   // The neighbour's blocks, whole, behind what the blocked run wrote.
   TempDir alone;
   ASSERT_EQ(run(ruvb.name, automatic(ruvb), alone.path()).status, 0);

@@ -151,7 +151,7 @@ const std::string kInformation02_04 =
 
 const std::string kDetailsHead =
     lines({" ", "  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
-const std::string kMaxLine = "  ### Below: Maximum sample size MUST be <= 500.- !\n";
+const std::string kMaxLine = "  ### Below: Maximum sample size MUST be <= 10000.- !\n";
 const std::string kMaxPrompt = "  ? ENTER maximum sample size >";
 const std::string kInterimLines =
     lines({"  ### Below, enter NUMBER OF INTERIM TESTS...",
@@ -285,26 +285,26 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
 }
 
 TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
-  // 501, 1 (no degree of freedom) and 20.5 (never reached by a step) repeat
+  // 10001, 1 (no degree of freedom) and 20.5 (never reached by a step) repeat
   // the maximum's line; a negative or fractional number of interim tests
   // asks again with the prompt alone; 0.11 and a negative P as interim P
   // repeat the P line, as final P the prompt alone; a negative or
   // fractional number of experiments asks again with the prompt alone.
   const DetailsOutcome d = runDetails(
-      "501\n1\n20.5\n500\n-1\n2.5\n3\n0.11\n-0.05\n0.1\n0.11\n-0.05\n0.05\n-5\n2.5\n10\n");
+      "10001\n1\n20.5\n10000\n-1\n2.5\n3\n0.11\n-0.05\n0.1\n0.11\n-0.05\n0.05\n-5\n2.5\n10\n");
   ASSERT_TRUE(d.completed);
-  EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "501") + kMaxLine +
+  EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "10001") + kMaxLine +
                           ask(kMaxPrompt, "1") + kMaxLine + ask(kMaxPrompt, "20.5") + kMaxLine +
-                          ask(kMaxPrompt, "500") + kInterimLines + ask(kInterimPrompt, "-1") +
+                          ask(kMaxPrompt, "10000") + kInterimLines + ask(kInterimPrompt, "-1") +
                           ask(kInterimPrompt, "2.5") + ask(kInterimPrompt, "3") + kPLine +
                           ask(kInterimPPrompt, "0.11") + kPLine + ask(kInterimPPrompt, "-0.05") +
                           kPLine + ask(kInterimPPrompt, "0.1") + ask(kFinalPPrompt, "0.11") +
                           ask(kFinalPPrompt, "-0.05") + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "-5") + ask(kExperimentsPrompt, "2.5") +
                           ask(kExperimentsPrompt, "10"));
-  EXPECT_EQ(d.spec.maxSampleSize, 500);
+  EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
-  EXPECT_EQ(d.spec.interimStep, 125);
+  EXPECT_EQ(d.spec.interimStep, 2500);
   EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
   EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
   EXPECT_EQ(d.spec.experiments, 10);
@@ -508,13 +508,13 @@ float numberAfter(const std::string& text, const std::string& label) {
 }
 
 TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
-  // 100 observations of 0/1 data at 16 ns, 1.2 us the experiment and its
-  // block: 2.8 us each at index 1, 5600 s.
+  // 100 observations of 0/1 data at 9 ns, 1.2 us the experiment and its
+  // block: 2.1 us each at index 1, 4200 s.
   Session session(toSet("0.2", "0.4", "50\n0\n.05\n2000000000\n0\n"));
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   const std::string& screen = session.screen();
-  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.56\n";
-  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  93.33\n";
+  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.17\n";
+  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  70.00\n";
   EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours +
                                    minutes + " \n" + kStartQuestion + ask(kStartPrompt, "0") +
                                    kEndScreen))
@@ -528,8 +528,8 @@ TEST(RuvbSets, TheIndexOfTheDataFileSetsTheEstimate) {
   session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   EXPECT_TRUE(contains(session.screen(),
-                       "  »»» Est'd HOURS needed to run specified set:   0.62\n"
-                       "  »»» Est'd MINUTES needed to run specified set:  37.33\n"));
+                       "  »»» Est'd HOURS needed to run specified set:   0.47\n"
+                       "  »»» Est'd MINUTES needed to run specified set:  28.00\n"));
 }
 
 TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {
@@ -831,9 +831,9 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
   run("ruvm", ruvmStart + "20\n0\n.05\n.05\n20\n1\n");
   const float byRuvm = index();
   // RUVB estimates a large set from RUVM's index: 1e8 experiments of 1000
-  // observations of 0/1 data on one thread, 17.2 us each at index 1.
+  // observations of 0/1 data on one thread, 10.2 us each at index 1.
   const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n100000000\n0\n"));
-  EXPECT_NEAR(estimatedMinutes(ruvb), 1720.0 / 60 / byRuvm, 0.006);
+  EXPECT_NEAR(estimatedMinutes(ruvb), 1020.0 / 60 / byRuvm, 0.006);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvm) + "\r\n 1 \r\n");
 
   run("ruvb", toSet("0.2", "0.4", "20\n0\n.05\n20\n1\n"));

@@ -142,6 +142,9 @@ rlim_t mappedBytes() {
 // the chunks are done in order by those started, or by none, and nothing
 // ends the program. Run in a child, whose limit binds it alone.
 TEST(OrderedChunks, ThreadsTheSystemRefusesAreLeftOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address checker needs more address space than the limit leaves";
+#endif
   for (const rlim_t room : {rlim_t{64} << 20, rlim_t{0}}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

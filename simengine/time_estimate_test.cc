@@ -24,10 +24,10 @@ TEST(BaselineSeconds, PerObservationAndPerExperimentSharedAmongTheThreads) {
   EXPECT_NEAR(baselineSeconds(load(1e6, 200, 1, true)), 6.2, 1e-9);
   // On a terminal the few blocks drawn cost nothing worth counting.
   EXPECT_NEAR(baselineSeconds(load(1e6, 200, 1, false)), 5.4, 1e-9);
-  // 0/1 data take 16 ns an observation; a logarithm adds 20 ns.
+  // 0/1 data take 9 ns an observation; a logarithm adds 20 ns.
   SetLoad zeroOne = load(1e6, 200, 1, false);
   zeroOne.zeroOne = true;
-  EXPECT_NEAR(baselineSeconds(zeroOne), 3.6, 1e-9);
+  EXPECT_NEAR(baselineSeconds(zeroOne), 2.2, 1e-9);
   SetLoad logarithm = load(1e6, 200, 1, false);
   logarithm.logarithm = true;
   EXPECT_NEAR(baselineSeconds(logarithm), 9.4, 1e-9);
@@ -38,8 +38,10 @@ TEST(BaselineSeconds, PerObservationAndPerExperimentSharedAmongTheThreads) {
   // Into a file a worker also makes the block (0.5 us).
   EXPECT_NEAR(baselineSeconds(load(1e6, 200, 4, true)), 5.9 / 3, 1e-9);
   // Small experiments on many workers: the program's own thread taking up
-  // and writing every block (0.5 us) is what takes longest.
-  EXPECT_NEAR(baselineSeconds(load(1e6, 2, 8, true)), 0.5, 1e-9);
+  // every outcome (0.3 us) and writing every block (0.5 us) is what takes
+  // longest.
+  EXPECT_NEAR(baselineSeconds(load(1e6, 2, 8, true)), 0.8, 1e-9);
+  EXPECT_NEAR(baselineSeconds(load(1e6, 2, 8, false)), 0.3, 1e-9);
 }
 
 }  // namespace
