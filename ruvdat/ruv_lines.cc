@@ -170,7 +170,8 @@ std::optional<std::string> numberAt(std::string_view line, std::size_t& pos) {
     }
   }
   pos = end == line.size() ? end : end + 1;
-  return (line[start - 1] == '-' ? "-" : "") + std::string(digits);
+  std::string number(line[start - 1] == '-' ? "-" : "");
+  return number.append(digits);
 }
 
 /// Whether the line kind stands at `offset`, in one physical line or in
