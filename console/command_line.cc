@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "console/answer_parser.h"
+
 // SUITE_VERSION and SUITE_PACKAGE_NAME come from the build.
 
 namespace console {
@@ -51,6 +53,25 @@ CommandLine refuse(std::string complaint) {
   return line;
 }
 
+/// The P's of --nominal-p: numbers as an answer gives them, separated by
+/// commas, each above 0 and at most 0.1; none when one is not.
+std::optional<std::vector<float>> nominalPs(std::string_view text) {
+  std::vector<float> ps;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const NumberAnswer answer = parseNumberAnswer(item);
+    const bool blank = item.find_first_not_of(" \t") == std::string_view::npos;
+    if (blank || answer.status != NumberAnswer::Status::accepted || !(answer.value > 0) ||
+        !(answer.value <= 0.1f) || ps.size() == static_cast<std::size_t>(kMaxNominalPs)) {
+      return std::nullopt;
+    }
+    ps.push_back(answer.value);
+    if (comma == std::string_view::npos) return ps;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const ProgramIdentity& program,
@@ -70,7 +91,8 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
-    const bool valued = program.simulator && (name == "--seed" || name == "--threads");
+    const bool valued =
+        program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p");
     if (!valued) {
       if (name == "--help" || name == "--version") return refuse(quoted(name) + " takes no value");
       return refuse("unknown option " + quoted(word));
@@ -91,6 +113,13 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
                       quoted(value));
       }
       line.options.seed = *seed;
+    } else if (name == "--nominal-p") {
+      auto ps = nominalPs(value);
+      if (!ps) {
+        return refuse(quoted(name) + " takes 1 to " + std::to_string(kMaxNominalPs) +
+                      " P's above 0 and at most 0.1, separated by commas, not " + quoted(value));
+      }
+      line.options.nominalP = std::move(*ps);
     } else {
       const auto threads = wholeNumber<int>(value);
       if (!threads || *threads < 1 || *threads > kMaxThreads) {
@@ -105,7 +134,7 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 
 std::string usageLine(const ProgramIdentity& program) {
   std::string line = "Usage: " + std::string(program.name);
-  if (program.simulator) line += " [--seed N] [--threads N]";
+  if (program.simulator) line += " [--seed N] [--threads N] [--nominal-p P,...]";
   return line + " [--help] [--version]\n";
 }
 
@@ -125,7 +154,13 @@ std::string helpText(const ProgramIdentity& program) {
         "  --threads N  run the experiments of a set on N worker threads (1 to " +
         std::to_string(kMaxThreads) +
         ");\n"
-        "               without it, on every core the program may use\n";
+        "               without it, on every core the program may use\n"
+        "  --nominal-p P1,...,PK\n"
+        "               a nominal P for each test of a set, the last for the final\n"
+        "               test (K from 1 to " +
+        std::to_string(kMaxNominalPs) +
+        ", each above 0 and at most 0.1): the\n"
+        "               dialogue then asks for K - 1 interim tests and no P\n";
   }
   text +=
       "  --help       print this help and exit\n"

@@ -5,10 +5,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The command line every program of the suite understands: --help and
-// --version, and for the simulators --seed and --threads. With no option a
-// program runs its dialogue as it always has.
+// --version, and for the simulators --seed, --threads and --nominal-p. With
+// no option a program runs its dialogue as it always has.
 
 namespace console {
 
@@ -19,16 +20,23 @@ struct SimulatorOptions {
   /// Worker threads for the experiments of a set; 0: every core the process
   /// may use.
   int threads = 0;
+  /// A nominal P for each test of a set, in order, the last for the final
+  /// test; empty: the dialogue asks one P for the interim tests and one for
+  /// the final test.
+  std::vector<float> nominalP;
 };
 
 /// The most worker threads --threads accepts.
 inline constexpr int kMaxThreads = 1024;
+/// The most tests --nominal-p gives a P for: every schedule of so many tests
+/// fits into the largest maximum sample size.
+inline constexpr int kMaxNominalPs = 100;
 
 /// How a program presents itself on its command line.
 struct ProgramIdentity {
   std::string_view name;     ///< As typed: "ruvm".
   std::string_view purpose;  ///< One sentence for --help.
-  bool simulator = false;    ///< Takes --seed and --threads.
+  bool simulator = false;    ///< Takes --seed, --threads and --nominal-p.
 };
 
 /// What a command line asks of the program.
@@ -45,7 +53,7 @@ struct CommandLine {
 CommandLine parseCommandLine(const ProgramIdentity& program,
                              std::span<const char* const> arguments);
 
-/// "Usage: ruvm [--seed N] [--threads N] [--help] [--version]".
+/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]".
 std::string usageLine(const ProgramIdentity& program);
 /// The usage line, the purpose and every option, for standard output.
 std::string helpText(const ProgramIdentity& program);

@@ -120,6 +120,44 @@ TEST(CommandLine, SeedsAndThreadCountsOutsideTheirRangeOrNotWholeNumbersAreRefus
   }
 }
 
+TEST(CommandLine, NominalPsAreOneForEachTestInOrder) {
+  const struct {
+    const char* shows;
+    std::vector<const char*> arguments;
+    std::vector<float> nominalP;
+  } cases[] = {
+      {"none: the dialogue asks", {}, {}},
+      {"one P: the final test alone", {"--nominal-p", ".025"}, {0.025f}},
+      {"a schedule, exponent forms and blanks as in an answer",
+       {"--nominal-p=5.2E-06, .0007,0.0044 ,1e-2,0.1"},
+       {5.2e-6f, 0.0007f, 0.0044f, 0.01f, 0.1f}},
+      {"the last of a repeated option", {"--nominal-p", ".01,.02", "--nominal-p", ".03"}, {0.03f}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(kSimulator, c.arguments);
+    EXPECT_EQ(line.action, Action::run) << c.shows << ": " << line.complaint;
+    EXPECT_EQ(line.options.nominalP, c.nominalP) << c.shows;
+  }
+  std::string hundred = ".001";
+  for (int i = 1; i < kMaxNominalPs; ++i) hundred += ",.001";
+  EXPECT_EQ(parse(kSimulator, {"--nominal-p", hundred.c_str()}).options.nominalP.size(), 100u);
+
+  const std::string range =
+      "'--nominal-p' takes 1 to 100 P's above 0 and at most 0.1, separated by commas, not ";
+  const std::string tooMany = hundred + ",.001";
+  for (const char* value : {"", ",", ".01,", ",.01", ".01,,.02", "0", ".01,0", "-.01", ".11",
+                            ".1000001", "1e-50x", ".01;.02", "1e99", tooMany.c_str()}) {
+    const CommandLine line = parse(kSimulator, {"--nominal-p", value});
+    EXPECT_EQ(line.action, Action::refuse) << "'" << value << "'";
+    const std::string echo = std::string(value).size() > 40
+                                 ? std::string(value).substr(0, 40) + "..."
+                                 : std::string(value);
+    EXPECT_EQ(line.complaint, range + "'" + echo + "'");
+  }
+  EXPECT_EQ(parse(kSimulator, {"--nominal-p"}).complaint, "'--nominal-p' needs a value");
+  EXPECT_EQ(parse(kCalculator, {"--nominal-p", ".01"}).complaint, "unknown option '--nominal-p'");
+}
+
 // A value pasted by mistake (100 kB) is shown by its first 40 characters
 // and "...", never split inside a character; control characters, which
 // would act on the terminal, are shown as '?'.
@@ -143,7 +181,8 @@ TEST(CommandLine, RefusedWordsAreEchoedCutShortAndHarmless) {
 }
 
 TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
-  EXPECT_EQ(usageLine(kSimulator), "Usage: ruvm [--seed N] [--threads N] [--help] [--version]\n");
+  EXPECT_EQ(usageLine(kSimulator),
+            "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]\n");
   EXPECT_EQ(usageLine(kCalculator), "Usage: zolt [--help] [--version]\n");
   EXPECT_EQ(versionText(kCalculator), "zolt (sequential-planning-suite) 1.0\n");
   EXPECT_EQ(refusalText(kCalculator, "unknown option '--x'"),
@@ -155,6 +194,7 @@ TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
   const std::string calculatorHelp = helpText(kCalculator);
   EXPECT_TRUE(simulatorHelp.starts_with(usageLine(kSimulator) + "Simulates.\n"));
   EXPECT_THAT(simulatorHelp, HasSubstr("  --threads N"));
+  EXPECT_THAT(simulatorHelp, HasSubstr("  --nominal-p P1,...,PK"));
   EXPECT_THAT(calculatorHelp, Not(HasSubstr("--seed")));
   EXPECT_THAT(calculatorHelp, HasSubstr("  --version"));
   for (const std::string& text : {simulatorHelp, calculatorHelp}) {

@@ -46,7 +46,7 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   bool directoryEmpty() const { return std::filesystem::is_empty(dir_.path()); }
   std::string usage() const {
     return std::string("Usage: ") + GetParam().name +
-           (GetParam().simulator ? " [--seed N] [--threads N]" : "") + " [--help] [--version]\n";
+           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...]" : "") + " [--help] [--version]\n";
   }
 
   TempDir dir_;

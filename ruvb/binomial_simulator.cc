@@ -25,7 +25,7 @@ constexpr simengine::SimulatorRules kRules{
     .haltPowerText = "      Overall Power estimate (Per cent):",
     .blankAfterMinutes = false,
     .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
-    .sampleSizeLimit = 500,
+    .sampleSizeLimit = simengine::kLargestMaxSampleSize,
     .autoScreenLine = ruv_dat::kAutoLine,
     .autoFileLine = ruv_dat::kAutoLine,
     .requireMeasurableDifference = true,
@@ -92,8 +92,12 @@ void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
   lines.screen(" ");
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
-  lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-               spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
+  } else {
+    lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+                 spec.criticalPFinal);
+  }
   lines.screen("  Number of simulations specified in set:", spec.experiments);
 }
 
@@ -111,8 +115,12 @@ void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
     standardizedShiftLine(lines, ruv_dat::kStandardizedBText, b.standardizedShiftB, b.populationB);
     lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
     lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
-    lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
-               spec.criticalPFinal);
+    if (spec.schedule.given()) {
+      simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
+    } else {
+      lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
+                 spec.criticalPFinal);
+    }
     lines.file(ruv_dat::kExperimentsText, spec.experiments);
   }
   lines.file(" ");

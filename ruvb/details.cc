@@ -1,5 +1,7 @@
 #include "ruvb/details.h"
 
+#include <algorithm>
+
 #include "console/rounding.h"
 #include "ruvb/screens.h"
 #include "simengine/ask_until_valid.h"
@@ -12,29 +14,69 @@ using simengine::isMaxSampleSize;
 using simengine::isNominalP;
 using simengine::isWholeCount;
 
+namespace {
+
+/// The nominal P of the interim tests (when there are any) and of the final
+/// test.
+void askNominalPs(BinomialRun& run) {
+  console::Console& con = run.console;
+  simengine::SimulationSpec& spec = run.spec;
+  // A negative P has no critical value: it is refused like one above 0.1.
+  for (;;) {
+    con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
+    if (spec.interimTests == 0) break;
+    const float P = con.askNumber("  ? Nominal P of each INTERIM test(s) >");
+    if (P == 0) simengine::endScreen(run);
+    if (isNominalP(P)) {
+      spec.criticalPInterim = P;
+      break;
+    }
+  }
+  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >", isNominalP);
+}
+
+}  // namespace
+
 void testDetails(BinomialRun& run) {
   console::Console& con = run.console;
   simengine::SimulationSpec& spec = run.spec;
+  // With a nominal P for each test the P's are not asked, and the tests are
+  // those of the schedule.
+  spec.schedule = simengine::scheduleOf(run.options.nominalP);
+  const simengine::NominalSchedule& schedule = spec.schedule;
+  const float smallest = schedule.given() ? simengine::smallestSizeForTests(
+                                                schedule.tests, simengine::kLargestMaxSampleSize)
+                                          : 2;
 
   float maxSampleSize = 0;
   float interimTests = 0;
   for (;;) {
     printLines(con, {" ", "  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
-    // Above 500, not whole, or 1 (no degree of freedom for the t-test): the
-    // line and the question again.
-    do {
-      con.printLine("  ### Below: Maximum sample size MUST be <= 500.- !");
+    // Above 10000, not whole, or 1 (no degree of freedom for the t-test): the
+    // line and the question again; too small for the schedule's tests, with
+    // the line that says so.
+    for (;;) {
+      con.printLine("  ### Below: Maximum sample size MUST be <= 10000.- !");
       maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
       if (maxSampleSize < 1) simengine::endScreen(run);
-    } while (!isMaxSampleSize(maxSampleSize));
+      if (!isMaxSampleSize(maxSampleSize)) continue;
+      if (maxSampleSize >= smallest) break;
+      simengine::writeSizeRule(con, schedule.tests, smallest);
+    }
     printLines(con, {"  ### Below, enter NUMBER OF INTERIM TESTS...",
                      "  If number of interim tests is set = maximum sample size,",
                      "  a 'clean' (not group/R.S.T) sequential experiment is simulated!"});
     // A negative or fractional number of tests has no schedule: the prompt
-    // again.
-    do {
+    // again; with a nominal P for each test, any number but one less than
+    // the tests with the line that says so.
+    for (;;) {
       interimTests = con.askNumber("  ? ENTER number >");
-    } while (interimTests <= maxSampleSize && !isWholeCount(interimTests));
+      if (schedule.given() && interimTests != static_cast<float>(schedule.tests - 1)) {
+        simengine::writeInterimTestsRule(con, schedule.tests);
+        continue;
+      }
+      if (interimTests > maxSampleSize || isWholeCount(interimTests)) break;
+    }
     if (interimTests <= maxSampleSize) break;
   }
   spec.maxSampleSize = maxSampleSize;
@@ -45,28 +87,26 @@ void testDetails(BinomialRun& run) {
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
     for (;;) {
-      // The interim test must fall on a step of the experiment.
+      // The interim test must fall on a step of the experiment, and with a
+      // schedule before the final test (never at step 1).
       const float step =
           console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
-      if (step >= 1 && step <= maxSampleSize) {
+      const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
+      if (step >= 1 && step <= maxSampleSize && (!schedule.given() || beforeFinal)) {
         spec.interimStep = step;
         break;
       }
     }
   }
 
-  // A negative P has no critical value: it is refused like one above 0.1.
-  for (;;) {
-    con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
-    if (interimTests == 0) break;
-    const float P = con.askNumber("  ? Nominal P of each INTERIM test(s) >");
-    if (P == 0) simengine::endScreen(run);
-    if (isNominalP(P)) {
-      spec.criticalPInterim = P;
-      break;
-    }
+  if (schedule.given()) {
+    // The set's two P's stand for the first and the final test of the
+    // schedule.
+    spec.criticalPInterim = schedule.p[0];
+    spec.criticalPFinal = schedule.final();
+  } else {
+    askNominalPs(run);
   }
-  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >", isNominalP);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = simengine::askUntilValid(
       run, "  ? Number of experiments to be simulated in set >", isWholeCount);

@@ -151,7 +151,7 @@ const std::string kInformation02_04 =
 
 const std::string kDetailsHead =
     lines({" ", "  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
-const std::string kMaxLine = "  ### Below: Maximum sample size MUST be <= 500.- !\n";
+const std::string kMaxLine = "  ### Below: Maximum sample size MUST be <= 10000.- !\n";
 const std::string kMaxPrompt = "  ? ENTER maximum sample size >";
 const std::string kInterimLines =
     lines({"  ### Below, enter NUMBER OF INTERIM TESTS...",
@@ -285,26 +285,26 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
 }
 
 TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
-  // 501, 1 (no degree of freedom) and 20.5 (never reached by a step) repeat
+  // 10001, 1 (no degree of freedom) and 20.5 (never reached by a step) repeat
   // the maximum's line; a negative or fractional number of interim tests
   // asks again with the prompt alone; 0.11 and a negative P as interim P
   // repeat the P line, as final P the prompt alone; a negative or
   // fractional number of experiments asks again with the prompt alone.
   const DetailsOutcome d = runDetails(
-      "501\n1\n20.5\n500\n-1\n2.5\n3\n0.11\n-0.05\n0.1\n0.11\n-0.05\n0.05\n-5\n2.5\n10\n");
+      "10001\n1\n20.5\n10000\n-1\n2.5\n3\n0.11\n-0.05\n0.1\n0.11\n-0.05\n0.05\n-5\n2.5\n10\n");
   ASSERT_TRUE(d.completed);
-  EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "501") + kMaxLine +
+  EXPECT_EQ(d.screen, kDetailsHead + kMaxLine + ask(kMaxPrompt, "10001") + kMaxLine +
                           ask(kMaxPrompt, "1") + kMaxLine + ask(kMaxPrompt, "20.5") + kMaxLine +
-                          ask(kMaxPrompt, "500") + kInterimLines + ask(kInterimPrompt, "-1") +
+                          ask(kMaxPrompt, "10000") + kInterimLines + ask(kInterimPrompt, "-1") +
                           ask(kInterimPrompt, "2.5") + ask(kInterimPrompt, "3") + kPLine +
                           ask(kInterimPPrompt, "0.11") + kPLine + ask(kInterimPPrompt, "-0.05") +
                           kPLine + ask(kInterimPPrompt, "0.1") + ask(kFinalPPrompt, "0.11") +
                           ask(kFinalPPrompt, "-0.05") + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "-5") + ask(kExperimentsPrompt, "2.5") +
                           ask(kExperimentsPrompt, "10"));
-  EXPECT_EQ(d.spec.maxSampleSize, 500);
+  EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
-  EXPECT_EQ(d.spec.interimStep, 125);
+  EXPECT_EQ(d.spec.interimStep, 2500);
   EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
   EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
   EXPECT_EQ(d.spec.experiments, 10);

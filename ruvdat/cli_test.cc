@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -283,6 +285,36 @@ TEST(RuvdatPlot, GnuplotWritesANameOfItsOwnThatRuvdatRenames) {
   }
   EXPECT_TRUE(dir.file("PWNED").empty());
   EXPECT_NE(::access((dir.path() + "/PWNED").c_str(), F_OK), 0);
+}
+
+// A real full disk under the picture: a file system of three pages, the
+// old picture in one of them, where gnuplot's picture does not fit.
+TEST(RuvdatPlot, OnAFullDiskTheOldPictureStays) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  TempDir dir;
+  dir.writeFile("RUV.DAT", automaticRunFile());
+  const auto roomy = runRuvdat({"plot", "--out", "whole.svg"}, dir.path());
+  ASSERT_EQ(roomy.status, 0) << roomy.err;
+  ASSERT_GT(dir.file("whole.svg").size(), 12u * 1024) << "the picture would fit";
+  const std::string small = dir.path() + "/small";
+  ASSERT_EQ(::mkdir(small.c_str(), 0700), 0);
+  if (::mount("ruvdat-test", small.c_str(), "tmpfs", 0, "size=12k") != 0) {
+    GTEST_SKIP() << "no small file system can be made here (not root)";
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{small};
+  dir.writeFile("small/p.svg", "the old picture");
+  const auto full = runRuvdat({"plot", "--out", "small/p.svg"}, dir.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
+  EXPECT_TRUE(full.err.starts_with("ruvdat: ")) << full.err;
+  EXPECT_EQ(dir.file("small/p.svg"), "the old picture");
+  // Nothing is left beside it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(small)) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"p.svg"});
 }
 
 TEST(AutomaticRun, TheRaisedParameterOrNone) {

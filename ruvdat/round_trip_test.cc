@@ -1,6 +1,6 @@
 // RUV.DAT written by the simulators' own dialogues in-process, over the
 // range of answers they accept (exponent forms, long figures, scales of up
-// to 50 intervals, moved locations, 500 steps, automatic runs), and read
+// to 50 intervals, moved locations, up to 10000 steps, automatic runs), and read
 // back by ruvdat: every set, every parameter and every tested step as the
 // writers wrote them, wrapped lines included.
 
@@ -104,7 +104,7 @@ std::string f9(int pauses) {
 /// start; fills the first set's expectation and the automatic sets after it.
 void details(Draw& draw, ProgramRun& run, Expected first, bool ruvm) {
   std::string& a = run.answers;
-  const int max = draw.chance(0.2) ? draw.whole(200, 500) : draw.whole(2, 100);
+  const int max = draw.chance(0.2) ? draw.whole(200, 10000) : draw.whole(2, 100);
   const int interim = draw.chance(0.1) ? max : draw.whole(0, std::min(max, 12));
   a += std::to_string(max) + "\n" + std::to_string(interim) + "\n";
   first.maxSampleSize = static_cast<float>(max);
@@ -140,7 +140,8 @@ void details(Draw& draw, ProgramRun& run, Expected first, bool ruvm) {
   if (code == 1) {
     increment = typed(draw.answer((0.1 - std::max(first.pInterim, first.pFinal)) / draw.uniform(1.2, 3.5) + 1e-6));
   } else if (code == 3) {
-    increment = static_cast<float>(draw.whole(1, 3) * 10);
+    // RUVB raises up to 10000: steps of thousands keep its run to a few sets.
+    increment = static_cast<float>(draw.whole(1, 3) * (ruvm ? 10 : 2500));
   } else {
     increment = typed(draw.answer((1 - typed(first.pb)) / draw.uniform(1.2, 3.5) + 1e-6));
   }
@@ -160,7 +161,7 @@ void details(Draw& draw, ProgramRun& run, Expected first, bool ruvm) {
       next.pFinal = console::asShown(raisedF);
     } else if (code == 3) {
       raisedSize = raisedSize + increment;
-      if (raisedSize > (ruvm ? 100 : 500)) break;
+      if (raisedSize > (ruvm ? 100 : 10000)) break;
       next.maxSampleSize = console::asShown(raisedSize);
     } else {
       raisedPB = raisedPB + increment;

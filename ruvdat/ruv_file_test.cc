@@ -43,7 +43,7 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   // The halted set (between the 10th and the 11th) gives nothing.
   EXPECT_EQ(programs, "mmmmbbbbmmmbbb");
   EXPECT_EQ(codes, "03330222000033");
-  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 60 80 100 60 60 60 60 50 100 50 60 210 360");
+  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 60 80 100 60 60 60 60 50 100 50 60 5030 10000");
   EXPECT_EQ(joined(c.sets, &SetRecord::pb), "    .4 .6 .8 1    .4 .4 .4");
   EXPECT_EQ(joined(c.sets, &SetRecord::type), "B B B B     B B A   ");
   EXPECT_EQ(joined(c.sets, &SetRecord::transformation), "none none none none     log none none   ");

@@ -138,7 +138,12 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
     const double expected = std::stod(rows[i][19]);
     EXPECT_GE(expected, std::stod(set.steps.front().step)) << i;
     EXPECT_LE(expected, std::stod(set.maxSampleSize)) << i;
-    EXPECT_GT(std::stod(rows[i][20]), 0) << i;
+    // Its standard error is 0 only where every experiment stopped at the
+    // first test (RUVB's sets of thousands).
+    if (expected > std::stod(set.steps.front().step))
+      EXPECT_GT(std::stod(rows[i][20]), 0) << i;
+    else
+      EXPECT_EQ(rows[i][20], "0") << i;
     EXPECT_FALSE(rows[i][21].empty()) << i;
     if (set.program == Program::ruvb) {
       const double exact = std::stod(rows[i][22]) / 100;

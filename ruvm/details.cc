@@ -1,5 +1,6 @@
 #include "ruvm/details.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/rounding.h"
@@ -39,6 +40,23 @@ void simulationTypeScreen(MeasurementRun& run) {
   }
 }
 
+// The nominal P of the interim tests and of the final test.
+void askCriticalPs(MeasurementRun& run) {
+  Console& con = run.console;
+  simengine::SimulationSpec& spec = run.spec;
+  // A negative P has no critical value: it is refused like one above 0.1.
+  for (;;) {
+    con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
+    const float p = con.askNumber("  ? Critical P of each INTERIM test(s) >");
+    if (p == 0) simengine::endScreen(run);
+    if (isNominalP(p)) {
+      spec.criticalPInterim = p;
+      break;
+    }
+  }
+  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Critical P of FINAL test >", isNominalP);
+}
+
 // The tests and sample size screen; false when there are more interim tests
 // than observations, and everything is asked again from the type screen.
 bool testsScreen(MeasurementRun& run) {
@@ -46,14 +64,23 @@ bool testsScreen(MeasurementRun& run) {
   simengine::SimulationSpec& spec = run.spec;
   con.clearScreen();
   printLines(con, {"  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
+  // With a nominal P for each test the P's are not asked, and the tests are
+  // those of the schedule.
+  spec.schedule = simengine::scheduleOf(run.options.nominalP);
+  const simengine::NominalSchedule& schedule = spec.schedule;
+  const float smallest = schedule.given() ? simengine::smallestSizeForTests(
+                                                schedule.tests, simengine::kLargestMaxSampleSize)
+                                          : 2;
 
   float maxSampleSize = 0;
   for (;;) {
-    con.printLine("  ### Below: Maximum sample size must be < = 500  - !");
+    con.printLine("  ### Below: Maximum sample size must be < = 10000  - !");
     maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
     if (maxSampleSize < 1) simengine::endScreen(run);
-    // Above 500, not whole, or 1 (no degree of freedom for the t-test).
-    if (isMaxSampleSize(maxSampleSize)) break;
+    // Above 10000, not whole, or 1 (no degree of freedom for the t-test).
+    if (!isMaxSampleSize(maxSampleSize)) continue;
+    if (maxSampleSize >= smallest) break;
+    simengine::writeSizeRule(con, schedule.tests, smallest);
   }
   spec.maxSampleSize = maxSampleSize;
 
@@ -63,6 +90,10 @@ bool testsScreen(MeasurementRun& run) {
   float interimTests = 0;
   for (;;) {
     interimTests = con.askNumber("  ? ENTER number >");
+    if (schedule.given() && interimTests != static_cast<float>(schedule.tests - 1)) {
+      simengine::writeInterimTestsRule(con, schedule.tests);
+      continue;
+    }
     if (interimTests > maxSampleSize) return false;
     // A negative or fractional number of tests has no schedule.
     if (isWholeCount(interimTests)) break;
@@ -74,10 +105,12 @@ bool testsScreen(MeasurementRun& run) {
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
     for (;;) {
-      // The interim test must fall on a step of the experiment.
+      // The interim test must fall on a step of the experiment, and with a
+      // schedule before the final test (never at step 1).
       const float step =
           console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
-      if (step >= 1 && step <= maxSampleSize) {
+      const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
+      if (step >= 1 && step <= maxSampleSize && (!schedule.given() || beforeFinal)) {
         spec.interimStep = step;
         break;
       }
@@ -97,17 +130,14 @@ bool testsScreen(MeasurementRun& run) {
     }
   }
 
-  // A negative P has no critical value: it is refused like one above 0.1.
-  for (;;) {
-    con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
-    const float p = con.askNumber("  ? Critical P of each INTERIM test(s) >");
-    if (p == 0) simengine::endScreen(run);
-    if (isNominalP(p)) {
-      spec.criticalPInterim = p;
-      break;
-    }
+  if (schedule.given()) {
+    // The set's two P's stand for the first and the final test of the
+    // schedule.
+    spec.criticalPInterim = schedule.p[0];
+    spec.criticalPFinal = schedule.final();
+  } else {
+    askCriticalPs(run);
   }
-  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Critical P of FINAL test >", isNominalP);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = simengine::askUntilValid(
       run, "  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >", isWholeCount);

@@ -40,7 +40,7 @@ const std::string kTypeScreen =
 const std::string kTypePrompt = "  ? ENTER Code A or B >";
 const std::string kTestsHead =
     "\f" + lines({"  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
-const std::string kMaxLine = lines({"  ### Below: Maximum sample size must be < = 500  - !"});
+const std::string kMaxLine = lines({"  ### Below: Maximum sample size must be < = 10000  - !"});
 const std::string kMaxPrompt = "  ? ENTER maximum sample size >";
 const std::string kInterimLines =
     lines({"  ### Below, enter NUMBER OF INTERIM TESTS...",
@@ -95,13 +95,13 @@ DetailsOutcome runDetails(const std::string& answers) {
 
 TEST(SimulationDetails, TypeAWithEveryRefusal) {
   const DetailsOutcome d = runDetails(
-      "a\n0\n\nA\n501\n1\n50.5\n500\n-1\n2.5\n0.5\n3\n0.11\n-0.05\n0.1\n0.2\n-0.01\n0.05\n-5\n"
+      "a\n0\n\nA\n10001\n1\n50.5\n10000\n-1\n2.5\n0.5\n3\n0.11\n-0.05\n0.1\n0.2\n-0.01\n0.05\n-5\n"
       "2.5\n100\n");
   ASSERT_TRUE(d.completed);
   EXPECT_EQ(d.screen, kTypeScreen + ask(kTypePrompt, "a") + ask(kTypePrompt, "0") +
                           ask(kTypePrompt, "") + ask(kTypePrompt, "A") + kTestsHead + kMaxLine +
-                          ask(kMaxPrompt, "501") + kMaxLine + ask(kMaxPrompt, "1") + kMaxLine +
-                          ask(kMaxPrompt, "50.5") + kMaxLine + ask(kMaxPrompt, "500") +
+                          ask(kMaxPrompt, "10001") + kMaxLine + ask(kMaxPrompt, "1") + kMaxLine +
+                          ask(kMaxPrompt, "50.5") + kMaxLine + ask(kMaxPrompt, "10000") +
                           kInterimLines + ask(kInterimPrompt, "-1") + ask(kInterimPrompt, "2.5") +
                           ask(kInterimPrompt, "0.5") + ask(kInterimPrompt, "3") + kPLine +
                           ask(kInterimPPrompt, "0.11") + kPLine + ask(kInterimPPrompt, "-0.05") +
@@ -110,9 +110,9 @@ TEST(SimulationDetails, TypeAWithEveryRefusal) {
                           ask(kExperimentsPrompt, "-5") + ask(kExperimentsPrompt, "2.5") +
                           ask(kExperimentsPrompt, "100"));
   EXPECT_EQ(d.simulationType, "A");
-  EXPECT_EQ(d.spec.maxSampleSize, 500);
+  EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
-  EXPECT_EQ(d.spec.interimStep, 125);
+  EXPECT_EQ(d.spec.interimStep, 2500);
   EXPECT_EQ(d.shift, 7);  // not asked for type A
   EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
   EXPECT_EQ(d.spec.criticalPFinal, 0.05f);

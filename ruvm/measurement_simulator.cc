@@ -81,8 +81,12 @@ void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run) {
   lines.screen("  Minimum - maximum:", d.minimum, " - ", d.maximum);
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
-  lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ",
-               spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
+  } else {
+    lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ",
+                 spec.criticalPFinal);
+  }
   lines.screen("  Number of simulations in set specified:", spec.experiments);
   lines.screen("  Type of simulation:", simulationType);
   lines.screen("  Shift specified:", shift);
@@ -107,8 +111,12 @@ void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run) {
   lines.file(ruv_dat::kMinMaxText, d.minimum, ruv_dat::kRangeGap, d.maximum);
   lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
   lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
-  lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
-             spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
+  } else {
+    lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
+               spec.criticalPFinal);
+  }
   lines.file(ruv_dat::kExperimentsText, spec.experiments);
   lines.file(ruv_dat::kTypeText, simulationType);
   lines.file(ruv_dat::kShiftText, shift);
@@ -130,8 +138,12 @@ void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
   writeLine(con, "  Shift specified:", shift);
   writeLine(con, "  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   writeLine(con, "  Number of interim tests: ", spec.interimTests);
-  writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ",
-            spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    simengine::scheduleBlock(spec.schedule, [&con](const std::string& l) { con.printLine(l); });
+  } else {
+    writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ",
+              spec.criticalPFinal);
+  }
   writeLine(con, "  Number of simulations in set specified:", spec.experiments);
 }
 

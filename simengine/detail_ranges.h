@@ -2,8 +2,10 @@
 
 namespace simengine {
 
-/// The largest maximum sample size the details screens take.
-inline constexpr float kLargestMaxSampleSize = 500;
+/// The largest maximum sample size the details screens take, and the
+/// largest the automatic sets raise it to: the engine's tables have a place
+/// for each step up to it.
+inline constexpr int kLargestMaxSampleSize = 10000;
 
 /// A maximum sample size the engine can test at: whole, 2 to
 /// kLargestMaxSampleSize (one observation per group leaves the t-test no

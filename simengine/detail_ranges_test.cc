@@ -7,9 +7,9 @@ namespace {
 
 TEST(DetailRanges, WhatTheEngineCanWorkWith) {
   EXPECT_TRUE(isMaxSampleSize(2));
-  EXPECT_TRUE(isMaxSampleSize(500));
+  EXPECT_TRUE(isMaxSampleSize(10000));
   EXPECT_FALSE(isMaxSampleSize(1));
-  EXPECT_FALSE(isMaxSampleSize(501));
+  EXPECT_FALSE(isMaxSampleSize(10001));
   EXPECT_FALSE(isMaxSampleSize(50.5f));
   EXPECT_TRUE(isWholeCount(0));
   EXPECT_TRUE(isWholeCount(7));

@@ -94,6 +94,32 @@ bool askStart(SimulatorRun& run) {
   }
 }
 
+/// Automatic code 1 with a schedule: every P is scaled by one factor, so
+/// that the final P grows by the increment and the schedule keeps its
+/// shape; false when a P passes 0.1 or falls to 0 or below.
+bool raiseSchedule(SimulatorRun& run) {
+  EngineState& e = run.engine;
+  SimulationSpec& spec = run.spec;
+  NominalSchedule& schedule = spec.schedule;
+  if (!e.scheduleRaising) {
+    e.scheduleRaising = true;
+    e.scheduleFrom = schedule;
+  }
+  // The factor goes from the schedule of the first set, so that no
+  // rounding of the P's as shown adds up from set to set.
+  const float factor = e.raisedPFinal / e.scheduleFrom.final();
+  bool inRange = e.raisedPFinal > 0 && !(e.raisedPFinal > 0.1f);
+  for (int k = 0; k + 1 < schedule.tests; ++k) {
+    const float raised = e.scheduleFrom.p[static_cast<std::size_t>(k)] * factor;
+    schedule.p[static_cast<std::size_t>(k)] = console::asShown(raised);
+    inRange = inRange && raised > 0 && !(raised > 0.1f);
+  }
+  schedule.p[static_cast<std::size_t>(schedule.tests - 1)] = console::asShown(e.raisedPFinal);
+  spec.criticalPInterim = schedule.p[0];
+  spec.criticalPFinal = schedule.final();
+  return inRange;
+}
+
 /// Raises the parameter of the automatic mode; false when a limit is passed
 /// and the automatic sets end. The sums go on as raised, and the set runs
 /// with each as its blocks show it (console::asShown), which is what a user
@@ -112,11 +138,21 @@ bool raiseForNextSet(SimulatorRun& run) {
   if (e.autoCode == 3) {
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
-    // One observation per group leaves the t-test no degree of freedom.
+    // One observation per group leaves the t-test no degree of freedom; a
+    // schedule needs room for all its tests.
+    if (spec.schedule.given() && !sizeHoldsTests(spec.maxSampleSize, spec.schedule.tests))
+      return false;
     return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 2;
   }
   const float pInterim = e.raisedPInterim;
   const float pFinal = e.raisedPFinal;
+  if (spec.schedule.given()) {
+    e.raisedPFinal = e.raisedPFinal + e.increment;
+    // An increment too small to change the final P would repeat the same
+    // set without end.
+    if (e.raisedPFinal == pFinal) return false;
+    return raiseSchedule(run);
+  }
   e.raisedPInterim = e.raisedPInterim + e.increment;
   e.raisedPFinal = e.raisedPFinal + e.increment;
   // An increment too small to change either P would repeat the same set

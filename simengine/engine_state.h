@@ -42,6 +42,10 @@ struct EngineState {
   /// on; each set runs with them as its blocks show them.
   bool raising = false;
   float raisedPInterim = 0, raisedPFinal = 0, raisedSize = 0;
+  /// The schedule of the first set that automatic code 1 raises: each set's
+  /// P's are its P's times one factor.
+  bool scheduleRaising = false;
+  NominalSchedule scheduleFrom;
 };
 
 }  // namespace simengine

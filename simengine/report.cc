@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "simengine/engine_lines.h"
 #include "simengine/ruv_dat_lines.h"
@@ -127,10 +128,14 @@ void writeReport(SimulatorRun& run) {
   lines.screen("      St. error of Power:", s.powerStandardError);
   lines.file(ruv_dat::kStandardErrorText, s.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
-  lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-               spec.criticalPFinal);
-  lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{},
-             spec.criticalPFinal);
+  if (spec.schedule.given()) {
+    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
+    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
+  } else {
+    lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
+                 spec.criticalPFinal);
+    lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{}, spec.criticalPFinal);
+  }
 
   lines.screen("      Observed Shift:", s.observedShift);
   lines.screen(rules.seeFileText);

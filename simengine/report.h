@@ -9,7 +9,7 @@ namespace simengine {
 
 /// The figures of a set's report, worked out from its totals.
 struct SetSummary {
-  /// Per step, 1 to 500: the power of the step and the power up to it, in
+  /// Per step, 1 to kLargestMaxSampleSize: the power of the step and the power up to it, in
   /// per cent.
   std::array<float, SetTotals::kMaxSteps + 1> stepPower{};
   std::array<float, SetTotals::kMaxSteps + 1> powerSoFar{};

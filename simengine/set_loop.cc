@@ -18,6 +18,7 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeTestSchedule(run.spec);
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
+  sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
@@ -217,12 +218,13 @@ struct ChunkSlot {
 }  // namespace
 
 /// What a set's workers write into: the slots of the chunks and each
-/// worker's own copy of the set's work. Kept from set to set, so that after
-/// the first set on workers no set allocates; with it the number of workers
-/// the run last said were all that could be started.
+/// worker's own buffer of draws; the set's work they share and only read.
+/// Kept from set to set, so that after the first set on workers no set
+/// allocates unless it has more steps or workers than any before; with it
+/// the number of workers the run last said were all that could be started.
 struct SetLoopCache {
   std::vector<ChunkSlot> slots;
-  std::vector<SetWork> works;
+  std::vector<std::vector<float>> drawBuffers;
   /// -1 while every set had all the workers it asked for.
   int workersNoted = -1;
 };
@@ -285,7 +287,10 @@ class WorkersOfSet {
     if (!run.engine.loopCache) run.engine.loopCache.reset(new SetLoopCache);
     SetLoopCache& cache = *run.engine.loopCache;
     cache.slots.resize(OrderedChunks::kSlots);
-    cache.works.assign(static_cast<std::size_t>(threads), work);
+    if (cache.drawBuffers.size() < static_cast<std::size_t>(threads))
+      cache.drawBuffers.resize(static_cast<std::size_t>(threads));
+    for (int k = 0; k < threads; ++k)
+      sizeDrawBuffer(work, cache.drawBuffers[static_cast<std::size_t>(k)]);
     return cache;
   }
 
@@ -314,7 +319,7 @@ class WorkersOfSet {
   /// it.
   void runChunk(OrderedChunks& self, std::int64_t chunk, int slotIndex, int worker) {
     ChunkSlot& slot = cache_.slots[static_cast<std::size_t>(slotIndex)];
-    SetWork& own = cache_.works[static_cast<std::size_t>(worker)];
+    float* const draws = cache_.drawBuffers[static_cast<std::size_t>(worker)].data();
     slot.blocks.clear();
     slot.firstBlockEnd = 0;
     slot.count = 0;
@@ -329,7 +334,8 @@ class WorkersOfSet {
     for (std::int64_t number = first; number <= last; ++number) {
       if (!self.keepGoing()) return;
       stream.start(seed_, static_cast<std::uint64_t>(number));
-      runExperiment(own, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
+      runExperiment(work_, draws, stream, slot.outcomes[static_cast<std::size_t>(slot.count)],
+                    [] {});
       if (blocks) {
         setProgress(progress, number, experiments_);
         block_.append(slot.blocks, progress, timeText, minutesUsed);

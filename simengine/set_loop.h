@@ -19,15 +19,17 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work);
 /// One experiment on its stream: per step one observation for each group,
 /// the sums and extremes of all of them, and, until a test is significant,
 /// the running sums and the scheduled tests. `checkPoint` runs at every step.
+/// `observations` holds the draws of both groups when they draw from one
+/// table (sizeDrawBuffer).
 template <class CheckPoint>
-void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
-                   CheckPoint&& checkPoint) {
+void runExperiment(const SetWork& work, float* observations, KeyedStream& stream,
+                   ExperimentOutcome& out, CheckPoint&& checkPoint) {
   const GroupRule& g = work.groups;
   const int steps = work.schedule.steps;
   bool stopped = false;
   int rejectedAt = 0;
   int lastTested = 0;
-  if (g.bothFromTableA) drawObservations(g.tableA, stream, work.observations.data(), 2 * steps);
+  if (g.bothFromTableA) drawObservations(g.tableA, stream, observations, 2 * steps);
   // The totals and the running sums are carried in locals and stored at
   // the end; a test reads the running sums of its own step only. In memory,
   // each step would wait on the one before.
@@ -37,8 +39,8 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
     checkPoint();
     float a, b;
     if (g.bothFromTableA) {
-      a = work.observations[2 * s - 2];
-      b = work.observations[2 * s - 1];
+      a = observations[2 * s - 2];
+      b = observations[2 * s - 1];
     } else {
       a = drawObservation(g.tableA, stream);
       b = drawObservation(g.tableB, stream);
@@ -71,6 +73,13 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
   out.totals = totals;
   out.rejectedAt = rejectedAt;
   out.lastTested = lastTested;
+}
+
+/// The same experiment, drawn into the work's own buffer.
+template <class CheckPoint>
+void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
+                   CheckPoint&& checkPoint) {
+  runExperiment(work, work.observations.data(), stream, out, checkPoint);
 }
 
 /// Adds an experiment's outcome to the set's totals; the experiments'

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "simengine/detail_ranges.h"
+
 namespace simengine {
 
 /// The extremes of a group before its first observation: any observation
@@ -57,10 +59,11 @@ struct ExperimentOutcome {
   int lastTested = 0;  ///< 0: no test was made.
 };
 
-/// The totals of a set so far. Tables are indexed by step, 1 to 500; place 0
-/// is unused. A new set starts from a default one.
+/// The totals of a set so far. Tables are indexed by step, 1 to
+/// kLargestMaxSampleSize; place 0 is unused. A new set starts from a default
+/// one.
 struct SetTotals {
-  static constexpr int kMaxSteps = 500;
+  static constexpr int kMaxSteps = kLargestMaxSampleSize;
 
   ObservationTotals observations;  ///< Over every observation of the set.
   /// Experiments whose first significant test fell on the step.

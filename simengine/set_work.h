@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "simengine/simulator.h"
 #include "simengine/t_statistic.h"
@@ -10,9 +11,10 @@ namespace simengine {
 
 /// What a set prepares once and its experiments then read: the group
 /// tables, the test schedule with the critical value of every test step, and
-/// room for the observations of the experiment in progress where both groups
-/// draw from one table in one go. Fixed arrays only. Kept
-/// until the set's report, which shows the same schedule and values.
+/// the draws of the experiment in progress on the calling thread where both
+/// groups draw from one table in one go. Kept until the set's report, which
+/// shows the same schedule and values. Workers read the same work and draw
+/// into buffers of their own (sizeDrawBuffer).
 struct SetWork {
   GroupRule groups;
   TestSchedule schedule;
@@ -20,7 +22,15 @@ struct SetWork {
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
   /// The t-test forms T only from a measurable spread and difference (tTest).
   bool requireMeasurableDifference = false;
-  std::array<float, 2 * TestSchedule::kMaxSteps> observations{};
+  /// The calling thread's draws: two for each step of the set (drawBuffer).
+  std::vector<float> observations;
 };
+
+/// Sizes `buffer` for the draws of one experiment of the set: two for each
+/// step, so that a buffer's memory follows the set's maximum sample size.
+/// It allocates only when a set has more steps than any before.
+inline void sizeDrawBuffer(const SetWork& work, std::vector<float>& buffer) {
+  buffer.resize(2 * static_cast<std::size_t>(work.schedule.steps));
+}
 
 }  // namespace simengine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simengine/nominal_schedule.h"
+
 namespace simengine {
 
 /// The parameters of the next set of simulated experiments.
@@ -10,6 +12,8 @@ struct SimulationSpec {
   float criticalPInterim = 0;  ///< Nominal P of each interim test.
   float criticalPFinal = 0;    ///< Nominal P of the final test.
   float experiments = 0;       ///< Number of experiments in the set.
+  /// A nominal P for each test instead of the two above (--nominal-p).
+  NominalSchedule schedule;
 };
 
 }  // namespace simengine

@@ -19,8 +19,11 @@ TestSchedule makeTestSchedule(const SimulationSpec& spec) {
     if ((final || interim) && s >= 2) {
       sinceTest = 0;
       schedule.testAt[s] = true;
-      schedule.nominalP[s] = final ? spec.criticalPFinal : spec.criticalPInterim;
       testsDone += 1;
+      if (spec.schedule.given())
+        schedule.nominalP[s] = spec.schedule.ofTest(static_cast<int>(testsDone), final);
+      else
+        schedule.nominalP[s] = final ? spec.criticalPFinal : spec.criticalPInterim;
     }
     sinceTest += 1;
   }

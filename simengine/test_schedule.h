@@ -2,14 +2,16 @@
 
 #include <array>
 
+#include "simengine/detail_ranges.h"
 #include "simengine/simulation_spec.h"
 
 namespace simengine {
 
 /// The steps at which an experiment that never becomes significant is
-/// tested, and the nominal P of each.
+/// tested, and the nominal P of each: with a schedule the P of each test in
+/// order, the final test's P at the final test.
 struct TestSchedule {
-  static constexpr int kMaxSteps = 500;
+  static constexpr int kMaxSteps = kLargestMaxSampleSize;
   int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
   std::array<bool, kMaxSteps + 1> testAt{};
   std::array<float, kMaxSteps + 1> nominalP{};

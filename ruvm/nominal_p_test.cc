@@ -1,0 +1,199 @@
+// RUVM with a nominal P for each test (--nominal-p): the dialogue, the
+// blocks that list the P's, the report and the automatic raise of the P's.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/testing/session.h"
+#include "ruvm/ruvm.h"
+#include "ruvm/testing/transcript.h"
+
+namespace ruvm {
+namespace {
+
+using console::testing::Session;
+using namespace ruvm::testing;
+
+// Welcome, introduction, example 2, its information, no transformation.
+const std::string kToDetails = "1\n1\n2\n1\n1\n1\n";
+
+struct Outcome {
+  int status = -1;
+  std::string screen;
+  std::string results;
+};
+
+Outcome runWith(const std::vector<float>& nominalP, const std::string& answers) {
+  Session session(answers);
+  console::SimulatorOptions options;
+  options.seed = 20261225;
+  options.nominalP = nominalP;
+  Outcome o;
+  o.status = session.run([&options](console::Console& con) { runRuvmWith(con, options); });
+  o.screen = session.screen();
+  o.results = session.file("RUV.DAT");
+  return o;
+}
+
+/// The text without the lines that state the P's: the line of the two P's
+/// or the schedule's heading and its lines.
+std::string withoutPLines(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (contains(line, "Critical P's") || line.starts_with("    Test ")) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+const std::vector<float> kObrienFleming = {2.536544e-06f, 0.0006284591f, 0.004222716f, 0.01127804f,
+                                           0.02067152f};
+
+TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
+  // 8 per group cannot hold 5 tests; 3 interim tests are not 4.
+  const Outcome o = runWith(kObrienFleming, kToDetails + "B\n8\n100\n3\n4\n.5\n200\n1\n");
+  EXPECT_EQ(o.status, 0);
+  const std::string sizeRule =
+      "  ### 5 tests (--nominal-p) need a maximum sample size of at least 9 - !\n";
+  EXPECT_TRUE(contains(o.screen, ask("  ? ENTER maximum sample size >", "8") + sizeRule +
+                                     "  ### Below: Maximum sample size must be < = 10000  - !\n" +
+                                     ask("  ? ENTER maximum sample size >", "100")))
+      << o.screen;
+  EXPECT_TRUE(contains(
+      o.screen, ask("  ? ENTER number >", "3") +
+                    "  ### --nominal-p gives 5 P's: the number of interim tests must be 4 - !\n" +
+                    ask("  ? ENTER number >", "4")));
+  EXPECT_FALSE(contains(o.screen, "Critical P of"));
+  EXPECT_FALSE(contains(o.screen, "Nominal P must be"));
+
+  // The block on the screen and in the file, and the report in the file.
+  EXPECT_EQ(count(o.screen, "  Critical P's, one for each test (the last for the final test):\n"),
+            2);
+  EXPECT_EQ(
+      count(o.results, "  Critical P's, one for each test (the last for the final test):\r\n"), 2);
+  EXPECT_EQ(count(o.results,
+                  "    Test 1: 2.536544E-06   Test 2: 6.284591E-04   Test 3: 4.222716E-03 \r\n"
+                  "    Test 4: 1.127804E-02   Test 5: 2.067152E-02 \r\n"),
+            2);
+  EXPECT_FALSE(contains(o.results, "Critical P's (interim"));
+  // Each tested step with its own P and critical value.
+  // (The search for the critical value closes in on the tail within 0.00001,
+  // so that below about 0.0001 a T is only near the exact one.)
+  for (const char* step :
+       {"  Step: 20   P: 2.536544E-06   T: 5   *Power", "  Step: 40   P: 6.284591E-04   T: 3.35 ",
+        "  Step: 60   P: 4.222716E-03   T: 2.678421 ",
+        "  Step: 80   P: 1.127804E-02   T: 2.303692 ",
+        "  Step: 100   P: 2.067152E-02   T: 2.053437 "}) {
+    EXPECT_TRUE(contains(o.results, step)) << step;
+  }
+  std::istringstream lines(o.results);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 81u) << line;
+}
+
+TEST(NominalP, OneRepeatedPGivesTheReportOfTheTwoAskedPs) {
+  const Outcome asked = runWith({}, kToDetails + "B\n100\n4\n.5\n.025\n.025\n3000\n1\n");
+  const Outcome given =
+      runWith({0.025f, 0.025f, 0.025f, 0.025f, 0.025f}, kToDetails + "B\n100\n4\n.5\n3000\n1\n");
+  ASSERT_EQ(asked.status, 0);
+  ASSERT_EQ(given.status, 0);
+  EXPECT_NE(asked.results, given.results);
+  EXPECT_EQ(withoutPLines(asked.results), withoutPLines(given.results));
+  // The screens from the set's block on; before it, the P questions.
+  const auto fromBlock = [](const std::string& screen) {
+    return withoutPLines(screen.substr(screen.find("  *** RUVM - Specifying")));
+  };
+  EXPECT_EQ(fromBlock(asked.screen), fromBlock(given.screen));
+}
+
+/// The lines of the file that begin with `start`, one a line.
+std::string linesStartingWith(const std::string& text, std::string_view start) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with(start)) out += line + "\n";
+  }
+  return out;
+}
+
+TEST(NominalP, AutomaticCodeOneScalesEveryPUntilOnePassesPointOne) {
+  const struct {
+    const char* shows;
+    std::vector<float> schedule;
+    std::string answers;
+    std::string tests;  // the lines of each set's block
+  } cases[] = {
+      {"the final P grows by the increment, the shape kept",
+       {0.001f, 0.002f, 0.01f},
+       "A\n60\n2\n300\n2\n1\n.04\n",
+       "    Test 1: .001   Test 2: .002   Test 3: .01 \n"
+       "    Test 1: .005   Test 2: .01   Test 3: .05 \n"
+       // 9 times .001 in single precision: .09 / .01 is 9.000001.
+       "    Test 1: 9.000001E-03   Test 2: .018   Test 3: .09 \n"},
+      {"an interim P above the final one passes 0.1 first",
+       {0.05f, 0.02f},
+       "A\n50\n1\n20\n300\n2\n1\n.02\n",
+       "    Test 1: .05   Test 2: .02 \n"
+       "    Test 1: .1   Test 2: .04 \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    const Outcome o = runWith(c.schedule, kToDetails + c.answers);
+    EXPECT_EQ(o.status, 0);
+    // Each set's P's in its specification block and in its report.
+    std::string twice;
+    std::istringstream sets(c.tests);
+    for (std::string line; std::getline(sets, line);) twice += line + "\n" + line + "\n";
+    EXPECT_EQ(linesStartingWith(o.results, "    Test 1:"), twice);
+    EXPECT_TRUE(
+        o.results.ends_with("  Normal end of run.\r\n"
+                            "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n"));
+  }
+}
+
+/// The overall power of the last set in the file, in per cent.
+double overallPower(const std::string& results) {
+  const std::string label = "  *** Overall Power of run (Pct.):";
+  const std::size_t at = results.rfind(label);
+  return at == std::string::npos ? -1 : std::strtod(results.c_str() + at + label.size(), nullptr);
+}
+
+// O'Brien and Fleming's boundary for 5 equally spaced looks at an overall
+// one-sided level of 2.5 % (kObrienFleming, from rpact 3.3.4), on example 2
+// at 100 per group with the t-test: the level the schedule was made for, and
+// about the power normal theory gives.
+TEST(NominalP, AnObrienFlemingScheduleKeepsItsLevelAndPower) {
+  const Outcome level = runWith(kObrienFleming, kToDetails + "A\n100\n4\n200000\n1\n");
+  ASSERT_EQ(level.status, 0);
+  EXPECT_NEAR(overallPower(level.results), 2.5, 0.2);
+  // Shift .5 over the standard deviation of the values drawn, 1.477639:
+  // rpact's getPowerMeans with the normal approximation gives 65.43 %.
+  const Outcome power = runWith(kObrienFleming, kToDetails + "B\n100\n4\n.5\n200000\n1\n");
+  ASSERT_EQ(power.status, 0);
+  EXPECT_NEAR(overallPower(power.results), 65.43, 1.0);
+}
+
+TEST(NominalP, TheHaltScreenShowsTheScheduleAndItsFinalP) {
+  const Outcome o =
+      runWith({0.01f, 0.02f, 0.03f}, kToDetails + "A\n60\n2\n1000\n1\n" + kF9 + "N\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(contains(o.screen,
+                       "  Number of interim tests:  2 \n"
+                       "  Critical P's, one for each test (the last for the final test):\n"
+                       "    Test 1: .01   Test 2: .02   Test 3: .03 \n"
+                       "  Number of simulations in set specified: 1000 \n"
+                       "  *** Result of last COMPLETED set of simulations:\n"
+                       "      Final P of schedule: 0   B-shift: 0   Max sample: 0 \n"))
+      << o.screen;
+  EXPECT_TRUE(contains(o.screen,
+                       "  *** Status, CURRENT set of simulations:\n"
+                       "      Final P of schedule: .03   B-shift: 0   Max sample: 60 \n"));
+}
+
+}  // namespace
+}  // namespace ruvm
