@@ -61,6 +61,8 @@ const std::vector<LineKind>& kinds() {
       {L::maxSample, {}, {text(engine::kMaxSampleText), kNumber}},
       {L::interimTests, {}, {text(engine::kInterimTestsText), kNumber}},
       {L::criticalPs, {}, {text(engine::kCriticalPsText), kNumber, kZone, kNumber}},
+      {L::scheduleHeading, {}, {text(engine::kScheduleHeading)}},
+      {L::scheduleTests, {}, {text(engine::kScheduleLineStart), kRest}},
       {L::experiments, P::ruvm, {text(ruvm::kExperimentsText), kNumber}},
       {L::experiments, P::ruvb, {text(ruvb::kExperimentsText), kNumber}},
       {L::type, P::ruvm, {text(ruvm::kTypeText), kRest}},
