@@ -271,7 +271,7 @@ std::string replayCommand(const Replay& replay, const std::string& answersFile) 
   for (const std::string& argument : replay.arguments) command += " " + argument;
   std::string file = answersFile;
   if (!plainForShell(file)) {
-    file = "'";
+    file.assign(1, '\'');
     for (const char c : answersFile) file += c == '\'' ? std::string("'\\''") : std::string(1, c);
     file += "'";
   }

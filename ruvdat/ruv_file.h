@@ -44,8 +44,10 @@ struct SetRecord {
   std::string distribution;  ///< The shape note.
   std::string maxSampleSize;
   std::string interimTests;
-  std::string pInterim;
+  std::string pInterim;  ///< With a schedule: its interim P's, blank between.
   std::string pFinal;
+  /// A nominal P for each test, in order (--nominal-p); empty without one.
+  std::vector<std::string> schedule;
   std::string shift;           ///< RUVM: the shift specified.
   std::string pa;              ///< RUVB: proportion present in population A.
   std::string pb;              ///< RUVB: in population B.

@@ -359,3 +359,48 @@ TEST(ReadNothing, FilesWithoutACompleteSet) {
 
 }  // namespace
 }  // namespace ruvdat
+
+namespace ruvdat {
+namespace {
+
+// Sets with a nominal P for each test (--nominal-p): the P's read from the
+// lines of the tests, in order; the sets' figures from the schedule. RUVB's
+// set has 5000 per group.
+TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
+  console::testing::TempDir dir;
+  const std::string obf = "2.537E-06,0.0006285,0.004223,0.01128,0.02067";
+  ASSERT_EQ(console::testing::runCommand("ruvm", {"--seed", "3", "--nominal-p", obf},
+                                         "1\n1\n2\n1\n1\n1\nA\n100\n4\n2000\n1\n", dir.path())
+                .status,
+            0);
+  ASSERT_EQ(console::testing::runCommand("ruvb", {"--seed", "4", "--nominal-p", ".001,.01,.02"},
+                                         "1\n1\n.1\n.13\nY\n5000\n2\n50\n1\n", dir.path())
+                .status,
+            0);
+  const RuvContents c = readRuvContents(dir.file("RUV.DAT"));
+  ASSERT_EQ(c.sets.size(), 2u);
+  EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
+  const SetRecord& m = c.sets[0];
+  EXPECT_EQ(m.schedule, (std::vector<std::string>{"2.537E-06", ".0006285", ".004223", ".01128", ".02067"}));
+  EXPECT_EQ(m.pInterim, "2.537E-06 .0006285 .004223 .01128");
+  EXPECT_EQ(m.pFinal, ".02067");
+  ASSERT_EQ(m.steps.size(), 5u);
+  EXPECT_EQ(m.steps[0].p, "2.537E-06");
+  const SetRecord& b = c.sets[1];
+  EXPECT_EQ(b.maxSampleSize, "5000");
+  EXPECT_EQ(b.schedule, (std::vector<std::string>{".001", ".01", ".02"}));
+  ASSERT_EQ(b.steps.size(), 3u);
+  EXPECT_EQ(b.steps[2].step, "5000");
+
+  // Normal theory's level for the O'Brien-Fleming schedule is its 2.5 %.
+  const testing::Outcome sets = testing::runRuvdat({"sets"}, dir.path());
+  ASSERT_EQ(sets.status, 0) << sets.err;
+  const std::size_t row = sets.out.find("\n1,ruvm,");
+  ASSERT_NE(row, std::string::npos) << sets.out;
+  EXPECT_NE(sets.out.find(",2.5000,", row), std::string::npos) << sets.out;
+  EXPECT_NE(sets.out.find(",2.537E-06 .0006285 .004223 .01128,.02067,", row), std::string::npos)
+      << sets.out;
+}
+
+}  // namespace
+}  // namespace ruvdat

@@ -62,6 +62,8 @@ const std::vector<LineKind>& kinds() {
       {L::maxSample, {}, {text(engine::kMaxSampleText), kNumber}},
       {L::interimTests, {}, {text(engine::kInterimTestsText), kNumber}},
       {L::criticalPs, {}, {text(engine::kCriticalPsText), kNumber, kZone, kNumber}},
+      {L::scheduleHeading, {}, {text(engine::kScheduleHeading)}},
+      {L::scheduleTests, {}, {text(engine::kScheduleLineStart), kRest}},
       {L::experiments, P::ruvm, {text(ruvm::kExperimentsText), kNumber}},
       {L::experiments, P::ruvb, {text(ruvb::kExperimentsText), kNumber}},
       {L::type, P::ruvm, {text(ruvm::kTypeText), kRest}},
@@ -172,7 +174,8 @@ std::optional<std::string> numberAt(std::string_view line, std::size_t& pos) {
     }
   }
   pos = end == line.size() ? end : end + 1;
-  return (line[start - 1] == '-' ? "-" : "") + std::string(digits);
+  std::string number(line[start - 1] == '-' ? "-" : "");
+  return number.append(digits);
 }
 
 /// Whether the line kind stands at `offset`, in one physical line or in

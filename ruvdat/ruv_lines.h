@@ -29,6 +29,8 @@ enum class LineId {
   maxSample,       ///< The maximum sample size.
   interimTests,    ///< The number of interim tests.
   criticalPs,      ///< The specification's interim and final P.
+  scheduleHeading, ///< A nominal P for each test follows (--nominal-p).
+  scheduleTests,   ///< rest: "1: .0000052   Test 2: .0006941 ...".
   experiments,     ///< The number of experiments.
   type,            ///< RUVM: rest "A" or "B".
   shift,           ///< RUVM: the shift specified.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "ruvdat/exact_power.h"
 #include "ruvdat/expected_size.h"
@@ -31,7 +32,16 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set, const 
   spec.maxSampleSize = static_cast<float>(*maximum);
   spec.interimTests = static_cast<float>(*interim);
   spec.criticalPFinal = static_cast<float>(*pFinal);
-  if (spec.interimTests > 0) {
+  if (!set.schedule.empty()) {
+    // A nominal P for each test, in order.
+    std::vector<float> ps;
+    for (const std::string& p : set.schedule) {
+      const auto value = figureValue(p);
+      if (!value) return std::nullopt;
+      ps.push_back(static_cast<float>(*value));
+    }
+    spec.schedule = simengine::scheduleOf(ps);
+  } else if (spec.interimTests > 0) {
     const auto pInterim = figureValue(set.pInterim);
     if (!pInterim) return std::nullopt;
     spec.criticalPInterim = static_cast<float>(*pInterim);

@@ -7,6 +7,7 @@
 
 #include "console/command_line.h"
 #include "console/line_writer.h"
+#include "simengine/ruv_dat_lines.h"
 
 // A nominal P for each test of a set (--nominal-p), and the lines that show
 // it. The same lines stand in the specification block on the screen and in
@@ -35,10 +36,9 @@ struct NominalSchedule {
 NominalSchedule scheduleOf(std::span<const float> ps);
 
 /// The heading above a schedule's P's.
-inline constexpr std::string_view kScheduleHeading =
-    "  Critical P's, one for each test (the last for the final test):";
+using ruv_dat::kScheduleHeading;
 /// Before the number of a test on the lines below the heading.
-inline constexpr std::string_view kScheduleTestLabel = "  Test ";
+inline constexpr std::string_view kScheduleTestLabel = ruv_dat::kScheduleTestText;
 /// Tests on a line below the heading: three of the widest ("  Test 100:"
 /// and a P in exponent form) fill 77 columns.
 inline constexpr int kScheduledTestsPerLine = 3;

@@ -26,6 +26,15 @@ inline constexpr std::string_view kMaxSampleText = "  Maximum sample (steps) spe
 inline constexpr std::string_view kInterimTestsText = "  Number of interim tests: ";
 /// Followed by the interim P, a print zone and the final P.
 inline constexpr std::string_view kCriticalPsText = "  Critical P's (interim and final):";
+/// With a nominal P for each test (--nominal-p) the heading and the lines
+/// of the tests stand instead of the line of the two P's, in the
+/// specification and in the report: "    Test 1: .0000052   Test 2: ...",
+/// kScheduleTestText before each test's number, ':' and its P.
+inline constexpr std::string_view kScheduleHeading =
+    "  Critical P's, one for each test (the last for the final test):";
+inline constexpr std::string_view kScheduleTestText = "  Test ";
+/// The start of each line of the tests.
+inline constexpr std::string_view kScheduleLineStart = "    Test ";
 
 /// The report: its first line, the time of day and the index's template.
 inline constexpr std::string_view kEndOfSetText = "  XXX End of set at:";
