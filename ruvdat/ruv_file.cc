@@ -352,6 +352,9 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
     case LineId::date:
       if (isDate(trim(line.rest))) p.blockDate = std::string(trim(line.rest));
       break;
+    case LineId::schedule:
+      r.schedule = true;
+      break;
     default:
       break;
   }

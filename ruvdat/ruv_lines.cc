@@ -8,6 +8,7 @@
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
 #include "ruvm/ruv_dat_lines.h"
+#include "simengine/nominal_schedule.h"
 #include "simengine/ruv_dat_lines.h"
 
 namespace ruvdat {
@@ -71,6 +72,7 @@ const std::vector<LineKind>& kinds() {
       {L::logTransformation, P::ruvm, {text(ruvm::kLogTransformation)}},
       {L::seed, {}, {text(engine::kSeedText), kRest}},
       {L::date, {}, {text(engine::kDateText), kRest}},
+      {L::schedule, {}, {text(simengine::kScheduleHeading)}},
       {L::binomial, P::ruvb, {text(ruvb::kBinomialLine)}},
       {L::populationA, P::ruvb, {text(ruvb::kPopulationAText), kNumber, kNumber}},
       {L::populationB, P::ruvb, {text(ruvb::kPopulationBText), kNumber, kNumber}},
@@ -172,7 +174,8 @@ std::optional<std::string> numberAt(std::string_view line, std::size_t& pos) {
     }
   }
   pos = end == line.size() ? end : end + 1;
-  return (line[start - 1] == '-' ? "-" : "") + std::string(digits);
+  std::string number(line[start - 1] == '-' ? "-" : "");
+  return number.append(digits);
 }
 
 /// Whether the line kind stands at `offset`, in one physical line or in

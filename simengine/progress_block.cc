@@ -29,7 +29,7 @@ ProgressBlock::ProgressBlock(const console::Console& screen, const SimulatorRule
                     "  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n" +
                         std::string(rules.runningLine) +
                         "\n  *** Simulation performed was number:")),
-      left_(encoded(screen, "\n" + std::string(rules.leftText))),
+      left_(encoded(screen, std::string("\n").append(rules.leftText))),
       percent_(encoded(screen, "  Per cent done:")),
       halt_(encoded(screen, "\n  ### To halt simulations touch F9 ###\n")),
       hours_(encoded(screen, "  \xAF\xAF\xAF Est'd time left, in hours: ")),
