@@ -292,7 +292,8 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
       r.pFinal = n[1];
       break;
     case LineId::scheduleHeading:
-      r.schedule.clear();
+      r.schedule = true;
+      r.nominalPs.clear();
       break;
     case LineId::scheduleTests: {
       // "1: .0000052   Test 2: .0006941 ": each test's P after its colon.
@@ -300,13 +301,13 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
       for (std::size_t colon = rest.find(':'); colon != std::string_view::npos; colon = rest.find(':')) {
         rest.remove_prefix(colon + 1);
         const std::size_t next = rest.find(simengine::ruv_dat::kScheduleTestText);
-        r.schedule.emplace_back(trim(rest.substr(0, next)));
+        r.nominalPs.emplace_back(trim(rest.substr(0, next)));
         if (next == std::string_view::npos) break;
         rest.remove_prefix(next);
       }
       r.pInterim.clear();
-      for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k) r.pInterim += (k ? " " : "") + r.schedule[k];
-      if (!r.schedule.empty()) r.pFinal = r.schedule.back();
+      for (std::size_t k = 0; k + 1 < r.nominalPs.size(); ++k) r.pInterim += (k ? " " : "") + r.nominalPs[k];
+      if (!r.nominalPs.empty()) r.pFinal = r.nominalPs.back();
       break;
     }
     case LineId::experiments:
@@ -351,9 +352,6 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
     }
     case LineId::date:
       if (isDate(trim(line.rest))) p.blockDate = std::string(trim(line.rest));
-      break;
-    case LineId::schedule:
-      r.schedule = true;
       break;
     default:
       break;

@@ -72,7 +72,6 @@ const std::vector<LineKind>& kinds() {
       {L::logTransformation, P::ruvm, {text(ruvm::kLogTransformation)}},
       {L::seed, {}, {text(engine::kSeedText), kRest}},
       {L::date, {}, {text(engine::kDateText), kRest}},
-      {L::schedule, {}, {text(simengine::kScheduleHeading)}},
       {L::binomial, P::ruvb, {text(ruvb::kBinomialLine)}},
       {L::populationA, P::ruvb, {text(ruvb::kPopulationAText), kNumber, kNumber}},
       {L::populationB, P::ruvb, {text(ruvb::kPopulationBText), kNumber, kNumber}},
