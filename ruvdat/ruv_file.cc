@@ -352,9 +352,6 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
     case LineId::date:
       if (isDate(trim(line.rest))) p.blockDate = std::string(trim(line.rest));
       break;
-    case LineId::schedule:
-      r.schedule = true;
-      break;
     default:
       break;
   }

@@ -8,7 +8,6 @@
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
 #include "ruvm/ruv_dat_lines.h"
-#include "simengine/nominal_schedule.h"
 #include "simengine/ruv_dat_lines.h"
 
 namespace ruvdat {
@@ -72,7 +71,6 @@ const std::vector<LineKind>& kinds() {
       {L::logTransformation, P::ruvm, {text(ruvm::kLogTransformation)}},
       {L::seed, {}, {text(engine::kSeedText), kRest}},
       {L::date, {}, {text(engine::kDateText), kRest}},
-      {L::schedule, {}, {text(simengine::kScheduleHeading)}},
       {L::binomial, P::ruvb, {text(ruvb::kBinomialLine)}},
       {L::populationA, P::ruvb, {text(ruvb::kPopulationAText), kNumber, kNumber}},
       {L::populationB, P::ruvb, {text(ruvb::kPopulationBText), kNumber, kNumber}},

@@ -38,7 +38,6 @@ enum class LineId {
   logTransformation,
   seed,            ///< rest: the seed's digits.
   date,            ///< rest: the set's date, year-month-day.
-  schedule,        ///< The heading of a nominal P for each test (--nominal-p).
   binomial,        ///< RUVB: the populations' note.
   populationA,     ///< RUVB: average and deviation of population A,
   populationB,     ///< and of B.
