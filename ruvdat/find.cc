@@ -64,7 +64,7 @@ int thirdDigitPlace(double value) {
 
 std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets, const FindQuestion& question) {
   const bool level = question.target == FindQuestion::Target::level;
-  if (std::any_of(sets.begin(), sets.end(), [](const SetRecord& s) { return s.schedule; })) {
+  if (std::any_of(sets.begin(), sets.end(), [](const SetRecord& s) { return !s.schedule.empty(); })) {
     return std::string("find does not take sets with a nominal P for each test (--nominal-p)");
   }
   const auto run = automaticRun(sets);

@@ -228,7 +228,7 @@ ReplaySet replaySetOf(const SetRecord& s) {
   r.pFinal = figure(s.pFinal);
   r.experiments = figure(s.experiments);
   r.seed = s.seed;
-  r.schedule = s.schedule;
+  r.schedule = !s.schedule.empty();
   if (!s.steps.empty()) r.firstTestedStep = figure(s.steps.front().step);
   return r;
 }

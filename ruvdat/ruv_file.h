@@ -39,7 +39,6 @@ struct SetRecord {
   Program program = Program::ruvm;
   std::string started;       ///< Time of the start line.
   std::string date;          ///< Its date, year-month-day, where the block gives one.
-  bool schedule = false;     ///< Its block gives a nominal P for each test (--nominal-p).
   std::string type;          ///< RUVM: "A" or "B".
   std::string distribution;  ///< The shape note.
   std::string maxSampleSize;

@@ -8,7 +8,6 @@
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
 #include "ruvm/ruv_dat_lines.h"
-#include "simengine/nominal_schedule.h"
 #include "simengine/ruv_dat_lines.h"
 
 namespace ruvdat {
