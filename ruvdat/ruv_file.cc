@@ -292,8 +292,7 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
       r.pFinal = n[1];
       break;
     case LineId::scheduleHeading:
-      r.schedule = true;
-      r.nominalPs.clear();
+      r.schedule.clear();
       break;
     case LineId::scheduleTests: {
       // "1: .0000052   Test 2: .0006941 ": each test's P after its colon.
@@ -301,13 +300,13 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
       for (std::size_t colon = rest.find(':'); colon != std::string_view::npos; colon = rest.find(':')) {
         rest.remove_prefix(colon + 1);
         const std::size_t next = rest.find(simengine::ruv_dat::kScheduleTestText);
-        r.nominalPs.emplace_back(trim(rest.substr(0, next)));
+        r.schedule.emplace_back(trim(rest.substr(0, next)));
         if (next == std::string_view::npos) break;
         rest.remove_prefix(next);
       }
       r.pInterim.clear();
-      for (std::size_t k = 0; k + 1 < r.nominalPs.size(); ++k) r.pInterim += (k ? " " : "") + r.nominalPs[k];
-      if (!r.nominalPs.empty()) r.pFinal = r.nominalPs.back();
+      for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k) r.pInterim += (k ? " " : "") + r.schedule[k];
+      if (!r.schedule.empty()) r.pFinal = r.schedule.back();
       break;
     }
     case LineId::experiments:

@@ -46,7 +46,7 @@ struct SetRecord {
   std::string pInterim;  ///< With a schedule: its interim P's, blank between.
   std::string pFinal;
   /// A nominal P for each test, in order (--nominal-p); empty without one.
-  std::vector<std::string> nominalPs;
+  std::vector<std::string> schedule;
   std::string shift;           ///< RUVM: the shift specified.
   std::string pa;              ///< RUVB: proportion present in population A.
   std::string pb;              ///< RUVB: in population B.

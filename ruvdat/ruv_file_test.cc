@@ -381,14 +381,14 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   ASSERT_EQ(c.sets.size(), 2u);
   EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
   const SetRecord& m = c.sets[0];
-  EXPECT_EQ(m.nominalPs, (std::vector<std::string>{"2.537E-06", ".0006285", ".004223", ".01128", ".02067"}));
+  EXPECT_EQ(m.schedule, (std::vector<std::string>{"2.537E-06", ".0006285", ".004223", ".01128", ".02067"}));
   EXPECT_EQ(m.pInterim, "2.537E-06 .0006285 .004223 .01128");
   EXPECT_EQ(m.pFinal, ".02067");
   ASSERT_EQ(m.steps.size(), 5u);
   EXPECT_EQ(m.steps[0].p, "2.537E-06");
   const SetRecord& b = c.sets[1];
   EXPECT_EQ(b.maxSampleSize, "5000");
-  EXPECT_EQ(b.nominalPs, (std::vector<std::string>{".001", ".01", ".02"}));
+  EXPECT_EQ(b.schedule, (std::vector<std::string>{".001", ".01", ".02"}));
   ASSERT_EQ(b.steps.size(), 3u);
   EXPECT_EQ(b.steps[2].step, "5000");
 

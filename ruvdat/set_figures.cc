@@ -32,10 +32,10 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set, const 
   spec.maxSampleSize = static_cast<float>(*maximum);
   spec.interimTests = static_cast<float>(*interim);
   spec.criticalPFinal = static_cast<float>(*pFinal);
-  if (!set.nominalPs.empty()) {
+  if (!set.schedule.empty()) {
     // A nominal P for each test, in order.
     std::vector<float> ps;
-    for (const std::string& p : set.nominalPs) {
+    for (const std::string& p : set.schedule) {
       const auto value = figureValue(p);
       if (!value) return std::nullopt;
       ps.push_back(static_cast<float>(*value));
