@@ -64,8 +64,12 @@ int thirdDigitPlace(double value) {
 
 std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets, const FindQuestion& question) {
   const bool level = question.target == FindQuestion::Target::level;
-  if (std::any_of(sets.begin(), sets.end(), [](const SetRecord& s) { return !s.schedule.empty(); })) {
-    return std::string("find does not take sets with a nominal P for each test (--nominal-p)");
+  // A nominal P for each test: every set holds a schedule of as many tests.
+  const bool schedule = !sets.empty() && !sets[0].schedule.empty();
+  for (const SetRecord& s : sets) {
+    if (s.schedule.size() != sets[0].schedule.size()) {
+      return std::string("find needs sets that all have one nominal P for each test, or none, of as many tests");
+    }
   }
   const auto run = automaticRun(sets);
   if (!run) {
@@ -74,7 +78,12 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   }
   const int code = sets[1].autoCode;
   const Program program = sets[0].program;
-  const Parameter parameter = parameterOf(code, program);
+  Parameter parameter = parameterOf(code, program);
+  if (schedule && code == 1) parameter = {"p_final", "final nominal P", "final nominal P's", false};
+  if (schedule && code != 1) {
+    return std::string("find does not take a run with a nominal P for each test (--nominal-p) that raised the ") +
+           parameter.subject;
+  }
   if (level && code != 1) {
     return "find --level needs a run that raised the nominal P's; this run raised the " + parameter.subject;
   }
@@ -137,10 +146,28 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
                 " of " + shown(question.percent) + " % is " + shown(value) + (parameter.whole ? " per group" : "") +
                 " (95 % interval " + lowerText + " to " + upperText + "), from a monotone fit to " + setsText +
                 " with " + parameter.plural + " " + scan + ".\n";
-  answer.csv = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to\n" + what + "," +
-               shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
-               (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," + std::to_string(sets.size()) +
-               "," + count(experiments) + "," + shown(fit.value.front()) + "," + shown(fit.value.back()) + "\n";
+  answer.csv = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to" +
+               std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," + shown(question.percent) + "," +
+               parameter.column + "," + shown(value) + "," + (lower ? shown(*lower) : "") + "," +
+               (upper ? shown(*upper) : "") + "," + std::to_string(sets.size()) + "," + count(experiments) + "," +
+               shown(fit.value.front()) + "," + shown(fit.value.back());
+  if (schedule) {
+    // Code 1 scales the first set's schedule by one factor: the schedule at
+    // the found final P is that schedule times the found P over its own.
+    const double factor = value / run->values[0];
+    std::string ps;
+    for (const std::string& each : sets[0].schedule) {
+      const double p = factor * figureValue(each).value_or(0);
+      ps += (ps.empty() ? "" : ", ") + shown(roundAt(p, thirdDigitPlace(p), 0));
+    }
+    const std::string factorText = shown(roundAt(factor, thirdDigitPlace(factor), 0));
+    const std::string line = "That is set 1's nominal P's times " + factorText + ": " + ps + ".";
+    answer.schedule = (line.size() <= 79 ? line : "That is set 1's nominal P's times " + factorText + ".") + "\n";
+    std::string commas = ps;
+    std::erase(commas, ' ');
+    answer.csv += "," + factorText + ",\"" + commas + "\"";
+  }
+  answer.csv += "\n";
   return answer;
 }
 

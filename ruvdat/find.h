@@ -22,6 +22,9 @@ struct FindQuestion {
 /// one row) with the same figures.
 struct FindAnswer {
   std::string line;
+  /// With a nominal P for each test: one line of at most 79 columns, the
+  /// factor on set 1's schedule and the schedule at the answer; else empty.
+  std::string schedule;
   std::string csv;
 };
 

@@ -192,15 +192,46 @@ TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {
 namespace ruvdat {
 namespace {
 
-TEST(FindCommand, SetsWithANominalPForEachTestAreRefusedByFindAndReplayedWithTheirSchedule) {
+TEST(FindCommand, AScaledScheduleIsFoundByItsFinalPAndReplayed) {
   TempDir dir;
+  const std::vector<double> first = {.001, .002, .003, .004, .006};
   std::vector<std::string> args = {"--seed", "7", "--nominal-p", ".001,.002,.003,.004,.006"};
   const auto run = console::testing::runCommand("ruvm", args, "1\n1\n2\n1\n1\n1\nA\n100\n4\n200\n2\n1\n.002\n",
                                                 dir.path());
   ASSERT_EQ(run.status, 0);
-  const auto find = runRuvdat({"find", "--level", "2.5"}, dir.path());
-  EXPECT_EQ(find.status, 1);
-  EXPECT_EQ(find.err, "ruvdat: find does not take sets with a nominal P for each test (--nominal-p)\n");
+  // The raised value is the final P; the extra line gives the factor on set
+  // 1's schedule and the schedule at the answer, whose last P is the answer.
+  const auto csv = runRuvdat({"find", "--level", "2.5", "--csv"}, dir.path());
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::string header = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,"
+                             "factor,schedule\n";
+  ASSERT_TRUE(csv.out.starts_with(header)) << csv.out;
+  const std::string row = csv.out.substr(header.size());
+  ASSERT_TRUE(row.starts_with("level,2.5,p_final,")) << row;
+  const std::string value = row.substr(18, row.find(',', 18) - 18);
+  const auto quote = row.find('"');
+  ASSERT_NE(quote, std::string::npos) << row;
+  const std::string schedule = row.substr(quote + 1, row.rfind('"') - quote - 1);
+  const std::string beforeQuote = row.substr(0, quote - 1);
+  const std::string factor = beforeQuote.substr(beforeQuote.rfind(',') + 1);
+  std::vector<std::string> ps;
+  std::istringstream in(schedule);
+  for (std::string p; std::getline(in, p, ',');) ps.push_back(p);
+  ASSERT_EQ(ps.size(), first.size()) << row;
+  EXPECT_EQ(ps.back(), value) << row;
+  for (std::size_t k = 0; k < ps.size(); ++k) {
+    EXPECT_NEAR(std::stod(ps[k]), std::stod(factor) * first[k], 0.005 * std::stod(ps[k])) << row;
+  }
+  const auto text = runRuvdat({"find", "--level", "2.5"}, dir.path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::string shownSchedule;
+  for (const std::string& p : ps) shownSchedule += (shownSchedule.empty() ? "" : ", ") + p;
+  const std::string last = "That is set 1's nominal P's times " + factor + ": " + shownSchedule + ".\n";
+  EXPECT_TRUE(text.out.ends_with("\n" + last)) << text.out;
+  EXPECT_NE(text.out.find("The final nominal P for an overall level of 2.5 % is " + value + " "), std::string::npos)
+      << text.out;
+  EXPECT_LE(last.size(), 80u);
+
   const auto replay = runRuvdat({"replay", "--set", "2", "--answers", "a.ans"}, dir.path());
   EXPECT_EQ(replay.status, 0) << replay.err;
   // The second set's schedule, scaled so that its final P is .008.
