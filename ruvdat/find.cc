@@ -64,6 +64,9 @@ int thirdDigitPlace(double value) {
 
 std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets, const FindQuestion& question) {
   const bool level = question.target == FindQuestion::Target::level;
+  if (std::any_of(sets.begin(), sets.end(), [](const SetRecord& s) { return !s.schedule.empty(); })) {
+    return std::string("find does not take sets with a nominal P for each test (--nominal-p)");
+  }
   const auto run = automaticRun(sets);
   if (!run) {
     return std::string("find needs the sets of one automatic run, alone in the file; these ") +

@@ -188,3 +188,26 @@ TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {
 
 }  // namespace
 }  // namespace ruvdat
+
+namespace ruvdat {
+namespace {
+
+TEST(FindCommand, SetsWithANominalPForEachTestAreRefusedInOneLine) {
+  TempDir dir;
+  std::vector<std::string> args = {"--seed", "7", "--nominal-p", ".001,.002,.003,.004,.006"};
+  const auto run = console::testing::runCommand("ruvm", args, "1\n1\n2\n1\n1\n1\nA\n100\n4\n200\n2\n1\n.002\n",
+                                                dir.path());
+  ASSERT_EQ(run.status, 0);
+  const auto find = runRuvdat({"find", "--level", "2.5"}, dir.path());
+  EXPECT_EQ(find.status, 1);
+  EXPECT_EQ(find.err, "ruvdat: find does not take sets with a nominal P for each test (--nominal-p)\n");
+  const auto replay = runRuvdat({"replay", "--set", "2", "--answers", "a.ans"}, dir.path());
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_EQ(replay.err,
+            "ruvdat: set 2 cannot be run again from answers: it has a nominal P for each test (--nominal-p), which "
+            "replay does not give\n");
+  EXPECT_EQ(dir.file("a.ans"), "");
+}
+
+}  // namespace
+}  // namespace ruvdat

@@ -228,12 +228,14 @@ ReplaySet replaySetOf(const SetRecord& s) {
   r.pFinal = figure(s.pFinal);
   r.experiments = figure(s.experiments);
   r.seed = s.seed;
+  r.schedule = !s.schedule.empty();
   if (!s.steps.empty()) r.firstTestedStep = figure(s.steps.front().step);
   return r;
 }
 
 std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
   if (set.seed.empty()) return std::string("it records no seed, so no run gives its random numbers again");
+  if (set.schedule) return std::string("it has a nominal P for each test (--nominal-p), which replay does not give");
   if (const auto figure = untypable(set)) return *figure + " is not an answer the dialogue takes";
   Replay replay;
   replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";

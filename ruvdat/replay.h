@@ -37,6 +37,7 @@ struct ReplaySet {
   float pFinal = 0;
   float experiments = 0;
   std::string seed;  ///< Its digits.
+  bool schedule = false;  ///< A nominal P for each test (--nominal-p).
   /// The first step at which the set made a test; nothing when none.
   std::optional<float> firstTestedStep;
 };
