@@ -192,7 +192,7 @@ TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {
 namespace ruvdat {
 namespace {
 
-TEST(FindCommand, SetsWithANominalPForEachTestAreRefusedInOneLine) {
+TEST(FindCommand, SetsWithANominalPForEachTestAreRefusedByFindAndReplayedWithTheirSchedule) {
   TempDir dir;
   std::vector<std::string> args = {"--seed", "7", "--nominal-p", ".001,.002,.003,.004,.006"};
   const auto run = console::testing::runCommand("ruvm", args, "1\n1\n2\n1\n1\n1\nA\n100\n4\n200\n2\n1\n.002\n",
@@ -202,11 +202,12 @@ TEST(FindCommand, SetsWithANominalPForEachTestAreRefusedInOneLine) {
   EXPECT_EQ(find.status, 1);
   EXPECT_EQ(find.err, "ruvdat: find does not take sets with a nominal P for each test (--nominal-p)\n");
   const auto replay = runRuvdat({"replay", "--set", "2", "--answers", "a.ans"}, dir.path());
-  EXPECT_EQ(replay.status, 1);
-  EXPECT_EQ(replay.err,
-            "ruvdat: set 2 cannot be run again from answers: it has a nominal P for each test (--nominal-p), which "
-            "replay does not give\n");
-  EXPECT_EQ(dir.file("a.ans"), "");
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  // The second set's schedule, scaled so that its final P is .008.
+  EXPECT_TRUE(replay.out.starts_with("ruvm --seed ")) << replay.out;
+  EXPECT_NE(replay.out.find(" --nominal-p "), std::string::npos) << replay.out;
+  EXPECT_NE(replay.out.find(",.008 < a.ans\n"), std::string::npos) << replay.out;
+  EXPECT_NE(dir.file("a.ans"), "");
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ std::variant<std::string, std::monostate> distributionAnswers(const ReplaySet& s
   return std::monostate{};
 }
 
+/// What typing a figure of the file gives; 0 for an empty field.
+float figure(const std::string& text) { return console::parseNumberAnswer(text).value; }
+
 /// Whether the details are answers that the dialogue takes as they are.
 std::optional<std::string> untypable(const ReplaySet& set) {
   auto p = [](float value) { return value != 0 && !(value > kLargestP); };
@@ -164,10 +167,18 @@ std::optional<std::string> untypable(const ReplaySet& set) {
     return "its maximum sample size";
   }
   if (set.interimTests > set.maxSampleSize) return "its number of interim tests";
-  if (set.program == Program::ruvm || set.interimTests != 0) {
-    if (!p(set.pInterim)) return "its interim nominal P";
+  if (!set.schedule.empty()) {
+    // The dialogue then asks for no P: the interim tests are the schedule's.
+    if (set.interimTests + 1 != static_cast<float>(set.schedule.size())) return "its number of interim tests";
+    for (const std::string& each : set.schedule) {
+      if (!p(figure(each))) return "its nominal P's";
+    }
+  } else {
+    if (set.program == Program::ruvm || set.interimTests != 0) {
+      if (!p(set.pInterim)) return "its interim nominal P";
+    }
+    if (!p(set.pFinal)) return "its final nominal P";
   }
-  if (!p(set.pFinal)) return "its final nominal P";
   if (set.experiments == 0) return "its number of experiments";
   if (set.program == Program::ruvb) {
     if (!(set.pa >= 0 && set.pa <= set.pb && set.pb <= 1)) return "its proportions";
@@ -188,8 +199,10 @@ void detailAnswers(const ReplaySet& set, bool typeB, Answers& a) {
     a.add(first < set.maxSampleSize ? first : set.maxSampleSize);
   }
   if (typeB) a.add(set.shift);
-  if (set.program == Program::ruvm || set.interimTests != 0) a.add(set.pInterim);
-  a.add(set.pFinal);
+  if (set.schedule.empty()) {
+    if (set.program == Program::ruvm || set.interimTests != 0) a.add(set.pInterim);
+    a.add(set.pFinal);
+  }
   a.add(set.experiments);
 }
 
@@ -202,9 +215,6 @@ bool plainForShell(const std::string& text) {
   }
   return true;
 }
-
-/// What typing a figure of the file gives; 0 for an empty field.
-float figure(const std::string& text) { return console::parseNumberAnswer(text).value; }
 
 }  // namespace
 
@@ -228,18 +238,22 @@ ReplaySet replaySetOf(const SetRecord& s) {
   r.pFinal = figure(s.pFinal);
   r.experiments = figure(s.experiments);
   r.seed = s.seed;
-  r.schedule = !s.schedule.empty();
+  r.schedule = s.schedule;
   if (!s.steps.empty()) r.firstTestedStep = figure(s.steps.front().step);
   return r;
 }
 
 std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
   if (set.seed.empty()) return std::string("it records no seed, so no run gives its random numbers again");
-  if (set.schedule) return std::string("it has a nominal P for each test (--nominal-p), which replay does not give");
   if (const auto figure = untypable(set)) return *figure + " is not an answer the dialogue takes";
   Replay replay;
   replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";
   replay.arguments = {"--seed", set.seed};
+  if (!set.schedule.empty()) {
+    std::string ps;
+    for (const std::string& each : set.schedule) ps += (ps.empty() ? "" : ",") + each;
+    replay.arguments.insert(replay.arguments.end(), {"--nominal-p", ps});
+  }
   Answers a;
   a.add("1");  // welcome
   a.add("1");  // introduction

@@ -37,7 +37,9 @@ struct ReplaySet {
   float pFinal = 0;
   float experiments = 0;
   std::string seed;  ///< Its digits.
-  bool schedule = false;  ///< A nominal P for each test (--nominal-p).
+  /// A nominal P for each test (--nominal-p) as the file shows them, in
+  /// order; empty without one.
+  std::vector<std::string> schedule;
   /// The first step at which the set made a test; nothing when none.
   std::optional<float> firstTestedStep;
 };
@@ -50,7 +52,8 @@ ReplaySet replaySetOf(const SetRecord& set);
 struct Replay {
   std::string answers;
   std::string program;                 ///< "ruvm" or "ruvb".
-  std::vector<std::string> arguments;  ///< "--seed" and the set's seed.
+  /// "--seed" and the set's seed; with a schedule "--nominal-p" and its P's.
+  std::vector<std::string> arguments;
 };
 
 /// The answers of a dialogue that runs the set again alone, with start code
@@ -58,13 +61,17 @@ struct Replay {
 /// answered as the example it is (moved on the number line where its range
 /// says so) or as an own scale of its intervals; a type A set with a shift
 /// from earlier answers (an automatic run that raised it) first passes
-/// through a type B specification and Redo, which leaves that shift. A
+/// through a type B specification and Redo, which leaves that shift. A set
+/// with a nominal P for each test is run with --nominal-p and the P's its
+/// block shows (for a later set of an automatic run, those of that set), and
+/// its answers hold no P. A
 /// string is the line that says why the set cannot be typed again: its
 /// scale or note cannot be had from answers.
 std::variant<Replay, std::string> replayAnswers(const ReplaySet& set);
 
 /// The command that runs the answers in `answersFile`, for a shell:
-/// "ruvm --seed N < FILE", the name quoted where a shell would read it.
+/// "ruvm --seed N < FILE" (or "ruvm --seed N --nominal-p P1,...,PK < FILE"),
+/// the name quoted where a shell would read it.
 std::string replayCommand(const Replay& replay, const std::string& answersFile);
 
 /// Writes `bytes` as the whole of the file at `path`: into a new file beside

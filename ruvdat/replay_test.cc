@@ -42,6 +42,7 @@ struct Original {
   const char* program;
   std::string answers;
   std::size_t set;  ///< Counted from 1.
+  std::vector<std::string> arguments = {};
 };
 
 TEST(Replay, RunsTheSetAgainToTheSameReport) {
@@ -59,16 +60,27 @@ TEST(Replay, RunsTheSetAgainToTheSameReport) {
        "1\n1\n2\n1\n1\n1\nB\n40\n1\n10\n.5\n.02\n.02\n200\n2\n3\n20\n", 3},
       {"type A keeping the shift of a type B specification before Redo", "ruvm",
        "1\n1\n2\n1\n1\n1\nB\n50\n3\n.7\n.02\n.02\n200\n3\nA\n50\n3\n.02\n.02\n200\n1\n", 1},
+      {"a nominal P for each test, type B", "ruvm", "1\n1\n2\n1\n1\n1\nB\n60\n2\n.5\n300\n1\n", 1,
+       {"--nominal-p", ".001,.002,.01"}},
+      {"the third set of an automatic run scaling a schedule, one P shown as 9.000001E-03", "ruvm",
+       "1\n1\n2\n1\n1\n1\nA\n60\n2\n300\n2\n1\n.04\n", 3, {"--nominal-p", ".001,.002,.01"}},
+      {"RUVB with a nominal P for each test and one interim test", "ruvb", "1\n1\n.2\n.5\nY\n50\n1\n20\n300\n1\n", 1,
+       {"--nominal-p", ".05,.02"}},
   };
   for (const Original& o : originals) {
     console::testing::TempDir first;
-    const std::string file = testing::writeWithSimulators({{o.program, o.answers}}, first.path(), true);
+    const std::string file = testing::writeWithSimulators({{o.program, o.answers, o.arguments}}, first.path(), true);
     const RuvContents contents = readRuvContents(file);
     ASSERT_GE(contents.sets.size(), o.set) << o.what;
     const auto replay = replayAnswers(replaySetOf(contents.sets[o.set - 1]));
     ASSERT_TRUE(std::holds_alternative<Replay>(replay)) << o.what << ": " << std::get<std::string>(replay);
     const Replay& r = std::get<Replay>(replay);
     EXPECT_EQ(r.program, o.program) << o.what;
+    // The schedule goes on the command line as the set's block shows it.
+    EXPECT_EQ(r.arguments.size(), o.arguments.empty() ? 2u : 4u) << o.what;
+    if (!o.arguments.empty()) {
+      EXPECT_EQ(r.arguments[2], "--nominal-p") << o.what;
+    }
 
     console::testing::TempDir again;
     const auto run = console::testing::runCommand(r.program, r.arguments, r.answers, again.path());
@@ -115,6 +127,8 @@ TEST(Replay, SaysWhyASetCannotBeTypedAgain) {
   quoted.maximum = 4;
   quoted.note = "a \"wide\", flat one";
   ReplaySet typable = quoted;
+  ReplaySet shortSchedule = binomialSet();
+  shortSchedule.schedule = {".01", ".02"};  // two tests, but no interim test
   typable.note = "a wide, flat one";
   struct Case {
     const char* what;
@@ -125,6 +139,8 @@ TEST(Replay, SaysWhyASetCannotBeTypedAgain) {
       {"a size the details refuse", pastLimit, "its maximum sample size is not an answer the dialogue takes"},
       {"limits of two widths", uneven,
        "its scale of intervals does not follow from one lower limit and one width as the file shows them"},
+      {"a schedule of more tests than the set made", shortSchedule,
+       "its number of interim tests is not an answer the dialogue takes"},
       {"a note no answer gives", quoted, "its note holds both a quote and a comma, which no answer gives"},
   };
   for (const Case& c : cases) {

@@ -37,8 +37,8 @@ std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std
                                 bool seeded) {
   std::uint64_t seed = 20261224;
   for (const SimulatorRun& run : runs) {
-    std::vector<std::string> arguments;
-    if (seeded) arguments = {"--seed", std::to_string(seed++)};
+    std::vector<std::string> arguments = run.arguments;
+    if (seeded) arguments.insert(arguments.end(), {"--seed", std::to_string(seed++)});
     const auto result = console::testing::runCommand(run.program, arguments, run.answers, directory);
     if (result.status != 0) {
       throw std::runtime_error(std::string(run.program) + " ended with " + std::to_string(result.status));

@@ -11,6 +11,7 @@ namespace ruvdat::testing {
 struct SimulatorRun {
   const char* program;  ///< "ruvm" or "ruvb"
   std::string answers;
+  std::vector<std::string> arguments = {};  ///< Options before the seed, such as --nominal-p.
 };
 
 /// The runs behind the shared file, in the order they wrote it:
