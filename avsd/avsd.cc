@@ -106,8 +106,8 @@ void runAvsd(console::Console& con) {
     calculate(set);
     // Results beyond the range of the suite's numbers end the program the
     // suite's way rather than showing the largest number as a result.
-    for (const float result : {set.sum, set.average, set.variance, set.standardDeviation,
-                               set.range}) {
+    for (const float result :
+         {set.sum, set.average, set.variance, set.standardDeviation, set.range}) {
       if (!std::isfinite(result)) con.fail("Overflow");
     }
     reportLine(con, "            Average:", set.average);

@@ -39,19 +39,18 @@ std::string reportOf(const std::string& answers) {
 TEST(Avsd, WholeScreenForTwoFourSix) {
   Session session("2\nY\n4\nY\n6\nY\n-1\nY\n");
   EXPECT_EQ(session.run(runAvsd), 0);
-  EXPECT_EQ(session.screen(),
-            kBanner + entry(1, "2", "Y") + kBanner + entry(2, "4", "Y") + kBanner +
-                entry(3, "6", "Y") + kBanner + entry(4, "-1", "Y") +
-                " \n"
-                "  *** RESULT OF CALCULATIONS:\n"
-                "            Number of observations entered: 3 \n"
-                "            Average: 4 \n"
-                "            Variance: 4 \n"
-                "            Standard deviation: 2 \n"
-                "            Minimum: 2 \n"
-                "            Maximum: 6 \n"
-                "            Range: 4 \n"
-                "               *** Normal end of program ***\n");
+  EXPECT_EQ(session.screen(), kBanner + entry(1, "2", "Y") + kBanner + entry(2, "4", "Y") +
+                                  kBanner + entry(3, "6", "Y") + kBanner + entry(4, "-1", "Y") +
+                                  " \n"
+                                  "  *** RESULT OF CALCULATIONS:\n"
+                                  "            Number of observations entered: 3 \n"
+                                  "            Average: 4 \n"
+                                  "            Variance: 4 \n"
+                                  "            Standard deviation: 2 \n"
+                                  "            Minimum: 2 \n"
+                                  "            Maximum: 6 \n"
+                                  "            Range: 4 \n"
+                                  "               *** Normal end of program ***\n");
 }
 
 TEST(Avsd, ConfirmationAnswers) {
@@ -62,8 +61,7 @@ TEST(Avsd, ConfirmationAnswers) {
   EXPECT_EQ(session.run(runAvsd), 0);
   EXPECT_EQ(session.screen(),
             kBanner + entry(1, "22", "N") + entry(1, "2", "y") + "  ? Data OK - Enter Y or N >Y\n" +
-                kBanner + entry(2, "-1", "N") + entry(2, "0", "Y") + kBanner +
-                entry(3, "-1", "Y") +
+                kBanner + entry(2, "-1", "N") + entry(2, "0", "Y") + kBanner + entry(3, "-1", "Y") +
                 " \n"
                 "  *** RESULT OF CALCULATIONS:\n"
                 "            Number of observations entered: 2 \n"

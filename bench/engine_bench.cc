@@ -20,8 +20,8 @@
 #include "ruvm/measurement_simulator.h"
 #include "simengine/engine.h"
 #include "simengine/engine_lines.h"
-#include "simengine/set_loop.h"
 #include "simengine/keyed_stream.h"
+#include "simengine/set_loop.h"
 
 namespace {
 

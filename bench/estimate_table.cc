@@ -34,10 +34,10 @@
 #include "ruvb/populations.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
-#include "simengine/data_files.h"
-#include "simengine/performance_index.h"
-#include "simengine/engine.h"
 #include "simengine/available_cores.h"
+#include "simengine/data_files.h"
+#include "simengine/engine.h"
+#include "simengine/performance_index.h"
 
 namespace {
 
@@ -100,32 +100,30 @@ Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
   // Kept past the dialogue's end for its figures; never destroyed, as its
   // files belong to the console that ended.
   simengine::SimulatorRun* kept = nullptr;
-  console::runDialogue(
-      console::Platform{screen, keyboard, clock, entropy, dir},
-      [&](console::Console& con) {
-        if (c.binomial) {
-          auto* run = new ruvb::BinomialRun(con, options);
-          kept = run;
-          run->binomial.populations = ruvb::makePopulations(0.2f, 0.4f);
-        } else {
-          auto* run = new ruvm::MeasurementRun(con, options);
-          kept = run;
-          run->measurement.distribution = flatScale(c.intervals);
-          run->measurement.simulationType = "B";
-          run->measurement.shift = 0.5f;
-        }
-        simengine::startUp(*kept);
-        kept->spec = specOf(c);
-        simengine::specifySet(*kept);
-      });
+  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
+                       [&](console::Console& con) {
+                         if (c.binomial) {
+                           auto* run = new ruvb::BinomialRun(con, options);
+                           kept = run;
+                           run->binomial.populations = ruvb::makePopulations(0.2f, 0.4f);
+                         } else {
+                           auto* run = new ruvm::MeasurementRun(con, options);
+                           kept = run;
+                           run->measurement.distribution = flatScale(c.intervals);
+                           run->measurement.simulationType = "B";
+                           run->measurement.shift = 0.5f;
+                         }
+                         simengine::startUp(*kept);
+                         kept->spec = specOf(c);
+                         simengine::specifySet(*kept);
+                       });
   screen.flush();
   ::close(fd);
   return {kept->engine.estimatedMinutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
 }
 
 std::string freshDirectory() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "estimate-table-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "estimate-table-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
   return pattern;
 }
@@ -166,8 +164,10 @@ int main(int argc, char** argv) {
   double seconds = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--terminal") terminal = true;
-    else if (arg == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (arg == "--terminal")
+      terminal = true;
+    else if (arg == "--seconds" && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
     else {
       std::fprintf(stderr, "usage: estimate_table [--terminal] [--seconds S]\n");
       return 2;
@@ -198,12 +198,14 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     const double firstRatio = first.estimated / first.used;
     worstFresh = std::max(worstFresh, std::max(firstRatio, 1 / firstRatio));
-    std::printf("\nteacher %s, %d per group, threads %s, %ld experiments, in a fresh directory:\n"
-                "  estimated %.3f s, used %.3f s, estimated / used %.2f; index learnt %s",
-                nameOf(teacher).c_str(), teacher.size, threadsOf(teacher).c_str(),
-                teacher.experiments, first.estimated, first.used, firstRatio, index.c_str());
-    std::printf("| set | per group | threads | experiments | estimated s | used s | est. / used |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\nteacher %s, %d per group, threads %s, %ld experiments, in a fresh directory:\n"
+        "  estimated %.3f s, used %.3f s, estimated / used %.2f; index learnt %s",
+        nameOf(teacher).c_str(), teacher.size, threadsOf(teacher).c_str(), teacher.experiments,
+        first.estimated, first.used, firstRatio, index.c_str());
+    std::printf(
+        "| set | per group | threads | experiments | estimated s | used s | est. / used |\n"
+        "|---|---|---|---|---|---|---|\n");
     for (const SetCase& c : grid) {
       const std::string learnt = freshDirectory();
       std::ofstream(learnt + "/RUVFAC.DAT", std::ios::binary) << index;
@@ -217,8 +219,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("\nworst factor after one learnt set (sets of 0.5 s or more): %.2f\n"
-              "worst factor of a first set in a fresh directory: %.2f\n",
-              worstLearnt, worstFresh);
+  std::printf(
+      "\nworst factor after one learnt set (sets of 0.5 s or more): %.2f\n"
+      "worst factor of a first set in a fresh directory: %.2f\n",
+      worstLearnt, worstFresh);
   return 0;
 }

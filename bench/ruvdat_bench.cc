@@ -58,7 +58,8 @@ BENCHMARK(BM_ExactPower)
 void BM_Design(benchmark::State& state) {
   const ruvdat::Boundary boundary{static_cast<ruvdat::BoundaryKind>(state.range(1)), 0.25};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ruvdat::designBoundary(static_cast<int>(state.range(0)), 0.025, boundary));
+    benchmark::DoNotOptimize(
+        ruvdat::designBoundary(static_cast<int>(state.range(0)), 0.025, boundary));
   }
 }
 BENCHMARK(BM_Design)->ArgsProduct({{5, 10}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMillisecond);

@@ -123,7 +123,8 @@ Run toTerminal(const Options& options) {
   for (;;) {
     const double allowedAt = static_cast<double>(run.screenBytes) / bytesPerSecond;
     const double now = std::chrono::duration<double>(Clock::now() - start).count();
-    if (allowedAt > now) std::this_thread::sleep_for(std::chrono::duration<double>(allowedAt - now));
+    if (allowedAt > now)
+      std::this_thread::sleep_for(std::chrono::duration<double>(allowedAt - now));
     pollfd p{master, POLLIN, 0};
     if (poll(&p, 1, 1000) <= 0) continue;
     const ssize_t n = read(master, chunk.data(), chunk.size());
@@ -150,13 +151,18 @@ int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
-    if (name == "--experiments") options.experiments = std::atol(argv[i + 1]);
-    else if (name == "--runs") options.runs = std::atoi(argv[i + 1]);
-    else if (name == "--rate") options.megabytesPerSecond = std::atof(argv[i + 1]);
-    else if (name == "--threads") options.threads = argv[i + 1];
+    if (name == "--experiments")
+      options.experiments = std::atol(argv[i + 1]);
+    else if (name == "--runs")
+      options.runs = std::atoi(argv[i + 1]);
+    else if (name == "--rate")
+      options.megabytesPerSecond = std::atof(argv[i + 1]);
+    else if (name == "--threads")
+      options.threads = argv[i + 1];
     else {
-      std::fprintf(stderr, "usage: screen_bench [--experiments N] [--runs R] [--rate MB_PER_S] "
-                           "[--threads T]\n");
+      std::fprintf(stderr,
+                   "usage: screen_bench [--experiments N] [--runs R] [--rate MB_PER_S] "
+                   "[--threads T]\n");
       return 2;
     }
   }
@@ -183,7 +189,8 @@ int main(int argc, char** argv) {
               options.experiments, options.threads.empty() ? "default" : options.threads.c_str(),
               options.megabytesPerSecond, options.runs);
   std::printf("  screen to a file:  %.3f s, %.1f MB\n", f, static_cast<double>(fileBytes) / 1e6);
-  std::printf("  screen a terminal: %.3f s, %.2f MB\n", t, static_cast<double>(terminalBytes) / 1e6);
+  std::printf("  screen a terminal: %.3f s, %.2f MB\n", t,
+              static_cast<double>(terminalBytes) / 1e6);
   std::printf("  terminal / file:   %.2f\n", t / f);
   return 0;
 }

@@ -80,9 +80,9 @@ NumberAnswer parseNumberAnswer(std::string_view line) {
   if (first == digitCount) return {Status::accepted, 0.0f};
 
   // The answer is 0.ddd... x 10^point.
-  const std::int64_t point = static_cast<std::int64_t>(wholeCount) -
-                             static_cast<std::int64_t>(first) + exponent;
-  if (point > 39) return {Status::overflow, 0.0f};  // at least 1e39
+  const std::int64_t point =
+      static_cast<std::int64_t>(wholeCount) - static_cast<std::int64_t>(first) + exponent;
+  if (point > 39) return {Status::overflow, 0.0f};   // at least 1e39
   if (point < -46) return {Status::accepted, 0.0f};  // below 1e-47: rounds to 0
 
   char text[kKeptDigits + 16];

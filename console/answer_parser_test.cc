@@ -20,33 +20,13 @@ struct AcceptedCase {
 
 TEST(ParseNumberAnswer, AcceptsOneDecimalNumberWithBlanksAround) {
   const std::vector<AcceptedCase> cases = {
-      {"", 0.0f},
-      {"   ", 0.0f},
-      {"\t", 0.0f},
-      {"1", 1.0f},
-      {"1.0", 1.0f},
-      {" 1 ", 1.0f},
-      {"  7  ", 7.0f},
-      {"\t7\t", 7.0f},
-      {"+5", 5.0f},
-      {"-5", -5.0f},
-      {".5", 0.5f},
-      {"5.", 5.0f},
-      {"-.5", -0.5f},
-      {"+.5", 0.5f},
-      {"007", 7.0f},  // leading zeros are decimal, not octal
-      {"0.05", 0.05f},
-      {"1e5", 1e5f},
-      {"1E5", 1e5f},
-      {"1e+5", 1e5f},
-      {"1E-3", 0.001f},
-      {"2.5e-1", 0.25f},
-      {".5e1", 5.0f},
-      {"5.e1", 50.0f},
-      {"0.1", 0.1f},
-      {"0", 0.0f},
-      {"0000.0000", 0.0f},
-      {"0e999999999999999999999", 0.0f},
+      {"", 0.0f},       {"   ", 0.0f},     {"\t", 0.0f},        {"1", 1.0f},
+      {"1.0", 1.0f},    {" 1 ", 1.0f},     {"  7  ", 7.0f},     {"\t7\t", 7.0f},
+      {"+5", 5.0f},     {"-5", -5.0f},     {".5", 0.5f},        {"5.", 5.0f},
+      {"-.5", -0.5f},   {"+.5", 0.5f},     {"007", 7.0f},  // leading zeros are decimal, not octal
+      {"0.05", 0.05f},  {"1e5", 1e5f},     {"1E5", 1e5f},       {"1e+5", 1e5f},
+      {"1E-3", 0.001f}, {"2.5e-1", 0.25f}, {".5e1", 5.0f},      {"5.e1", 50.0f},
+      {"0.1", 0.1f},    {"0", 0.0f},       {"0000.0000", 0.0f}, {"0e999999999999999999999", 0.0f},
   };
   for (const AcceptedCase& c : cases) {
     const NumberAnswer answer = parseNumberAnswer(c.line);
@@ -89,12 +69,51 @@ TEST(ParseNumberAnswer, TooSmallValuesAreZeroWithoutSign) {
 
 TEST(ParseNumberAnswer, RefusesAnythingElse) {
   const std::vector<std::string> lines = {
-      "abc", "12abc", "1,5", "1,", ",1", "1e", "1e+", "e5", "E", ".", ".e5", "+.", "--1",
-      "+-1", "-", "+", "- 5", "1 2", "1 e5", "1e 5", "1.5.5", "1..", "1e5.5", "1-",
-      "0x10", "0X1A", "&H10", "1d5", "1D5", "inf", "-inf", "Infinity", "nan", "NaN",
-      "1f", "1!", "1#", "1%",
-      std::string("1\0", 2), std::string("\0", 1), "1\r", "1\xAF", "\xEF\xBC\x91",
-      "\xC2\xA0" "1",
+      "abc",
+      "12abc",
+      "1,5",
+      "1,",
+      ",1",
+      "1e",
+      "1e+",
+      "e5",
+      "E",
+      ".",
+      ".e5",
+      "+.",
+      "--1",
+      "+-1",
+      "-",
+      "+",
+      "- 5",
+      "1 2",
+      "1 e5",
+      "1e 5",
+      "1.5.5",
+      "1..",
+      "1e5.5",
+      "1-",
+      "0x10",
+      "0X1A",
+      "&H10",
+      "1d5",
+      "1D5",
+      "inf",
+      "-inf",
+      "Infinity",
+      "nan",
+      "NaN",
+      "1f",
+      "1!",
+      "1#",
+      "1%",
+      std::string("1\0", 2),
+      std::string("\0", 1),
+      "1\r",
+      "1\xAF",
+      "\xEF\xBC\x91",
+      "\xC2\xA0"
+      "1",
   };
   for (const std::string& line : lines)
     EXPECT_EQ(parseNumberAnswer(line).status, Status::redo) << '"' << line << '"';
@@ -102,9 +121,13 @@ TEST(ParseNumberAnswer, RefusesAnythingElse) {
 
 TEST(ParseNumberAnswer, TooLargeValuesOverflow) {
   const std::vector<std::string> lines = {
-      "1e39", "-1e39", "3.5e38", "-3.4028236e38",
+      "1e39",
+      "-1e39",
+      "3.5e38",
+      "-3.4028236e38",
       "340282356779733661637539395458142568448",  // the halfway point rounds up
-      "1e999999999999999999999999", "0.001e42",
+      "1e999999999999999999999999",
+      "0.001e42",
   };
   for (const std::string& line : lines)
     EXPECT_EQ(parseNumberAnswer(line).status, Status::overflow) << '"' << line << '"';
@@ -153,8 +176,9 @@ TEST(ParseTextAnswer, ReadsPlainAndQuotedTexts) {
 
 TEST(ParseTextAnswer, RefusesASecondValueAndControlCharacters) {
   const std::vector<std::string> lines = {
-      "a,b", "a,", ",", "  ,", "\"a\",b", "\"a\" ,", "\"a\"b", "\"a\" \"b\"",
-      "\x1b[2J", std::string("a\0b", 3), "a\x7f", "a\rb",
+      "a,b",     "a,",     ",",           "  ,",     "\"a\",b",
+      "\"a\" ,", "\"a\"b", "\"a\" \"b\"", "\x1b[2J", std::string("a\0b", 3),
+      "a\x7f",   "a\rb",
   };
   for (const std::string& line : lines) EXPECT_EQ(parseTextAnswer(line), std::nullopt) << line;
 }

@@ -57,7 +57,10 @@ TEST(CodePage, FromUtf8) {
       {"ascii", "abc 1.5", "abc 1.5"},
       {"in the code page", "\xC2\xBB \xC3\xA9", "\xAF \x82"},
       {"outside the code page", "\xE2\x82\xAC", "?"},
-      {"invalid byte", "a\xFF" "b", "a?b"},
+      {"invalid byte",
+       "a\xFF"
+       "b",
+       "a?b"},
       {"truncated sequence", "a\xC3", "a?"},
       {"overlong form", "\xC0\xAF", "??"},
       {"surrogate", "\xED\xA0\x80", "???"},
@@ -106,10 +109,16 @@ TEST(CodePage, TheCharacterSetOfTheEnvironment) {
   };
   for (const Case& c : cases) {
     ::unsetenv("LC_CTYPE");
-    if (c.lcAll != nullptr) ::setenv("LC_ALL", c.lcAll, 1); else ::unsetenv("LC_ALL");
-    if (c.lang != nullptr) ::setenv("LANG", c.lang, 1); else ::unsetenv("LANG");
-    EXPECT_EQ(charsetOfEnvironment(), c.charset) << (c.lcAll ? c.lcAll : "-") << " "
-                                                 << (c.lang ? c.lang : "-");
+    if (c.lcAll != nullptr)
+      ::setenv("LC_ALL", c.lcAll, 1);
+    else
+      ::unsetenv("LC_ALL");
+    if (c.lang != nullptr)
+      ::setenv("LANG", c.lang, 1);
+    else
+      ::unsetenv("LANG");
+    EXPECT_EQ(charsetOfEnvironment(), c.charset)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
   }
 }
 

@@ -174,7 +174,8 @@ TEST(CommandLine, RefusedWordsAreEchoedCutShortAndHarmless) {
   EXPECT_EQ(parse(kSimulator, {"--seed", umlauts.c_str()}).complaint,
             seedRange + "'" + std::string(39, 'a') + "...'");
   EXPECT_EQ(parse(kSimulator, {"--threads", "\x1b[2J\n\x7f"}).complaint,
-            "'--threads' takes a whole number from 1 to 1024, not '?[2J?" "?'");
+            "'--threads' takes a whole number from 1 to 1024, not '?[2J?"
+            "?'");
   const std::string longOption = "--" + huge;
   EXPECT_EQ(parse(kSimulator, {longOption.c_str()}).complaint,
             "unknown option '--" + std::string(38, '7') + "...'");

@@ -19,8 +19,12 @@ std::string twoDigits(int value) {
 }  // namespace
 
 Console::Console(const Platform& platform)
-    : screen_(platform.screen), keyboard_(platform.keyboard), clock_(platform.clock),
-      entropy_(platform.entropy), directory_(platform.directory), files_(platform.files) {}
+    : screen_(platform.screen),
+      keyboard_(platform.keyboard),
+      clock_(platform.clock),
+      entropy_(platform.entropy),
+      directory_(platform.directory),
+      files_(platform.files) {}
 
 Console::~Console() { screen_.flush(); }
 
@@ -29,13 +33,15 @@ void Console::put(std::string_view cp437) { screen_.write(cp437); }
 void Console::putLineEnd() {
   // A screen that failed is noticed at the end of its line.
   screen_.write("\n");
-  if (screen_.failure() != 0) [[unlikely]] screenLost();
+  if (screen_.failure() != 0) [[unlikely]]
+    screenLost();
 }
 
 void Console::printEncodedLines(std::string_view bytes) {
   if (bytes.empty()) return;
   screen_.writeEncoded(bytes);
-  if (screen_.failure() != 0) [[unlikely]] screenLost();
+  if (screen_.failure() != 0) [[unlikely]]
+    screenLost();
   resetColumn();
 }
 
@@ -88,8 +94,8 @@ std::string Console::askText(std::string_view prompt) {
 const std::tm& Console::roundedLocalTime() {
   // Rounding the time point itself keeps the date and the time in step:
   // 23:59:59.5 is 00:00:00 of the next day.
-  const auto rounded = std::chrono::floor<std::chrono::seconds>(clock_.wallTime() +
-                                                                std::chrono::milliseconds(500));
+  const auto rounded =
+      std::chrono::floor<std::chrono::seconds>(clock_.wallTime() + std::chrono::milliseconds(500));
   const std::time_t t = std::chrono::system_clock::to_time_t(rounded);
   if (t != localSecond_) {
     localtime_r(&t, &local_);
@@ -107,8 +113,7 @@ std::string Console::dateText() {
 
 std::string Console::timeText() {
   const std::tm& local = roundedLocalTime();
-  return twoDigits(local.tm_hour) + ":" + twoDigits(local.tm_min) + ":" +
-         twoDigits(local.tm_sec);
+  return twoDigits(local.tm_hour) + ":" + twoDigits(local.tm_min) + ":" + twoDigits(local.tm_sec);
 }
 
 double Console::monotonicSeconds() { return clock_.monotonicSeconds(); }
@@ -166,8 +171,7 @@ void Console::failOpen(const std::string& path, int error, bool reading) {
   fail(failureText(error, true, reading));
 }
 
-TextFile Console::textFile(std::unique_ptr<OpenFile> file, TextFile::Mode mode,
-                           std::string path) {
+TextFile Console::textFile(std::unique_ptr<OpenFile> file, TextFile::Mode mode, std::string path) {
   return TextFile(*this, files_, block_, std::move(file), mode, std::move(path));
 }
 

@@ -1,7 +1,7 @@
 #include "console/console.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,7 +150,8 @@ TEST(InterruptKey, ScriptedF9EndsAPauseEvenAfterTheDiscard) {
     con.discardInterruptKey();
     con.waitForInterruptKey();
     second = con.askNumber(">");
-  }), 0);
+  }),
+            0);
   EXPECT_EQ(first, 5.0f);
   EXPECT_EQ(second, 6.0f);
 }
@@ -199,7 +200,8 @@ TEST(InterruptKey, WaitingPastTheEndOfInputEndsTheProgram) {
   EXPECT_EQ(session.run([](Console& con) {
     con.armInterruptKey();
     con.waitForInterruptKey();
-  }), 1);
+  }),
+            1);
   EXPECT_EQ(session.screen(), "Input past end of file\n");
 }
 
@@ -277,12 +279,14 @@ TEST(TextFiles, Failures) {
       {"a directory under the name",
        [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::directory); }, append,
        "Permission denied\n"},
-      {"a directory to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::directory); },
-       input, "Permission denied\n"},
-      {"a FIFO under the name", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::other); },
-       append, "Permission denied\n"},
-      {"a FIFO to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::other); }, input,
+      {"a directory to read",
+       [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::directory); }, input,
        "Permission denied\n"},
+      {"a FIFO under the name",
+       [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::other); }, append,
+       "Permission denied\n"},
+      {"a FIFO to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::other); },
+       input, "Permission denied\n"},
       {"a device to read", [](testing::MemoryFiles& f) { f.place("RUV.DAT", FileKind::device); },
        input, "Permission denied\n"},
       {"a file that may not be written", [](testing::MemoryFiles& f) { f.denyWriting("RUV.DAT"); },
@@ -290,7 +294,8 @@ TEST(TextFiles, Failures) {
       {"a directory that takes no new file", [](testing::MemoryFiles& f) { f.refuseNewFiles(); },
        append, "Permission denied\n"},
       {"a full disk", [](testing::MemoryFiles& f) { f.fillDiskAfter(0); }, append, "Disk full\n"},
-      {"a full device", [](testing::MemoryFiles& f) {
+      {"a full device",
+       [](testing::MemoryFiles& f) {
          f.place("RUV.DAT", FileKind::device);
          f.fillDiskAfter(0);
        },
@@ -312,7 +317,8 @@ TEST(TextFiles, AFullDiskKeepsTheLinesBeforeAndEndsOnANewLine) {
     file.printLine("ab");
     con.printText("  ? >");
     file.printLine("cdef");
-  }), 1);
+  }),
+            1);
   EXPECT_EQ(session.screen(), "  ? >\nDisk full\n");
   EXPECT_EQ(session.file("RUV.DAT"), "ab\r\ncd");
 }
@@ -324,7 +330,8 @@ TEST(TextFiles, ADeviceTakesTheLines) {
     TextFile file = con.openAppend("RUV.DAT");
     file.printLine("dropped");
     file.closeFile();
-  }), 0);
+  }),
+            0);
 }
 
 // Replaces RUVFAC.DAT's " 2.5 " by " 3 " in the session's directory.
@@ -363,7 +370,8 @@ TEST(TextFiles, AnInterruptedReplacementLeavesTheOldFile) {
     file.printNumber(9);
     file.newLine();
     con.fail("Overflow");
-  }), 1);
+  }),
+            1);
   EXPECT_EQ(session.file("RUVFAC.DAT"), " 2.5 \r\n");
   EXPECT_EQ(session.files().names(), std::vector<std::string>{"RUVFAC.DAT"});
 }
@@ -396,8 +404,7 @@ TEST(TextFiles, Replacements) {
        [](testing::MemoryFiles& f) { f.place("RUVFAC.DAT", FileKind::directory); }, 1,
        "Permission denied\n", ""},
       {"a FIFO under the name is replaced by a file",
-       [](testing::MemoryFiles& f) { f.place("RUVFAC.DAT", FileKind::other); }, 0, "",
-       " 3 \r\n"},
+       [](testing::MemoryFiles& f) { f.place("RUVFAC.DAT", FileKind::other); }, 0, "", " 3 \r\n"},
   };
   for (const Case& c : cases) {
     Session session;
@@ -419,9 +426,13 @@ TEST(RealFiles, AFifoIsRefusedWithoutWaiting) {
     Session session;
     session.onRealFiles(dir.path());
     EXPECT_EQ(session.run([&](Console& con) {
-      if (reading) con.openInput("RUV.DAT").readNumber();
-      else con.openAppend("RUV.DAT").printLine("line");
-    }), 1) << reading;
+      if (reading)
+        con.openInput("RUV.DAT").readNumber();
+      else
+        con.openAppend("RUV.DAT").printLine("line");
+    }),
+              1)
+        << reading;
     EXPECT_EQ(session.screen(), "Permission denied\n") << reading;
   }
 }
@@ -584,8 +595,7 @@ TEST(Blocks, ALineCutShortIsEndedBeforeTheNextWrite) {
     }
     file.closeFile();
   });
-  EXPECT_EQ(session.file("RUV.DAT"),
-            "  Step: 3   P: 1.2\r\nnext\r\n  cut by another\r\nblock\r\n");
+  EXPECT_EQ(session.file("RUV.DAT"), "  Step: 3   P: 1.2\r\nnext\r\n  cut by another\r\nblock\r\n");
 }
 
 // A keyboard that, while the program waits for an answer, tries the lock
@@ -681,13 +691,15 @@ TEST(Blocks, ALockKeptElsewhereIsWaitedForAndSaidOnce) {
     StreamKeyboard keyboard("");
     StillClock clock;
     NoEntropy entropy;
-    EXPECT_EQ(runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [](Console& con) {
-      TextFile file = con.openAppend("RUV.DAT");
-      file.printLine("one");
-      LinesTogether block(file);
-      file.printLine("two");
-      file.printLine("three");
-    }), 0);
+    EXPECT_EQ(runDialogue(Platform{screen, keyboard, clock, entropy, ".", files},
+                          [](Console& con) {
+                            TextFile file = con.openAppend("RUV.DAT");
+                            file.printLine("one");
+                            LinesTogether block(file);
+                            file.printLine("two");
+                            file.printLine("three");
+                          }),
+              0);
     EXPECT_EQ(files.contents("RUV.DAT"), "one\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(screen.elsewhere, "Waiting for another program to let go of RUV.DAT.\n");
     if (refusals > 0) {
@@ -720,12 +732,12 @@ TEST(LostScreen, EndsTheProgramWithTheFailuresLineElsewhere) {
     StreamKeyboard keyboard("1\n");
     StillClock clock;
     NoEntropy entropy;
-    const int status = runDialogue(Platform{screen, keyboard, clock, entropy, ".", files},
-                                   [&](Console& con) {
-                                     TextFile file = con.openAppend("RUV.DAT");
-                                     file.printLine("kept");
-                                     c.dialogue(con);
-                                   });
+    const int status =
+        runDialogue(Platform{screen, keyboard, clock, entropy, ".", files}, [&](Console& con) {
+          TextFile file = con.openAppend("RUV.DAT");
+          file.printLine("kept");
+          c.dialogue(con);
+        });
     EXPECT_EQ(status, 1) << c.name;
     EXPECT_EQ(screen.elsewhere, c.elsewhere) << c.name;
     EXPECT_EQ(files.contents("RUV.DAT"), "kept\r\n") << c.name;
@@ -738,7 +750,8 @@ TEST(TextFiles, EndProgramClosesOpenFiles) {
     TextFile file = con.openAppend("RUV.DAT");
     file.printText("unfinished");
     con.endProgram();
-  }), 0);
+  }),
+            0);
   EXPECT_EQ(session.file("RUV.DAT"), "unfinished");
 }
 
@@ -751,9 +764,24 @@ namespace {
 TEST(Answers, BadNumberAnswersAreRefusedOneByOne) {
   // Each bad answer costs one "Redo from start" (two lines for an overflow);
   // the 9 at the end is then read.
-  const std::string bad[] = {"abc", "12abc", "1,5", "1.5.5", "--1", "1e", "e5", "inf", "nan",
-                             "0x10", "1d5", "-", "1 2", std::string("1\0" "2", 3),
-                             "\xff\xfe", std::string(1 << 20, 'x')};
+  const std::string bad[] = {"abc",
+                             "12abc",
+                             "1,5",
+                             "1.5.5",
+                             "--1",
+                             "1e",
+                             "e5",
+                             "inf",
+                             "nan",
+                             "0x10",
+                             "1d5",
+                             "-",
+                             "1 2",
+                             std::string("1\0"
+                                         "2",
+                                         3),
+                             "\xff\xfe",
+                             std::string(1 << 20, 'x')};
   std::string answers;
   for (const std::string& line : bad) answers += line + "\n";
   answers += "1e39\n-1e39\n" + std::string(1 << 20, '7') + "\n9\n";
@@ -780,8 +808,8 @@ TEST(Answers, AcceptedNumberNotations) {
     const char* typed;
     float value;
   };
-  const Case cases[] = {{"+5", 5}, {" 2.5 ", 2.5f}, {".5", 0.5f}, {"5.", 5}, {"-0.25", -0.25f},
-                        {"1E3", 1000}, {"1e-50", 0}, {"  ", 0}};
+  const Case cases[] = {{"+5", 5},         {" 2.5 ", 2.5f}, {".5", 0.5f}, {"5.", 5},
+                        {"-0.25", -0.25f}, {"1E3", 1000},   {"1e-50", 0}, {"  ", 0}};
   for (const Case& c : cases) {
     testing::Session session(std::string(c.typed) + "\n");
     float value = -99;

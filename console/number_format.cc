@@ -175,8 +175,7 @@ Digits exactDigits(float magnitude) {
     }
   } else {
     fractionDigits = -e;
-    if (fractionDigits <= kMaxFivePower &&
-        m <= UINT64_MAX / kPowersOfFive[fractionDigits]) {
+    if (fractionDigits <= kMaxFivePower && m <= UINT64_MAX / kPowersOfFive[fractionDigits]) {
       // Short expansions, such as 37.25 or 0.125, and most values from about
       // 1e-3 upwards with a few significant bits.
       g.n = writeWhole(m * kPowersOfFive[fractionDigits], g.d);

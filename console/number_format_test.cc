@@ -161,9 +161,9 @@ TEST(FormatTemplate, RoundsHalvesUpOnTheExactValue) {
       {"######", -2.5f, "    -3"},
       {"######", 0.5f, "     1"},
       {"######", 0.49999997f, "     0"},
-      {"#.##", 9.995f, "9.99"},   // exactly 9.99499988...: below the tie
-      {"#.##", 2.675f, "2.67"},   // exactly 2.67499995...
-      {"#.##", 1.005f, "1.00"},   // exactly 1.00499999...
+      {"#.##", 9.995f, "9.99"},    // exactly 9.99499988...: below the tie
+      {"#.##", 2.675f, "2.67"},    // exactly 2.67499995...
+      {"#.##", 1.005f, "1.00"},    // exactly 1.00499999...
       {"###.#", 99.95f, " 99.9"},  // exactly 99.9499969...: below the tie
       {"###.#", 99.96f, "100.0"},
       {"#.##########", 1e-10f, "0.0000000001"},
@@ -187,12 +187,12 @@ TEST(FormatTemplate, ValueWiderThanTheField) {
   expectTemplates({
       {"#", -5.0f, "%-5"},
       {"###.##", -1234.0f, "%-1234.00"},
-      {"###.##", 1234567.0f, "%1234567.00"},       // 4 positions too many
-      {"###.##", -123456.0f, "%-123456.00"},       // 4 with the minus
-      {"###.##", 12345678.0f, "%1.234568E+07"},    // 5: exponent form
-      {"###.##", -1234567.0f, "%-1.234567E+06"},   // 5 with the minus
+      {"###.##", 1234567.0f, "%1234567.00"},      // 4 positions too many
+      {"###.##", -123456.0f, "%-123456.00"},      // 4 with the minus
+      {"###.##", 12345678.0f, "%1.234568E+07"},   // 5: exponent form
+      {"###.##", -1234567.0f, "%-1.234567E+06"},  // 5 with the minus
       {"###.##", 1e12f, "%1E+12"},
-      {"######", 9999999.5f, "%10000000"},         // rounds up to 8 digits
+      {"######", 9999999.5f, "%10000000"},  // rounds up to 8 digits
       {"######", 999999.5f, "%1000000"},
   });
 }
@@ -324,8 +324,9 @@ TEST(FormatNumber, ValuesWithAtMostSevenDigitsReadBackUnchanged) {
       value = static_cast<float>(whole / std::pow(10.0, static_cast<double>(random() % 10)));
     }
     char shortest[32];
-    char* end = std::to_chars(shortest, shortest + sizeof shortest, value,
-                                    std::chars_format::scientific).ptr;
+    char* end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
+            .ptr;
     const std::string repr(shortest, end);
     const std::string mantissa = repr.substr(0, repr.find('e'));
     int digits = 0;

@@ -87,8 +87,8 @@ int answer(int argc, const char* const* argv, const ProgramIdentity& program,
   if (!openClosedStandardStreams()) {
     // Standard error may be the stream that is closed: the line goes to the
     // first of the two that can be written.
-    const std::string line =
-        std::string(program.name) + ": a standard stream is closed and /dev/null cannot be opened\n";
+    const std::string line = std::string(program.name) +
+                             ": a standard stream is closed and /dev/null cannot be opened\n";
     if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
       [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line.data(), line.size());
     }

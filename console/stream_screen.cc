@@ -76,8 +76,7 @@ void StreamScreen::maybeFlush() {
     nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
     flushDue_.store(true, std::memory_order_relaxed);
   }
-  if (buffer_.size() + encoded_.size() >= kBufferLimit ||
-      flushDue_.load(std::memory_order_relaxed))
+  if (buffer_.size() + encoded_.size() >= kBufferLimit || flushDue_.load(std::memory_order_relaxed))
     flush();
 }
 

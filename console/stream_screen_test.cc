@@ -77,8 +77,9 @@ TEST(StreamScreen, ReadyTextsShowAsWrittenOnes) {
       EXPECT_EQ(expected.find('\xAF'), std::string::npos);  // converted
     }
   }
-  EXPECT_EQ(shown(cases[3], true, 1), "before\x1b[H\x1b[2J\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n"
-                                      "\x1b[H\x1b[2J");
+  EXPECT_EQ(shown(cases[3], true, 1),
+            "before\x1b[H\x1b[2J\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n"
+            "\x1b[H\x1b[2J");
 }
 
 }  // namespace

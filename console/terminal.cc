@@ -154,10 +154,9 @@ void catchEndSignals() {
   // Every signal whose default is to end the program: any of them may come
   // while the terminal is in the key mode (kill -USR1, a CPU time limit, an
   // alarm), and none may leave the terminal so.
-  for (const int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-        SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
-        SIGSTKFLT}) {
+  for (const int signal : {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV,
+                           SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT}) {
     catchWhereItWouldEnd(signal);
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchWhereItWouldEnd(signal);
@@ -375,8 +374,10 @@ std::optional<std::string> TerminalKeyboard::readLine(Screen& echo) {
       while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) --start;
       const std::string piece = line.substr(start);
       const auto first = static_cast<unsigned char>(piece[0]);
-      const std::size_t need = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2
-                                                : (first & 0xF0) == 0xE0 ? 3 : 4;
+      const std::size_t need = first < 0x80             ? 1
+                               : (first & 0xE0) == 0xC0 ? 2
+                               : (first & 0xF0) == 0xE0 ? 3
+                                                        : 4;
       if (piece.size() >= need) {
         echo.write(cp437FromUtf8(piece));
         echo.flush();
@@ -418,8 +419,7 @@ std::chrono::system_clock::time_point SystemClock::wallTime() {
 }
 
 double SystemClock::monotonicSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::uint64_t SystemEntropy::seed() {

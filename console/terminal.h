@@ -51,9 +51,9 @@ class TerminalKeyboard : public Keyboard {
   std::condition_variable changed_;
   std::deque<char> keys_;
   bool end_ = false;
-  int keyWaits_ = 0;           ///< Waits for an answer's key under way.
-  int f9Waits_ = 0;            ///< Waits for F9 under way.
-  unsigned long f9Seen_ = 0;   ///< f9Count_ when the wait for F9 began.
+  int keyWaits_ = 0;          ///< Waits for an answer's key under way.
+  int f9Waits_ = 0;           ///< Waits for F9 under way.
+  unsigned long f9Seen_ = 0;  ///< f9Count_ when the wait for F9 began.
   std::atomic<bool> armed_{false};
   unsigned long f9Count_ = 0;
   std::thread reader_;  ///< Started last, when everything it uses is there.

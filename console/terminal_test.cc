@@ -1,3 +1,5 @@
+#include "console/terminal.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -7,7 +9,6 @@
 #include <chrono>
 #include <string>
 
-#include "console/terminal.h"
 #include "console/testing/program_runner.h"
 
 namespace {
@@ -25,7 +26,9 @@ class PtyProgram : public console::testing::TerminalProgram {
 TEST(Terminal, LineEditingAndF9WhileComputing) {
   PtyProgram program;
   ASSERT_TRUE(program.waitFor("  ? NUMBER >"));
-  program.send("12\x7f" "3\r");
+  program.send(
+      "12\x7f"
+      "3\r");
   ASSERT_TRUE(program.waitFor("  Computing - press F9")) << program.output();
   program.send("\x1b[20~");
   ASSERT_TRUE(program.waitFor("  F9 noticed \xC2\xBB")) << program.output();

@@ -61,8 +61,13 @@ int writeUnderLock(OpenFile& file, std::string_view bytes, const std::string& pa
 
 TextFile::TextFile(FailureHandler& failure, FileSystem& files, LineBlock& block,
                    std::unique_ptr<OpenFile> file, Mode mode, std::string path)
-    : failure_(&failure), files_(&files), block_(&block), file_(std::move(file)), open_(true),
-      mode_(mode), path_(std::move(path)) {}
+    : failure_(&failure),
+      files_(&files),
+      block_(&block),
+      file_(std::move(file)),
+      open_(true),
+      mode_(mode),
+      path_(std::move(path)) {}
 
 TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
 
@@ -115,8 +120,9 @@ int TextFile::handOver() {
     block_->lines += std::exchange(pending_, {});
     return 0;
   }
-  const int error = mode_ == Mode::append ? writeUnderLock(*file_, pending_, path_, *failure_, block_->waitSaid)
-                                          : file_->write(pending_);
+  const int error = mode_ == Mode::append
+                        ? writeUnderLock(*file_, pending_, path_, *failure_, block_->waitSaid)
+                        : file_->write(pending_);
   pending_.clear();
   return error;
 }

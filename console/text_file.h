@@ -38,7 +38,7 @@ struct LineBlock {
   OpenFile* file = nullptr;
   int depth = 0;
   std::string lines;
-  std::string path;                      ///< The file's name, for the waiting line.
+  std::string path;  ///< The file's name, for the waiting line.
   FailureHandler* failure = nullptr;
   /// Whether the program has said that it waits for another's lock: once.
   bool waitSaid = false;
@@ -131,9 +131,9 @@ class TextFile : public LineWriter {
   std::unique_ptr<OpenFile> file_;  ///< None for openOutput until closeFile.
   bool open_ = false;
   Mode mode_ = Mode::append;
-  std::string path_;      ///< The file's name in its directory.
-  std::string pending_;   ///< Written characters not yet handed over.
-  std::string input_;     ///< Read ahead, for readNumber.
+  std::string path_;     ///< The file's name in its directory.
+  std::string pending_;  ///< Written characters not yet handed over.
+  std::string input_;    ///< Read ahead, for readNumber.
   std::size_t inputPos_ = 0;
   bool inputEnd_ = false;
 };

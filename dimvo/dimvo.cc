@@ -53,15 +53,12 @@ Screen askOneOrZero(Console& con, std::string_view prompt, Screen onOne) {
 
 Screen welcome(Console& con) {
   con.clearScreen();
-  printLines(con, {"   ",
-                   "         STUDY SIZE DETERMINATION - PROGRAM 'DIMVO'",
-                   kSeparator,
+  printLines(con, {"   ", "         STUDY SIZE DETERMINATION - PROGRAM 'DIMVO'", kSeparator,
                    "  Welcome to a program which I hope you will like.",
                    "  To profit from it, you should be familiar with concepts",
                    "  like: Error of type I and II, alpha, beta, power.",
                    "  A summary of this theory, a brief guide to the program",
-                   "  as well as references are found in the file DIMVO.DOC .",
-                   kSeparator,
+                   "  as well as references are found in the file DIMVO.DOC .", kSeparator,
                    "  *** Please read codelists carefully. Code 0 (zero) stops program."});
   blankLine(con);
   return askOneOrZero(con, "  ? ENTER CODE - TO CONTINUE: 1/ EXIT: 0 >", Screen::introduction);
@@ -70,8 +67,7 @@ Screen welcome(Console& con) {
 Screen introduction(Console& con) {
   con.clearScreen();
   blankLine(con);
-  printLines(con, {"                      INTRODUCTION ",
-                   kSeparator,
+  printLines(con, {"                      INTRODUCTION ", kSeparator,
                    "  The program DIMVO computes the study size necessary to attain a set",
                    "  power and level of significance. Three simple designs are covered:",
                    "  1) Two independent samples, collecting measurement data and",
@@ -79,14 +75,12 @@ Screen introduction(Console& con) {
                    "  2) Two independent samples, collecting enumeration data and ",
                    "     analysing proportions: Survival studies, case-control studies.",
                    "  3) 'Paired data' design - two observations per unit: Observation",
-                   "     at time 1 and time 2, or of a case and its control.",
-                   kSeparator,
+                   "     at time 1 and time 2, or of a case and its control.", kSeparator,
                    "  Statistical tests based on the t distributions are assumed,",
                    "  where a null hypothesis of no difference is tested",
                    "  against the hypothesis specified by user input data.",
                    "  - For 1) and 3), the result is applicable to rank tests.",
-                   "  - 1) is applicable to correlation coefficients etc.",
-                   kSeparator});
+                   "  - 1) is applicable to correlation coefficients etc.", kSeparator});
   return askOneOrZero(con, "  ? ENTER CODE - TO START PROGRAM: 1/ EXIT: 0 >", Screen::designMenu);
 }
 
@@ -157,10 +151,10 @@ Screen selectionOfBeta(Console& con, DimvoState& state) {
                    "  hence, of accepting an alternative hypothesis which is true.",
                    "  E.g. Beta = 0.1 means Power = 90 %"});
   blankLine(con);
-  printLines(con, {"                 0.01: 12", "                 0.05: 10",
-                   "                 0.1 :  9", "                 0.2 :  7",
-                   "                 0.3 :  5", "                 0.4 :  3",
-                   "                 0.5 :  1"});
+  printLines(con,
+             {"                 0.01: 12", "                 0.05: 10", "                 0.1 :  9",
+              "                 0.2 :  7", "                 0.3 :  5", "                 0.4 :  3",
+              "                 0.5 :  1"});
   blankLine(con);
   for (;;) {
     const float code = con.askNumber("  ? ENTER BETA CODE >");
@@ -202,7 +196,8 @@ void printLevelOfSignificanceHead(Console& con, std::string_view indent,
   con.printLine("        *** CHOICE OF LEVEL OF SIGNIFICANCE (CONFIDENCE) ***");
   blankLine(con);
   for (std::string_view line :
-       {firstLine, std::string_view("of rejecting a null hypothesis which should have been accepted."),
+       {firstLine,
+        std::string_view("of rejecting a null hypothesis which should have been accepted."),
         std::string_view("'Confidence' is the inverse, namely the chance of accepting a correct"),
         std::string_view("null hypothesis."),
         std::string_view("E.g. P = 0.05 corresponds to Confidence = 95 per cent")}) {
@@ -290,7 +285,8 @@ Screen statisticsEntry(Console& con, DimvoState& state) {
     if (takesStandardDeviation(state.designCode)) {
       printStandardDeviationAdvice(con);
       do {
-        inputs.SD = con.askNumber("  ? ENTER BEST GUESS OF S.D (IN PAIRED CASE, S.D OF DIFFERENCES) >");
+        inputs.SD =
+            con.askNumber("  ? ENTER BEST GUESS OF S.D (IN PAIRED CASE, S.D OF DIFFERENCES) >");
       } while (!standardDeviationAccepted(inputs.SD));
     }
     const std::optional<StudySizeResult> result =
@@ -395,12 +391,12 @@ Screen signTest(Console& con) {
 }
 
 [[noreturn]] void endScreen(Console& con) {
-  printLines(con, {"                *** PROGRAM STOPPED BY USER ***",
-                   " NOTE: All 'normal' use of this program has been thoroughly tested.",
-                   "    However, there may still be situations where it can go awry.",
-                   "    Please report irregularities, so that they can be corrected.",
-                   "                               #",
-                   "                  *** NORMAL END OF PROGRAM ***"});
+  printLines(
+      con, {"                *** PROGRAM STOPPED BY USER ***",
+            " NOTE: All 'normal' use of this program has been thoroughly tested.",
+            "    However, there may still be situations where it can go awry.",
+            "    Please report irregularities, so that they can be corrected.",
+            "                               #", "                  *** NORMAL END OF PROGRAM ***"});
   blankLine(con);
   con.endProgram();
 }
@@ -458,19 +454,44 @@ void runDimvo(Console& con) {
   Screen screen = Screen::welcome;
   for (;;) {
     switch (screen) {
-      case Screen::welcome: screen = welcome(con); break;
-      case Screen::introduction: screen = introduction(con); break;
-      case Screen::designMenu: screen = designMenu(con, state); break;
-      case Screen::choiceOfParameters: screen = choiceOfParameters(con, state); break;
-      case Screen::selectionOfBeta: screen = selectionOfBeta(con, state); break;
-      case Screen::oneOrTwoSided: screen = oneOrTwoSided(con, state); break;
-      case Screen::twoSidedP: screen = twoSidedP(con, state); break;
-      case Screen::oneSidedP: screen = oneSidedP(con, state); break;
-      case Screen::statisticsEntry: screen = statisticsEntry(con, state); break;
-      case Screen::report: screen = report(con, state); break;
-      case Screen::continuation: screen = continuation(con); break;
-      case Screen::signTest: screen = signTest(con); break;
-      case Screen::end: endScreen(con);
+      case Screen::welcome:
+        screen = welcome(con);
+        break;
+      case Screen::introduction:
+        screen = introduction(con);
+        break;
+      case Screen::designMenu:
+        screen = designMenu(con, state);
+        break;
+      case Screen::choiceOfParameters:
+        screen = choiceOfParameters(con, state);
+        break;
+      case Screen::selectionOfBeta:
+        screen = selectionOfBeta(con, state);
+        break;
+      case Screen::oneOrTwoSided:
+        screen = oneOrTwoSided(con, state);
+        break;
+      case Screen::twoSidedP:
+        screen = twoSidedP(con, state);
+        break;
+      case Screen::oneSidedP:
+        screen = oneSidedP(con, state);
+        break;
+      case Screen::statisticsEntry:
+        screen = statisticsEntry(con, state);
+        break;
+      case Screen::report:
+        screen = report(con, state);
+        break;
+      case Screen::continuation:
+        screen = continuation(con);
+        break;
+      case Screen::signTest:
+        screen = signTest(con);
+        break;
+      case Screen::end:
+        endScreen(con);
     }
   }
 }

@@ -50,12 +50,15 @@ const std::string kIntroduction =
                   "  - 1) is applicable to correlation coefficients etc.", kSeparator});
 const std::string kIntroductionPrompt = "  ? ENTER CODE - TO START PROGRAM: 1/ EXIT: 0 >";
 
-const std::string kStart = kWelcome + ask(kWelcomePrompt, "1") + kIntroduction +
-                           ask(kIntroductionPrompt, "1");
+const std::string kStart =
+    kWelcome + ask(kWelcomePrompt, "1") + kIntroduction + ask(kIntroductionPrompt, "1");
 
 const std::string kDesignMenu =
-    "\f" + lines({" ", "             *** CHOICE OF DESIGN *** ", " ",
-                  "  WHICH IS YOUR DESIGN? PLEASE NOTE CODES:", " ",
+    "\f" + lines({" ",
+                  "             *** CHOICE OF DESIGN *** ",
+                  " ",
+                  "  WHICH IS YOUR DESIGN? PLEASE NOTE CODES:",
+                  " ",
                   "  *** TWO-GROUP DESIGN - comparing..",
                   "   ..AVERAGES (t- and Wilcoxon's two-group test): 1",
                   "   ..PROPORTIONS (Chi2-test, *NO* Yates's corr.): 2",
@@ -68,10 +71,12 @@ const std::string kDesignMenu =
                   "       ..DIFFERENCES (t- and matched-pairs test): 7",
                   "                 .. ENUMERATION (McNEMAR's TEST): 8",
                   "                      .. ENUMERATION (Sign test): 9",
-                  "  *** SEQUENTIAL DESIGN: See file DOKRUV2.DOC", " ",
+                  "  *** SEQUENTIAL DESIGN: See file DOKRUV2.DOC",
+                  " ",
                   "  Note: The designs related to the DOKRUV programs are",
                   "  the first two on this list - Two-group design, comparing",
-                  "  averages / proportions, codes 1 and 2.", " "});
+                  "  averages / proportions, codes 1 and 2.",
+                  " "});
 const std::string kDesignPrompt = "  ? ENTER DESIGN CODE  >";
 
 const std::string kParameters =
@@ -112,12 +117,12 @@ const std::string kTwoSidedP =
                   "                0.05: 11", "                0.10: 10", " "});
 
 const std::string kOneSidedHead =
-    "\f" + lines({" ", "        *** CHOICE OF LEVEL OF SIGNIFICANCE (CONFIDENCE) ***", " ",
-                  "  Significance level, P, is the risk of making an Error of type I, i.e.",
-                  "  of rejecting a null hypothesis which should have been accepted.",
-                  "  'Confidence' is the inverse, namely the chance of accepting a correct",
-                  "  null hypothesis.", "  E.g. P = 0.05 corresponds to Confidence = 95 per cent",
-                  " "});
+    "\f" +
+    lines({" ", "        *** CHOICE OF LEVEL OF SIGNIFICANCE (CONFIDENCE) ***", " ",
+           "  Significance level, P, is the risk of making an Error of type I, i.e.",
+           "  of rejecting a null hypothesis which should have been accepted.",
+           "  'Confidence' is the inverse, namely the chance of accepting a correct",
+           "  null hypothesis.", "  E.g. P = 0.05 corresponds to Confidence = 95 per cent", " "});
 const std::string kOneSidedCodes =
     lines({"  P VALUE: WHAT IS YOUR P(= 1*ALPHA)...", "                0.01: 12",
            "                0.05: 10", "                0.10:  9", " "});
@@ -169,7 +174,9 @@ const std::string kStandardDeviationAdvice =
            "    experience, e.g. from a small pilot study. "});
 const std::string kSDPrompt = "  ? ENTER BEST GUESS OF S.D (IN PAIRED CASE, S.D OF DIFFERENCES) >";
 
-std::string standardDeviation(std::string_view SD) { return kStandardDeviationAdvice + ask(kSDPrompt, SD); }
+std::string standardDeviation(std::string_view SD) {
+  return kStandardDeviationAdvice + ask(kSDPrompt, SD);
+}
 
 const std::string kMeasurementComments =
     lines({"  - Measurement data, averages: The recommendation is conservative",
@@ -210,8 +217,8 @@ const std::string kStandardReport =
            "      72", "     144", kRobust, kMeasurementComments);
 
 const std::string kContinuationBlock =
-    lines({"  *** You may now continue in several ways... ", " ", "  CONTINUATION CODES:",
-           "  - Repeat run of program, only entering statistics anew - 1",
+    lines({"  *** You may now continue in several ways... ", " ",
+           "  CONTINUATION CODES:", "  - Repeat run of program, only entering statistics anew - 1",
            "  - Repeat, with parameters and statistics entered anew. - 2",
            "  - Choose another design............................... - 3",
            "  - Exit ................................................- 0",
@@ -237,13 +244,12 @@ const std::string kSignTestAdvice =
            "  Then, the resulting 'NUMBER OF PAIRS' is the sought sample size.", " "});
 const std::string kSignTestPrompt = "  ? ENTER Code - Go to menu: 1, Exit: 0 >";
 
-const std::string kEnd =
-    lines({"                *** PROGRAM STOPPED BY USER ***",
-           " NOTE: All 'normal' use of this program has been thoroughly tested.",
-           "    However, there may still be situations where it can go awry.",
-           "    Please report irregularities, so that they can be corrected.",
-           "                               #", "                  *** NORMAL END OF PROGRAM ***",
-           " "});
+const std::string kEnd = lines(
+    {"                *** PROGRAM STOPPED BY USER ***",
+     " NOTE: All 'normal' use of this program has been thoroughly tested.",
+     "    However, there may still be situations where it can go awry.",
+     "    Please report irregularities, so that they can be corrected.",
+     "                               #", "                  *** NORMAL END OF PROGRAM ***", " "});
 
 // Runs the answers in-process and through the real program, expects the
 // same screen and a normal end from both, and returns the screen.
@@ -269,24 +275,22 @@ std::string runProgram(const std::string& answers) {
 TEST(DimvoProgram, StandardSetWithContinuationCodesFiveAndOne) {
   // Code 5 prints the block again below; code 1 asks the statistics again
   // with the same design and parameters, here first with a refused pair.
-  const std::string screen =
-      runProgram("1\n1\n1\n9\n10\n12\n4\n1\n5\n1\n12\n10\n10\n12\n4\n0\n");
+  const std::string screen = runProgram("1\n1\n1\n9\n10\n12\n4\n1\n5\n1\n12\n10\n10\n12\n4\n0\n");
   EXPECT_EQ(screen, kStart + kDesignMenu + ask(kDesignPrompt, "1") + kParameters +
-                        ask(kParametersPrompt, "9") + statisticsHead(kAverages) +
-                        pair("10", "12") + standardDeviation("4") + kStandardReport +
-                        ask(kReportPrompt, "1") + "\f \n" + kContinuationBlock +
-                        ask(kContinuationPrompt, "5") + kContinuationBlock +
-                        ask(kContinuationPrompt, "1") + statisticsHead(kAverages) +
-                        pair("12", "10") + pair("10", "12") + standardDeviation("4") +
-                        kStandardReport + ask(kReportPrompt, "0") + kEnd);
+                        ask(kParametersPrompt, "9") + statisticsHead(kAverages) + pair("10", "12") +
+                        standardDeviation("4") + kStandardReport + ask(kReportPrompt, "1") +
+                        "\f \n" + kContinuationBlock + ask(kContinuationPrompt, "5") +
+                        kContinuationBlock + ask(kContinuationPrompt, "1") +
+                        statisticsHead(kAverages) + pair("12", "10") + pair("10", "12") +
+                        standardDeviation("4") + kStandardReport + ask(kReportPrompt, "0") + kEnd);
 }
 
 TEST(DimvoProgram, OrdinaryStartTwoSidedThenAnotherDesign) {
   // Continuation code 2 keeps design 1 and asks the parameters; code 3 goes
   // to the design menu, and the correlation design's report has no standard
   // deviation line.
-  const std::string screen = runProgram(
-      "1\n1\n1\n9\n10\n12\n4\n1\n2\n1\n12\n2\n11\n10\n12\n4\n1\n3\n3\n9\n0.3\n0.5\n0\n");
+  const std::string screen =
+      runProgram("1\n1\n1\n9\n10\n12\n4\n1\n2\n1\n12\n2\n11\n10\n12\n4\n1\n3\n3\n9\n0.3\n0.5\n0\n");
   const std::string twoSidedReport =
       report(kAveragesTitle, "TWO-SIDED",
              "  P-VALUE WAS:  .05 , BETA WAS:  .01  AND POWER:  99 %\n"
@@ -299,37 +303,34 @@ TEST(DimvoProgram, OrdinaryStartTwoSidedThenAnotherDesign) {
              "The method is NOT robust against non-normality.",
              lines({"  If data are non-Gaussian, add 10 to 20 % to recommended study size,",
                     "  and use rank correlation coefficient."}));
-  EXPECT_EQ(screen,
-            kStart + kDesignMenu + ask(kDesignPrompt, "1") + kParameters +
-                ask(kParametersPrompt, "9") + statisticsHead(kAverages) + pair("10", "12") +
-                standardDeviation("4") + kStandardReport + ask(kReportPrompt, "1") + "\f \n" +
-                kContinuationBlock + ask(kContinuationPrompt, "2") + kParameters +
-                ask(kParametersPrompt, "1") + kBeta + ask(kBetaPrompt, "12") + kSidedness +
-                ask(kSidednessPrompt, "2") + kTwoSidedP + ask(kPPrompt, "11") +
-                statisticsHead(kAverages) + pair("10", "12") + standardDeviation("4") +
-                twoSidedReport + ask(kReportPrompt, "1") + "\f \n" + kContinuationBlock +
-                ask(kContinuationPrompt, "3") + kDesignMenu + ask(kDesignPrompt, "3") +
-                kParameters + ask(kParametersPrompt, "9") + statisticsHead(kCorrelations) +
-                pair("0.3", "0.5") +
-                correlationReport + ask(kReportPrompt, "0") + kEnd);
+  EXPECT_EQ(screen, kStart + kDesignMenu + ask(kDesignPrompt, "1") + kParameters +
+                        ask(kParametersPrompt, "9") + statisticsHead(kAverages) + pair("10", "12") +
+                        standardDeviation("4") + kStandardReport + ask(kReportPrompt, "1") +
+                        "\f \n" + kContinuationBlock + ask(kContinuationPrompt, "2") + kParameters +
+                        ask(kParametersPrompt, "1") + kBeta + ask(kBetaPrompt, "12") + kSidedness +
+                        ask(kSidednessPrompt, "2") + kTwoSidedP + ask(kPPrompt, "11") +
+                        statisticsHead(kAverages) + pair("10", "12") + standardDeviation("4") +
+                        twoSidedReport + ask(kReportPrompt, "1") + "\f \n" + kContinuationBlock +
+                        ask(kContinuationPrompt, "3") + kDesignMenu + ask(kDesignPrompt, "3") +
+                        kParameters + ask(kParametersPrompt, "9") + statisticsHead(kCorrelations) +
+                        pair("0.3", "0.5") + correlationReport + ask(kReportPrompt, "0") + kEnd);
 }
 
 TEST(DimvoProgram, SignTestThenPairedDesign) {
-  const std::string screen = runProgram(
-      "1\n1\n9\n0.75\n1\n7\n9\n0.5\n0.75\n0.4330127\n1\n0\n");
-  EXPECT_EQ(screen,
-            kStart + kDesignMenu + ask(kDesignPrompt, "9") + kSignTest + ask(kPBPrompt, "0.75") +
-                "  Result: SB = .4330127 \n" + kSignTestAdvice + ask(kSignTestPrompt, "1") +
-                kDesignMenu + ask(kDesignPrompt, "7") + kParameters + ask(kParametersPrompt, "9") +
-                statisticsHead(kPairedDifferences) + pair("0.5", "0.75") +
-                standardDeviation("0.4330127") +
-                report("PAIRED DESIGN: MEASUREMENTS - AVERAGES & ENUMERATION - SIGN TEST",
-                       "ONE-SIDED",
-                       kStandardLine + "  STATISTICS ENTERED WERE:  .5  AND  .75 \n" +
-                           "  STANDARD DEVIATION ENTERED WAS:  .4330127 \n",
-                       "      29", "      58", kRobust, kMeasurementComments) +
-                ask(kReportPrompt, "1") + "\f \n" + kContinuationBlock +
-                ask(kContinuationPrompt, "0") + kEnd);
+  const std::string screen = runProgram("1\n1\n9\n0.75\n1\n7\n9\n0.5\n0.75\n0.4330127\n1\n0\n");
+  EXPECT_EQ(
+      screen,
+      kStart + kDesignMenu + ask(kDesignPrompt, "9") + kSignTest + ask(kPBPrompt, "0.75") +
+          "  Result: SB = .4330127 \n" + kSignTestAdvice + ask(kSignTestPrompt, "1") + kDesignMenu +
+          ask(kDesignPrompt, "7") + kParameters + ask(kParametersPrompt, "9") +
+          statisticsHead(kPairedDifferences) + pair("0.5", "0.75") +
+          standardDeviation("0.4330127") +
+          report("PAIRED DESIGN: MEASUREMENTS - AVERAGES & ENUMERATION - SIGN TEST", "ONE-SIDED",
+                 kStandardLine + "  STATISTICS ENTERED WERE:  .5  AND  .75 \n" +
+                     "  STANDARD DEVIATION ENTERED WAS:  .4330127 \n",
+                 "      29", "      58", kRobust, kMeasurementComments) +
+          ask(kReportPrompt, "1") + "\f \n" + kContinuationBlock + ask(kContinuationPrompt, "0") +
+          kEnd);
 }
 
 TEST(DimvoProgram, McNemarNoteShownOnce) {
@@ -351,8 +352,9 @@ TEST(DimvoProgram, EndOfInputEndsWithAFailure) {
   console::testing::TempDir dir;
   const auto result = console::testing::runExecutable("dimvo", "1\n1\n1\n9\n10\n", dir.path());
   EXPECT_NE(result.status, 0);
-  EXPECT_TRUE(contains(result.output, "  ? ENTER LARGER STATISTIC (n.n) or (0.n) >\n"
-                                      "Input past end of file\n"));
+  EXPECT_TRUE(contains(result.output,
+                       "  ? ENTER LARGER STATISTIC (n.n) or (0.n) >\n"
+                       "Input past end of file\n"));
 }
 
 // --- in-process dialogue -----------------------------------------------------
@@ -382,7 +384,8 @@ TEST(Dimvo, ZeroOrEmptyAnswerAtEveryCodePromptEnds) {
   for (const Case& c : cases) {
     for (const char* answer : {"0", "", " 0.0 "}) {
       const std::string screen = screenOf(c.before + answer + "\n");
-      EXPECT_TRUE(contains(screen, ask(c.prompt, answer) + kEnd)) << c.where << " '" << answer << "'";
+      EXPECT_TRUE(contains(screen, ask(c.prompt, answer) + kEnd))
+          << c.where << " '" << answer << "'";
       EXPECT_EQ(screen.size() - screen.rfind(kEnd), kEnd.size()) << c.where;
     }
   }
@@ -444,7 +447,8 @@ TEST(Dimvo, CodesTakeTheirRows) {
        "  TEST 'ALPHA CLASS': ONE-SIDED\n  P-VALUE WAS:  .01 , BETA WAS:  .1  AND POWER:  90 %\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(contains(reportAfter(c.answers), c.lines)) << c.what << "\n" << reportAfter(c.answers);
+    EXPECT_TRUE(contains(reportAfter(c.answers), c.lines)) << c.what << "\n"
+                                                           << reportAfter(c.answers);
   }
 }
 
@@ -502,8 +506,8 @@ TEST(Dimvo, RefusedStatisticsAreAskedAgain) {
         screenOf(kToDesign + c.design + "\n9\n" + c.S1 + "\n" + c.S2 + "\n" + c.accepted + "0\n");
     const std::size_t next = c.accepted.find('\n');
     const std::string secondS1 = c.accepted.substr(0, next);
-    EXPECT_TRUE(contains(screen, pair(c.S1, c.S2) + ask("  ? ENTER SMALLER STATISTIC (n.n) or (0.n) >",
-                                                        secondS1)))
+    EXPECT_TRUE(contains(
+        screen, pair(c.S1, c.S2) + ask("  ? ENTER SMALLER STATISTIC (n.n) or (0.n) >", secondS1)))
         << c.what;
     EXPECT_TRUE(contains(screen, "*** END OF REPORT ***")) << c.what;
   }
@@ -516,14 +520,16 @@ TEST(Dimvo, RefusedStatisticsAreAskedAgain) {
 
 TEST(Dimvo, StandardDeviationMustBeAboveZero) {
   const std::string screen = screenOf(kToDesign + "1\n9\n10\n12\n-1\n0\n\n4\n0\n");
-  EXPECT_TRUE(contains(screen, kStandardDeviationAdvice + ask(kSDPrompt, "-1") + ask(kSDPrompt, "0") +
-                                   ask(kSDPrompt, "") + ask(kSDPrompt, "4") + "\f"));
+  EXPECT_TRUE(contains(screen, kStandardDeviationAdvice + ask(kSDPrompt, "-1") +
+                                   ask(kSDPrompt, "0") + ask(kSDPrompt, "") + ask(kSDPrompt, "4") +
+                                   "\f"));
   EXPECT_TRUE(contains(screen, "SHOULD BE:      72\n"));
   // A small standard deviation that the calculation took is reported too.
   const std::string small = screenOf(kToDesign + "7\n9\n0.001\n0.002\n0.0005\n0\n");
-  EXPECT_TRUE(contains(small, "  STATISTICS ENTERED WERE:  .001  AND  .002 \n"
-                              "  STANDARD DEVIATION ENTERED WAS:  .0005 \n"
-                              "  *** RECOMMENDATIONS:\n"));
+  EXPECT_TRUE(contains(small,
+                       "  STATISTICS ENTERED WERE:  .001  AND  .002 \n"
+                       "  STANDARD DEVIATION ENTERED WAS:  .0005 \n"
+                       "  *** RECOMMENDATIONS:\n"));
 }
 
 TEST(Dimvo, EffectTooSmallForSinglePrecisionAsksTheStatisticsAgain) {
@@ -564,17 +570,19 @@ TEST(Dimvo, WarningsForSmallStudiesOfProportions) {
       {"neither", "2", "0.3", "0.5", "     104", ""},
   };
   for (const Case& c : cases) {
-    const std::string screen = screenOf(kToDesign + c.design + "\n9\n" + c.S1 + "\n" + c.S2 + "\n0\n");
+    const std::string screen =
+        screenOf(kToDesign + c.design + "\n9\n" + c.S1 + "\n" + c.S2 + "\n0\n");
     EXPECT_TRUE(contains(screen, "SHOULD BE:" + c.n + "\n")) << c.what;
     EXPECT_TRUE(contains(screen, kGeneral + c.warnings + kFisher)) << c.what;
   }
   // Design 6 never warns, however small its study.
   const std::string yates = screenOf(kToDesign + "6\n9\n0.05\n0.9\n0\n");
-  EXPECT_TRUE(contains(yates, "  COMMENTS:   Fisher's exact test is used increasingly instead of "
-                              "Yates's correction.\n"
-                              "  The approximation may be rough for extreme parameters or study "
-                              "sizes.\n"
-                              "                    *** END OF REPORT ***\n"));
+  EXPECT_TRUE(contains(yates,
+                       "  COMMENTS:   Fisher's exact test is used increasingly instead of "
+                       "Yates's correction.\n"
+                       "  The approximation may be rough for extreme parameters or study "
+                       "sizes.\n"
+                       "                    *** END OF REPORT ***\n"));
 }
 
 // The report of a crafted calculation, for the rounding and the bounds.
@@ -603,15 +611,17 @@ TEST(Dimvo, ReportRoundsHalvesToEven) {
       {72.5f, "      72", "     144"},
       {73.5f, "      74", "     148"},
       {71.51f, "      72", "     144"},
-      {109619.46f, "  109619", "  219238"},  // beyond a 16-bit whole number
+      {109619.46f, "  109619", "  219238"},        // beyond a 16-bit whole number
       {2.5e9f, "  %2500000000", "  %5000000000"},  // wider than the field
   };
   for (const Case& c : cases) {
     const std::string screen = reportOf(1, {10, 12, 4}, c.n);
-    EXPECT_TRUE(contains(screen, std::string("        MINIMUM SAMPLE SIZE (OR N. OF PAIRS) - n - SHOULD BE:") +
-                                     c.size + "\n        TOTAL STUDY SIZE - 2n - SHOULD BE AT LEAST:" +
-                                     c.total + "\n"))
-        << c.n << "\n" << screen;
+    EXPECT_TRUE(contains(
+        screen, std::string("        MINIMUM SAMPLE SIZE (OR N. OF PAIRS) - n - SHOULD BE:") +
+                    c.size + "\n        TOTAL STUDY SIZE - 2n - SHOULD BE AT LEAST:" + c.total +
+                    "\n"))
+        << c.n << "\n"
+        << screen;
   }
   // Far beyond the field the template's exponent form is used, never a
   // wrapped or negative number.
@@ -638,9 +648,8 @@ TEST(Dimvo, LargeResultThroughTheWholeDialogue) {
 }
 
 TEST(Dimvo, EndOfInputEndsWithoutSpinning) {
-  for (const std::string& answers :
-       {std::string(), kToDesign + "1\n9\n10\n12\n", kToDesign + "9\n", kStandardDesignOne + "1\n",
-        kToDesign + "1\n1\n9\n1\n8\n"}) {
+  for (const std::string& answers : {std::string(), kToDesign + "1\n9\n10\n12\n", kToDesign + "9\n",
+                                     kStandardDesignOne + "1\n", kToDesign + "1\n1\n9\n1\n8\n"}) {
     Session session(answers);
     EXPECT_EQ(session.run(runDimvo), 1) << answers;
     EXPECT_TRUE(contains(session.screen(), ">\nInput past end of file\n")) << answers;

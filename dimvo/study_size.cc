@@ -14,7 +14,9 @@ float stored(double value) { return static_cast<float>(value); }
 
 float halved(float probability) { return probability / 2; }
 
-const DeviateRow& rowFor(float code) { return deviateTable[static_cast<std::size_t>(tableRow(code))]; }
+const DeviateRow& rowFor(float code) {
+  return deviateTable[static_cast<std::size_t>(tableRow(code))];
+}
 
 struct DesignTexts {
   std::string_view title;

@@ -126,8 +126,7 @@ CorrelationLoop correlationStudySize(float S1, float S2, float K);
 /// inputs give no study size: two proportions of exactly 0 and 1 (designs 2
 /// and 6, whose corrections divide by the first n of 0), or a result beyond
 /// single precision. Such inputs are asked again like a refused pair.
-std::optional<StudySizeResult> computeStudySize(float designCode,
-                                                const TestParameters& parameters,
+std::optional<StudySizeResult> computeStudySize(float designCode, const TestParameters& parameters,
                                                 const DesignInputs& inputs);
 
 }  // namespace dimvo

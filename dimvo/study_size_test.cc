@@ -50,7 +50,8 @@ TEST(StudySize, FormulaTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<StudySizeResult> result = computeStudySize(c.design, c.parameters, c.inputs);
+    const std::optional<StudySizeResult> result =
+        computeStudySize(c.design, c.parameters, c.inputs);
     ASSERT_TRUE(result.has_value());
     EXPECT_NEAR(result->n, c.unrounded, 0.006f * std::max(1.0f, c.unrounded / 1000));
     EXPECT_EQ(console::roundHalfEven(result->n), c.rounded);
@@ -81,8 +82,8 @@ TEST(StudySize, CodesSelectTableRows) {
     float code, beta, zBeta;
   };
   const BetaCase betas[] = {
-      {12, 0.01f, 2.326348f}, {10, 0.05f, 1.644854f}, {9, 0.1f, 1.281552f},
-      {7, 0.2f, 0.841621f},   {5, 0.3f, 0.524401f},   {3, 0.4f, 0.253347f},
+      {12, 0.01f, 2.326348f}, {10, 0.05f, 1.644854f},  {9, 0.1f, 1.281552f},
+      {7, 0.2f, 0.841621f},   {5, 0.3f, 0.524401f},    {3, 0.4f, 0.253347f},
       {1, 0.5f, 0},           {9.4f, 0.1f, 1.281552f}, {0.3f, 0, 0},
   };
   for (const BetaCase& c : betas) {
@@ -97,9 +98,11 @@ TEST(StudySize, CodesSelectTableRows) {
     float code, P, zAlpha;
   };
   const PCase ps[] = {
-      {true, 13, 0.01f, 2.575829f}, {true, 11, 0.05f, 1.959964f},  {true, 10, 0.1f, 1.644854f},
-      {false, 12, 0.01f, 2.326348f}, {false, 10, 0.05f, 1.644854f}, {false, 9, 0.1f, 1.281552f},
-      {true, 11.5f, 0.02f, 2.326348f}, {true, 12.5f, 0.02f, 2.326348f}, {false, 9.5f, 0.05f, 1.644854f},
+      {true, 13, 0.01f, 2.575829f},    {true, 11, 0.05f, 1.959964f},
+      {true, 10, 0.1f, 1.644854f},     {false, 12, 0.01f, 2.326348f},
+      {false, 10, 0.05f, 1.644854f},   {false, 9, 0.1f, 1.281552f},
+      {true, 11.5f, 0.02f, 2.326348f}, {true, 12.5f, 0.02f, 2.326348f},
+      {false, 9.5f, 0.05f, 1.644854f},
   };
   for (const PCase& c : ps) {
     TestParameters parameters;
@@ -126,20 +129,11 @@ TEST(StudySize, AcceptedStatistics) {
       {1, 10, 10, false},  // equal
       {1, 0, 0, false},    // two empty answers
       {1, -2, 3, false},   // negative
-      {5, -2, -1, false},
-      {1, 0, 3, true},
-      {2, 0.3f, 1.2f, false},
-      {4, 0.3f, 1.2f, false},
-      {6, 0.3f, 1.2f, false},
-      {2, 0, 1, true},
-      {3, 0.3f, 0.995f, false},
-      {3, 0.3f, 0.99f, true},
-      {8, 0.005f, 0.5f, false},
-      {8, 0.5f, 0.995f, false},
-      {8, 0.01f, 0.99f, true},
-      {5, 0, 1000, true},
-      {7, 0.5f, 0.75f, true},
-      {1.5f, 0.3f, 1.2f, true},
+      {5, -2, -1, false},       {1, 0, 3, true},          {2, 0.3f, 1.2f, false},
+      {4, 0.3f, 1.2f, false},   {6, 0.3f, 1.2f, false},   {2, 0, 1, true},
+      {3, 0.3f, 0.995f, false}, {3, 0.3f, 0.99f, true},   {8, 0.005f, 0.5f, false},
+      {8, 0.5f, 0.995f, false}, {8, 0.01f, 0.99f, true},  {5, 0, 1000, true},
+      {7, 0.5f, 0.75f, true},   {1.5f, 0.3f, 1.2f, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(statisticsAccepted(c.design, c.S1, c.S2), c.accepted)
@@ -155,7 +149,8 @@ TEST(StudySize, AcceptedStatistics) {
 }
 
 TEST(StudySize, CorrelationLoopConverges) {
-  const CorrelationLoop loop = correlationStudySize(0.3f, 0.5f, sumOfDeviatesSquared(standardSet()));
+  const CorrelationLoop loop =
+      correlationStudySize(0.3f, 0.5f, sumOfDeviatesSquared(standardSet()));
   EXPECT_EQ(loop.passes, 15);
   EXPECT_NEAR(loop.n, 303.85f, 0.006f);
   // A difference of one step in single precision: the size is beyond every

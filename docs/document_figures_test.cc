@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/rounding.h"
-#include "docs/testing/exact_figures.h"
 #include "dimvo/study_size.h"
+#include "docs/testing/exact_figures.h"
 #include "ruvdat/normal_theory.h"
 #include "ruvm/details.h"
 #include "ruvm/examples.h"
@@ -148,11 +148,12 @@ TEST(RepeatedTestingFigures, PocockNominalPValuesAndMaximumSizesAreTheExactOnes)
 
 TEST(RepeatedTestingFigures, HaybittlePetoOverallLevels) {
   auto level = [](double finalP) {
-    return fixed(ruvdat::groupSequentialPower(evenLooks(5), {0.001, 0.001, 0.001, 0.001, finalP}, 0),
-                 4);
+    return fixed(
+        ruvdat::groupSequentialPower(evenLooks(5), {0.001, 0.001, 0.001, 0.001, finalP}, 0), 4);
   };
-  EXPECT_NE(documentText("DOKRUV2.DOC").find("final test at 0.025 or 0.05, one-sided, it is " +
-                                             level(0.025) + " or " + level(0.05) + ")"),
+  EXPECT_NE(documentText("DOKRUV2.DOC")
+                .find("final test at 0.025 or 0.05, one-sided, it is " + level(0.025) + " or " +
+                      level(0.05) + ")"),
             std::string::npos);
 }
 
@@ -183,8 +184,10 @@ TEST(SimulationFigures, StandardErrorsOfTheSharesAreTheReportsOwn) {
   EXPECT_NE(one.find("near 90 per cent, 1000 experiments give " + se(90, 1000, 2) + " per cent"),
             std::string::npos);
   const std::string two = documentText("DOKRUV2.DOC");
-  EXPECT_NE(two.find("about " + se(5, 1000, 1) + " per cent at a level of 5 per cent with 1000 "
-                     "experiments, " + se(5, 5000, 1) + " per cent with 5000"),
+  EXPECT_NE(two.find("about " + se(5, 1000, 1) +
+                     " per cent at a level of 5 per cent with 1000 "
+                     "experiments, " +
+                     se(5, 5000, 1) + " per cent with 5000"),
             std::string::npos);
   EXPECT_NE(two.find("standard error of about " + se(5, 5000, 1) + " per cent"), std::string::npos);
   EXPECT_NE(two.find("(20000 give a standard error of " + se(5, 20000, 2) + " per cent)"),
@@ -233,8 +236,8 @@ TEST(SimulationFigures, StandardizedShiftOfTheDrawnValues) {
                            " standard deviations of the drawn values (" + fixed(1 / d.sd, 3) +
                            " of the histogram's)";
   EXPECT_NE(documentText("DOKRUV1.DOC").find(said), std::string::npos) << said;
-  EXPECT_NE(documentText("DOKRUV1.DOC").find("about " + fixed(drawn, 3) + " against the " +
-                                             fixed(d.sd, 3) + " shown"),
+  EXPECT_NE(documentText("DOKRUV1.DOC")
+                .find("about " + fixed(drawn, 3) + " against the " + fixed(d.sd, 3) + " shown"),
             std::string::npos);
   for (const char* name : {"DOKRUV1.DOC", "DOKRUV2.DOC"}) {
     const std::string text = documentText(name);
@@ -282,7 +285,8 @@ struct Level {
   bool twoSided;
   float code;
 };
-constexpr Level kLevels[] = {{0.05, false, 10}, {0.05, true, 11}, {0.01, false, 12}, {0.01, true, 13}};
+constexpr Level kLevels[] = {
+    {0.05, false, 10}, {0.05, true, 11}, {0.01, false, 12}, {0.01, true, 13}};
 constexpr float kBetaCodes[] = {7, 9, 10};  // beta 0.2, 0.1 and 0.05
 
 dimvo::TestParameters parameters(const Level& level, float betaCode) {
@@ -339,10 +343,10 @@ TEST(StudySizeFigures, PowerFactorsAndDeviatesAreThePrograms) {
   const dimvo::TestParameters standard = dimvo::standardSet();
   const float K = dimvo::sumOfDeviatesSquared(standard);
   const float n = dimvoSize(1, standard, 10, 12, 4);
-  EXPECT_NE(documentText("DIMVO.DOC").find("2 x " + fixed(K, 2) + " / 0.25 = " +
-                                           fixed(2 * K / 0.25, 1) + ", and 3 more units give " +
-                                           fixed(n, 1) + ": " + fixed(console::roundHalfEven(n), 0) +
-                                           " per group"),
+  EXPECT_NE(documentText("DIMVO.DOC")
+                .find("2 x " + fixed(K, 2) + " / 0.25 = " + fixed(2 * K / 0.25, 1) +
+                      ", and 3 more units give " + fixed(n, 1) + ": " +
+                      fixed(console::roundHalfEven(n), 0) + " per group"),
             std::string::npos);
 }
 
@@ -358,7 +362,8 @@ TEST(StudySizeFigures, TTestSizesAgainstTheExactPower) {
       const float K = dimvo::sumOfDeviatesSquared(p);
       for (int tenths = 2; tenths <= 20; ++tenths) {
         const double d = tenths / 10.0;
-        const int groups = static_cast<int>(console::roundHalfEven(dimvoSize(1, p, 0, float(d), 1)));
+        const int groups =
+            static_cast<int>(console::roundHalfEven(dimvoSize(1, p, 0, float(d), 1)));
         EXPECT_GE(tTestPower(groups, d, level.P, level.twoSided, false), power)
             << "two groups, P " << level.P << " two-sided " << level.twoSided << " d " << d;
         const int pairs = static_cast<int>(console::roundHalfEven(dimvoSize(7, p, 0, float(d), 1)));
@@ -389,18 +394,21 @@ TEST(StudySizeFigures, TTestSizesAgainstTheExactPower) {
             std::string::npos);
   EXPECT_NE(text.find("(the formula gives " + fixed(K, 2) + " + 3 = " + fixed(pairs, 2) +
                       "). The exact power of the paired t-test with 18 pairs is " + power18 +
-                      " per cent, not 90; K / d^2 + 5 = " + fixed(K + 5, 2) + " gives 20 pairs, "
-                      "with the exact power " + fixed(100 * tTestPower(20, 1, 0.01, true, true), 1) +
-                      " per cent"),
+                      " per cent, not 90; K / d^2 + 5 = " + fixed(K + 5, 2) +
+                      " gives 20 pairs, "
+                      "with the exact power " +
+                      fixed(100 * tTestPower(20, 1, 0.01, true, true), 1) + " per cent"),
             std::string::npos);
   const dimvo::TestParameters standard = dimvo::standardSet();
   const float K2 = dimvo::sumOfDeviatesSquared(standard);
   const float pairs2 = dimvoSize(7, standard, 0, 0.5f, 1);
-  EXPECT_NE(text.find(fixed(K2, 3) + " / 0.25 + 3 = " + fixed(pairs2, 2) + ": a planner takes 38 "
-                      "(the exact power is " + fixed(100 * tTestPower(37, 0.5, 0.05, false, true), 1) +
-                      " per cent at 37 and " + fixed(100 * tTestPower(38, 0.5, 0.05, false, true), 1) +
-                      " at 38)"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find(fixed(K2, 3) + " / 0.25 + 3 = " + fixed(pairs2, 2) +
+                ": a planner takes 38 "
+                "(the exact power is " +
+                fixed(100 * tTestPower(37, 0.5, 0.05, false, true), 1) + " per cent at 37 and " +
+                fixed(100 * tTestPower(38, 0.5, 0.05, false, true), 1) + " at 38)"),
+      std::string::npos);
   EXPECT_EQ(console::roundHalfEven(pairs2), 37);
   EXPECT_NE(text.find("value: " + fixed(pairs2, 2) + " pairs"), std::string::npos);
 }
@@ -439,13 +447,13 @@ TEST(StudySizeFigures, SignTestTableIsTheExactTest) {
     EXPECT_EQ(row[3], std::to_string(first)) << PB;
     EXPECT_EQ(row[4], std::to_string(signTestStaysFrom(0.05, PB, 0.9))) << PB;
   }
-  EXPECT_NE(documentText("DIMVO.DOC").find("the exact sign test with 29 pairs has the power " +
-                                           fixed(100 * signTestPower(29, 0.05, 0.75), 1) +
-                                           " per cent, not 90"),
+  EXPECT_NE(documentText("DIMVO.DOC")
+                .find("the exact sign test with 29 pairs has the power " +
+                      fixed(100 * signTestPower(29, 0.05, 0.75), 1) + " per cent, not 90"),
             std::string::npos);
-  EXPECT_NE(documentText("DIMVO.DOC").find("it is " + fixed(signTestPower(33, 0.05, 0.75), 3) +
-                                           " at 33 pairs and " +
-                                           fixed(signTestPower(34, 0.05, 0.75), 3) + " at 34"),
+  EXPECT_NE(documentText("DIMVO.DOC")
+                .find("it is " + fixed(signTestPower(33, 0.05, 0.75), 3) + " at 33 pairs and " +
+                      fixed(signTestPower(34, 0.05, 0.75), 3) + " at 34"),
             std::string::npos);
 }
 
@@ -460,20 +468,24 @@ TEST(StudySizeFigures, SignTestRuleHolds) {
       }
     }
   }
-  const int forPB075 = static_cast<int>(std::ceil(1.25 * signTestRoute(dimvo::standardSet(), 0.75) + 7));
-  EXPECT_NE(documentText("DIMVO.DOC").find("(for PB = 0.75: " + std::to_string(forPB075) + " pairs)"),
-            std::string::npos);
+  const int forPB075 =
+      static_cast<int>(std::ceil(1.25 * signTestRoute(dimvo::standardSet(), 0.75) + 7));
+  EXPECT_NE(
+      documentText("DIMVO.DOC").find("(for PB = 0.75: " + std::to_string(forPB075) + " pairs)"),
+      std::string::npos);
 }
 
 TEST(StudySizeFigures, ProportionsExamplesAgainstTheExactPower) {
   dimvo::TestParameters twoSided001 = parameters(kLevels[3], 9);
-  const int n52 = static_cast<int>(console::roundHalfEven(dimvoSize(2, twoSided001, 0.3f, 0.5f, -1)));
+  const int n52 =
+      static_cast<int>(console::roundHalfEven(dimvoSize(2, twoSided001, 0.3f, 0.5f, -1)));
   const int n54 =
       static_cast<int>(console::roundHalfEven(dimvoSize(2, dimvo::standardSet(), 0.05f, 0.3f, -1)));
   EXPECT_EQ(n52, 182);
   EXPECT_EQ(n54, 40);
   const std::string said = "is " + fixed(100 * twoProportionsPower(n52, 0.3, 0.5, 0.01, true), 1) +
-                           " and " + fixed(100 * twoProportionsPower(n54, 0.05, 0.3, 0.05, false), 1) +
+                           " and " +
+                           fixed(100 * twoProportionsPower(n54, 0.05, 0.3, 0.05, false), 1) +
                            " per cent for the 90 per cent asked";
   EXPECT_NE(documentText("DIMVO.DOC").find(said), std::string::npos) << said;
 }
@@ -504,9 +516,10 @@ TEST(StudySizeFigures, DesignLinesPastEightyColumns) {
     if (width > 80) longer.push_back(std::to_string(design) + ":" + std::to_string(width));
   }
   EXPECT_EQ(longer, (std::vector<std::string>{"1:96", "2:88", "3:89", "7:84"}));
-  EXPECT_NE(documentText("DIMVO.DOC").find("For designs 1, 2, 3 and 7 the line is longer than 80 "
-                                           "columns (96 for design 1, 88, 89 and 84 for the "
-                                           "others)"),
+  EXPECT_NE(documentText("DIMVO.DOC")
+                .find("For designs 1, 2, 3 and 7 the line is longer than 80 "
+                      "columns (96 for design 1, 88, 89 and 84 for the "
+                      "others)"),
             std::string::npos);
 }
 
@@ -516,7 +529,8 @@ TEST(StudySizeFigures, DesignLinesPastEightyColumns) {
 TEST(SimulationFigures, NormalTheoryBesideTheScansOfRuvdatFind) {
   const std::string text = documentText("DOKRUV1.DOC");
   const double p = pocockP(5, 0.025);
-  EXPECT_NE(text.find("at a one-sided level of 2.5 per cent as " + fixed(p, 6).substr(1) + " (section 14"),
+  EXPECT_NE(text.find("at a one-sided level of 2.5 per cent as " + fixed(p, 6).substr(1) +
+                      " (section 14"),
             std::string::npos)
       << fixed(p, 6);
   // The scan of sizes runs at the P as typed, with the shift .9 over the
@@ -531,12 +545,14 @@ TEST(SimulationFigures, NormalTheoryBesideTheScansOfRuvdatFind) {
   };
   const double n = solve(power, 0.8, 10, 200);
   const double c = ruvdat::upperNormalPoint(typed);
-  const std::string said = "(.9 over " + fixed(drawn, 3) +
-                           ", the standard deviation of example 2 with the spread within its intervals), "
-                           "reaches 80 per cent at " +
-                           fixed(n, 1) + " per group; the t-test estimates the variance and needs about a "
-                           "quarter of the critical z squared more per group (" +
-                           fixed(c, 3) + " squared over 4: " + fixed(c * c / 4, 2) + "), " +
-                           fixed(n + c * c / 4, 1) + " in all";
+  const std::string said =
+      "(.9 over " + fixed(drawn, 3) +
+      ", the standard deviation of example 2 with the spread within its intervals), "
+      "reaches 80 per cent at " +
+      fixed(n, 1) +
+      " per group; the t-test estimates the variance and needs about a "
+      "quarter of the critical z squared more per group (" +
+      fixed(c, 3) + " squared over 4: " + fixed(c * c / 4, 2) + "), " + fixed(n + c * c / 4, 1) +
+      " in all";
   EXPECT_NE(text.find(said), std::string::npos) << said;
 }

@@ -316,10 +316,18 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
     // The clock: standing still (a set that takes no time), a second or a
     // third of one per reading, or crossing midnight.
     switch (static_cast<unsigned char>(input[0]) % 4) {
-      case 0: break;
-      case 1: step = std::chrono::milliseconds(1000); break;
-      case 2: step = std::chrono::milliseconds(333); break;
-      case 3: start = utcTime(23, 59, 30); step = std::chrono::milliseconds(7000); break;
+      case 0:
+        break;
+      case 1:
+        step = std::chrono::milliseconds(1000);
+        break;
+      case 2:
+        step = std::chrono::milliseconds(333);
+        break;
+      case 3:
+        start = utcTime(23, 59, 30);
+        step = std::chrono::milliseconds(7000);
+        break;
     }
     input.remove_prefix(1);
     const std::size_t lineEnd = input.find('\n');
@@ -347,8 +355,8 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
   screen.setKeyboard(&keyboard);
   FuzzClock clock(start, step);
   FixedEntropy entropy;
-  const int status =
-      console::runDialogue(console::Platform{screen, keyboard, clock, entropy, directory}, dialogue);
+  const int status = console::runDialogue(
+      console::Platform{screen, keyboard, clock, entropy, directory}, dialogue);
   stream.flush();
   // FUZZ_SHOW=1 shows the end of the session, for reading a reproducer.
   if (std::getenv("FUZZ_SHOW") != nullptr) {

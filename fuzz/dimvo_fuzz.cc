@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dimvo/dimvo.h"
 #include "dialogue_harness.h"
+#include "dimvo/dimvo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::fuzzDialogue(data, size, &dimvo::runDimvo, {});

@@ -3,9 +3,9 @@
 // and a rendering that reads back as an answer to the value it shows.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <string>
 
 #include "console/answer_parser.h"
@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is shown reads back as an answer, and the value read back shows the
   // same text again.
   const console::NumberAnswer back = console::parseNumberAnswer(text);
-  if (back.status != console::NumberAnswer::Status::accepted) fault("does not read back", value, text);
+  if (back.status != console::NumberAnswer::Status::accepted)
+    fault("does not read back", value, text);
   if (console::formatNumber(back.value) != text) fault("reads back as another value", value, text);
   if (std::isfinite(value)) {
     const double error = std::fabs(static_cast<double>(back.value) - static_cast<double>(value));

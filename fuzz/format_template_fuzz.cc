@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = wholePlaces + (pointField ? 1 + decimals : 0);
   const bool percent = !field.empty() && field[0] == '%';
   if (!percent && static_cast<int>(field.size()) != width) fault("field width", templ, value, text);
-  if (percent && static_cast<int>(field.size()) <= width &&
-      field.find('E') == std::string::npos)
+  if (percent && static_cast<int>(field.size()) <= width && field.find('E') == std::string::npos)
     fault("a \"%\" field no wider than the template", templ, value, text);
   if (std::isnan(value)) return 0;
 

@@ -48,9 +48,8 @@ bool wellFormed(std::string_view s, int& significant) {
   }
   if (i != s.size()) return false;
   const std::size_t first = mantissa.find_first_not_of('0');
-  significant = first == std::string::npos
-                    ? 0
-                    : static_cast<int>(mantissa.find_last_not_of('0') - first + 1);
+  significant =
+      first == std::string::npos ? 0 : static_cast<int>(mantissa.find_last_not_of('0') - first + 1);
   return true;
 }
 

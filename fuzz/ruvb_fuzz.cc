@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ruvb/ruvb.h"
 #include "dialogue_harness.h"
+#include "ruvb/ruvb.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::fuzzDialogue(data, size, &ruvb::runRuvb, {.simulator = true});

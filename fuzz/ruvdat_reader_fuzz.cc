@@ -51,7 +51,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) fault("cannot list the work directory");
   while (const dirent* e = ::readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.push_back(e->d_name);
   }
   ::closedir(d);
   return names;
@@ -62,7 +63,8 @@ std::optional<std::string> fileText(const std::string& path) {
   if (fd < 0) return std::nullopt;
   std::string bytes;
   char chunk[65536];
-  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+    bytes.append(chunk, static_cast<std::size_t>(n));
   ::close(fd);
   return bytes;
 }
@@ -83,9 +85,11 @@ void readDirectly(std::string_view bytes) {
   ruvdat::looksBinary(bytes);
   const ruvdat::RuvContents c = ruvdat::readRuvContents(bytes);
   for (const ruvdat::SetRecord& s : c.sets) {
-    if (s.overallPower.empty() || s.powerStandardError.empty()) fault("a set without its overall power");
+    if (s.overallPower.empty() || s.powerStandardError.empty())
+      fault("a set without its overall power");
     if (const auto power = ruvdat::normalTheoryPercent(s)) {
-      if (!std::isfinite(*power) || *power < 0 || *power > 100) fault("a normal-theory figure out of range");
+      if (!std::isfinite(*power) || *power < 0 || *power > 100)
+        fault("a normal-theory figure out of range");
     }
   }
   if (c.warnings.size() > ruvdat::kWarningCap + 1) fault("warnings past the cap");
@@ -133,7 +137,8 @@ void runProgram(const std::vector<std::string>& args, unsigned drawing) {
   std::ostringstream out;
   std::ostringstream err;
   const int status = ruvdat::runRuvdat(args, out, err, plotter);
-  if (status != 0 && status != 1) fault("an exit status other than 0 or 1 for a valid command line");
+  if (status != 0 && status != 1)
+    fault("an exit status other than 0 or 1 for a valid command line");
   if (status == 1) {
     // A failure that is no set to give may follow the reader's warnings:
     // its own line comes last, one line.

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ruvm/ruvm.h"
 #include "dialogue_harness.h"
+#include "ruvm/ruvm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::fuzzDialogue(data, size, &ruvm::runRuvm, {.simulator = true});

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zolt/zolt.h"
 #include "dialogue_harness.h"
+#include "zolt/zolt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::fuzzDialogue(data, size, &zolt::runZolt, {});

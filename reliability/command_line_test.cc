@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/testing/temp_dir.h"
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
 
 // The command line of the five built programs: what each stream shows, the
 // exit status, and that nothing but the dialogue touches a file.
@@ -46,7 +46,8 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   bool directoryEmpty() const { return std::filesystem::is_empty(dir_.path()); }
   std::string usage() const {
     return std::string("Usage: ") + GetParam().name +
-           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...]" : "") + " [--help] [--version]\n";
+           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...]" : "") +
+           " [--help] [--version]\n";
   }
 
   TempDir dir_;

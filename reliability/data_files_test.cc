@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "console/testing/texts.h"
-#include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "reliability/simulators.h"
 #include "ruvb/ruvb.h"
 #include "ruvm/ruvm.h"

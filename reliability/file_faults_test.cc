@@ -17,23 +17,23 @@
 #include <string>
 #include <vector>
 
-#include "console/testing/texts.h"
-#include "console/testing/temp_dir.h"
-#include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
 
-using console::testing::run;
+using console::testing::contains;
+using console::testing::namesIn;
 using console::testing::Outcome;
-using console::testing::RunOptions;
 using console::testing::permissionsCanBind;
 using console::testing::readFile;
-using console::testing::namesIn;
-using console::testing::contains;
+using console::testing::run;
+using console::testing::RunOptions;
 
 using console::testing::TempDir;
 
@@ -118,8 +118,8 @@ TEST_P(FileFaults, ALinkBesideTheIndexIsNotWrittenThrough) {
   EXPECT_EQ(readFile(path("victim.txt")), "the user's own file\r\n");
   EXPECT_FALSE(std::filesystem::is_symlink(path("RUVFAC.DAT")));
   expectOneUsableIndex(readFile(path("RUVFAC.DAT")), "after the set");
-  EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT",
-                                                             "RUVFAC.DAT.new", "victim.txt"}));
+  EXPECT_EQ(namesIn(dir_.path()),
+            (std::vector<std::string>{"RUV.DAT", "RUVFAC.DAT", "RUVFAC.DAT.new", "victim.txt"}));
   EXPECT_TRUE(contains(readFile(path("RUV.DAT")), "*** Result of simulation ***"));
 }
 
@@ -167,7 +167,6 @@ class ReadOnlyPlaces : public FileFaults {
     std::filesystem::permissions(name.empty() ? dir_.path() : path(name), perms);
   }
 };
-
 
 TEST_P(ReadOnlyPlaces, DirectoryWhereNoFileCanBeCreated) {
   mode("", kReadOnlyDirectory);
@@ -330,9 +329,15 @@ TEST_P(FileFaults, UnusableIndexCountsAsOne) {
     std::string file;
   };
   const Case cases[] = {
-      {"not a number", "abc\r\n"}, {"empty", ""},          {"zero", " 0 \r\n"},
-      {"negative", "-2.5 \r\n"},   {"huge", "1E+39\r\n"},  {"inf", "inf\r\n"},
-      {"nan", "NaN\r\n"},          {"comma first", ",3\r\n"}, {"binary", std::string("\x01\xff\0\r\n", 5)},
+      {"not a number", "abc\r\n"},
+      {"empty", ""},
+      {"zero", " 0 \r\n"},
+      {"negative", "-2.5 \r\n"},
+      {"huge", "1E+39\r\n"},
+      {"inf", "inf\r\n"},
+      {"nan", "NaN\r\n"},
+      {"comma first", ",3\r\n"},
+      {"binary", std::string("\x01\xff\0\r\n", 5)},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -348,9 +353,9 @@ TEST_P(FileFaults, UnusableIndexCountsAsOne) {
 // old one's mode (here one only its owner may read, and one its group may
 // write), and nothing is left beside it.
 TEST_P(FileFaults, TheIndexKeepsItsMode) {
-  for (const auto perms : {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                           kReadOnly | std::filesystem::perms::owner_write |
-                               std::filesystem::perms::group_write}) {
+  for (const auto perms :
+       {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        kReadOnly | std::filesystem::perms::owner_write | std::filesystem::perms::group_write}) {
     TempDir dir;
     dir.writeFile("RUVFAC.DAT", kEarlierIndex);
     std::filesystem::permissions(dir.path() + "/RUVFAC.DAT", perms);
@@ -384,8 +389,8 @@ TEST_P(FileFaults, AnIndexThatIsALinkStaysALink) {
 // program holds open, and names that are not the program's, stay.
 TEST_P(FileFaults, AKilledRunsNewIndexIsRemovedAtStart) {
   dir_.writeFile("RUVFAC.DAT", kEarlierIndex);
-  for (const char* name : {"RUVFAC.DAT.k1ll3d.new", "RUVFAC.DAT.h0ld3n.new", "RUVFAC.DAT.fr3sh1.new",
-                           "RUVFAC.DAT.new", "RUVFAC.DAT.abcdefg.new"}) {
+  for (const char* name : {"RUVFAC.DAT.k1ll3d.new", "RUVFAC.DAT.h0ld3n.new",
+                           "RUVFAC.DAT.fr3sh1.new", "RUVFAC.DAT.new", "RUVFAC.DAT.abcdefg.new"}) {
     dir_.writeFile(name, " 7 \r\n");
   }
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
@@ -410,8 +415,8 @@ TEST_P(FileFaults, AKilledRunsNewIndexIsRemovedAtStart) {
 // onto it.
 TEST_P(FileFaults, ALineCutByASizeLimitIsEndedByTheNextRun) {
   dir_.writeFile("RUV.DAT", kEarlierResults);
-  const Outcome cut = start(
-      GetParam().oneSet, {.fileSizeLimit = static_cast<long>(kEarlierResults.size()) + 301});
+  const Outcome cut =
+      start(GetParam().oneSet, {.fileSizeLimit = static_cast<long>(kEarlierResults.size()) + 301});
   EXPECT_NE(cut.status, 0);
   const std::string before = readFile(path("RUV.DAT"));
   ASSERT_FALSE(before.ends_with("\r\n")) << "the limit should cut a line";
@@ -419,7 +424,8 @@ TEST_P(FileFaults, ALineCutByASizeLimitIsEndedByTheNextRun) {
   EXPECT_EQ(next.status, 0) << next.output;
   const std::string after = readFile(path("RUV.DAT"));
   ASSERT_EQ(after.substr(0, before.size()), before);
-  EXPECT_TRUE(after.substr(before.size()).starts_with("\r\n \r\n  #####")) << after.substr(before.size(), 40);
+  EXPECT_TRUE(after.substr(before.size()).starts_with("\r\n \r\n  #####"))
+      << after.substr(before.size(), 40);
 }
 
 // An estimate beyond the programs' range would show as the largest number,

@@ -46,7 +46,8 @@ Outcome runRuvm(const TempDir& dir, int experiments, RunOptions options) {
 }
 
 TEST(Limits, AThreadTheSystemRefusesMeansFewerWorkers) {
-  if (!std::filesystem::exists(console::testing::executablePath("ruvm"))) GTEST_SKIP() << "ruvm is not built";
+  if (!std::filesystem::exists(console::testing::executablePath("ruvm")))
+    GTEST_SKIP() << "ruvm is not built";
   struct Case {
     const char* what;
     int experiments;
@@ -55,14 +56,21 @@ TEST(Limits, AThreadTheSystemRefusesMeansFewerWorkers) {
   };
   const Case cases[] = {
       // 1024 stacks of the usual 8 MB would pass 4 GB.
-      {"--threads 1024 within 4 GB", 1024 * 256 + 1,
-       {.arguments = {"--seed", "7", "--threads", "1024"}, .addressSpaceLimit = 4L << 30}, false},
+      {"--threads 1024 within 4 GB",
+       1024 * 256 + 1,
+       {.arguments = {"--seed", "7", "--threads", "1024"}, .addressSpaceLimit = 4L << 30},
+       false},
       // Room for some stacks only.
-      {"--threads 1024 within 150 MB", 1024 * 256 + 1,
-       {.arguments = {"--seed", "7", "--threads", "1024"}, .addressSpaceLimit = 150L << 20}, true},
-      {"every core within 100 MB", 3000,
-       {.arguments = {"--seed", "7"}, .addressSpaceLimit = 100L << 20}, false},
-      {"a user of three processes", 3000,
+      {"--threads 1024 within 150 MB",
+       1024 * 256 + 1,
+       {.arguments = {"--seed", "7", "--threads", "1024"}, .addressSpaceLimit = 150L << 20},
+       true},
+      {"every core within 100 MB",
+       3000,
+       {.arguments = {"--seed", "7"}, .addressSpaceLimit = 100L << 20},
+       false},
+      {"a user of three processes",
+       3000,
        {.permissionsBind = true, .arguments = {"--seed", "7", "--threads", "8"}, .processLimit = 3},
        true},
   };

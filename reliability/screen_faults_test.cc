@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "console/testing/temp_dir.h"
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
 #include "console/testing/texts.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
 
-using console::testing::run;
+using console::testing::contains;
 using console::testing::Outcome;
 using console::testing::PipedProgram;
+using console::testing::run;
 using console::testing::Terminal;
 using console::testing::TerminalProgram;
-using console::testing::contains;
 
 using console::testing::TempDir;
 
@@ -36,8 +36,8 @@ class ScreenFaults : public ::testing::TestWithParam<Simulator> {
 
 TEST_P(ScreenFaults, AFullScreenEndsWithTheFailureOnStandardError) {
   TempDir dir;
-  const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path(),
-                              {.screen = "/dev/full"});
+  const Outcome outcome =
+      run(GetParam().name, GetParam().oneSet, dir.path(), {.screen = "/dev/full"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, "Disk full\n");
 }
@@ -81,8 +81,8 @@ TEST_P(ScreenFaults, AClosedStandardStreamNeverTakesADataFilesPlace) {
   }
   {
     TempDir dir;
-    const Outcome outcome = run(GetParam().name, GetParam().oneSet, dir.path(),
-                                {.closedStreams = {STDIN_FILENO}});
+    const Outcome outcome =
+        run(GetParam().name, GetParam().oneSet, dir.path(), {.closedStreams = {STDIN_FILENO}});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(contains(outcome.output, "Input past end of file\n")) << outcome.output;
   }

@@ -13,19 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include "console/testing/temp_dir.h"
-#include "console/testing/program_runner.h"
 #include "console/answer_parser.h"
+#include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
 
+using console::testing::namesIn;
+using console::testing::Outcome;
 using console::testing::run;
 using console::testing::runTogether;
-using console::testing::Outcome;
-using console::testing::namesIn;
 
 using console::testing::TempDir;
 
@@ -62,11 +62,11 @@ std::vector<std::string> blocksOf(const std::string& file) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::string next = i + 1 < lines.size() ? lines[i + 1] : "";
-    const bool starts = (line == " " && (next.rfind("  #####", 0) == 0 ||
-                                         next.find("Starting next set") != std::string::npos)) ||
-                        line.rfind("  XXX Start of", 0) == 0 ||
-                        line.rfind("  XXX End of set at:", 0) == 0 ||
-                        line.find("*** PROGRAM DONE") != std::string::npos;
+    const bool starts =
+        (line == " " &&
+         (next.rfind("  #####", 0) == 0 || next.find("Starting next set") != std::string::npos)) ||
+        line.rfind("  XXX Start of", 0) == 0 || line.rfind("  XXX End of set at:", 0) == 0 ||
+        line.find("*** PROGRAM DONE") != std::string::npos;
     if (starts || blocks.empty()) blocks.emplace_back();
     blocks.back() += line.rfind("  Step:", 0) == 0 ? std::string("  Step:")
                                                    : std::regex_replace(line, number, "#");
@@ -87,23 +87,25 @@ TEST(SideBySide, FourRunsInOneDirectory) {
 
   // What the runs write when each has the directory to itself.
   std::vector<std::string> expected;
-  for (const auto& [name, answers] : {std::pair{ruvm.name, ruvmAnswers},
-                                      std::pair{ruvb.name, ruvbAnswers}}) {
+  for (const auto& [name, answers] :
+       {std::pair{ruvm.name, ruvmAnswers}, std::pair{ruvb.name, ruvbAnswers}}) {
     TempDir alone;
     const Outcome outcome = run(name, answers, alone.path());
     ASSERT_EQ(outcome.status, 0) << name << outcome.output;
     const std::vector<std::string> blocks = blocksOf(alone.file("RUV.DAT"));
-    for (int copy = 0; copy < 2; ++copy) expected.insert(expected.end(), blocks.begin(), blocks.end());
+    for (int copy = 0; copy < 2; ++copy)
+      expected.insert(expected.end(), blocks.begin(), blocks.end());
   }
   std::sort(expected.begin(), expected.end());
 
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
-    const std::vector<Outcome> outcomes =
-        runTogether({{ruvm.name, ruvmAnswers}, {ruvb.name, ruvbAnswers},
-                     {ruvm.name, ruvmAnswers}, {ruvb.name, ruvbAnswers}},
-                    dir.path());
+    const std::vector<Outcome> outcomes = runTogether({{ruvm.name, ruvmAnswers},
+                                                       {ruvb.name, ruvbAnswers},
+                                                       {ruvm.name, ruvmAnswers},
+                                                       {ruvb.name, ruvbAnswers}},
+                                                      dir.path());
     for (const Outcome& outcome : outcomes) {
       EXPECT_EQ(outcome.status, 0) << outcome.output;
       EXPECT_NE(outcome.output.find("PROGRAM DONE"), std::string::npos) << outcome.output;
@@ -199,9 +201,9 @@ TEST(SideBySide, ThreadedAutomaticRunsReplayEachSetAlone) {
     ASSERT_FALSE(seed.empty());
     TempDir alone;
     const bool measurement = row[column("program")] == "ruvm";
-    const std::string answers =
-        (measurement ? ruvmSet(row[column("p_final")])
-                     : ruvbSet(row[column("pa")], row[column("pb")])) + "1\n";
+    const std::string answers = (measurement ? ruvmSet(row[column("p_final")])
+                                             : ruvbSet(row[column("pa")], row[column("pb")])) +
+                                "1\n";
     const console::testing::CommandResult replay = console::testing::runCommand(
         row[column("program")], {"--seed", seed}, answers, alone.path());
     ASSERT_EQ(replay.status, 0) << replay.output.substr(replay.output.size() - 500);
@@ -240,8 +242,9 @@ TEST(SideBySide, ARunWhoseScreenBlocksKeepsNoNeighbourWaiting) {
   std::uintmax_t size = 0;
   for (int still = 0; still < 5;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::uintmax_t now =
-        std::filesystem::exists(dir.path() + "/RUV.DAT") ? std::filesystem::file_size(dir.path() + "/RUV.DAT") : 0;
+    const std::uintmax_t now = std::filesystem::exists(dir.path() + "/RUV.DAT")
+                                   ? std::filesystem::file_size(dir.path() + "/RUV.DAT")
+                                   : 0;
     still = now == size && now > 0 ? still + 1 : 0;
     size = now;
   }

@@ -12,20 +12,20 @@
 #include <ostream>
 #include <string>
 
-#include "console/testing/texts.h"
-#include "console/testing/temp_dir.h"
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
 namespace {
 
-using console::testing::PipedProgram;
-using console::testing::TerminalProgram;
-using console::testing::Terminal;
 using console::testing::kJobStopped;
+using console::testing::PipedProgram;
 using console::testing::readFile;
+using console::testing::Terminal;
+using console::testing::TerminalProgram;
 
 using console::testing::TempDir;
 
@@ -46,22 +46,32 @@ struct Case {
 
 const char* momentName(Moment moment) {
   switch (moment) {
-    case Moment::prompt: return "Prompt";
-    case Moment::listingPause: return "ListingPause";
-    case Moment::set: return "Set";
-    case Moment::haltScreen: return "HaltScreen";
+    case Moment::prompt:
+      return "Prompt";
+    case Moment::listingPause:
+      return "ListingPause";
+    case Moment::set:
+      return "Set";
+    case Moment::haltScreen:
+      return "HaltScreen";
   }
   return "";
 }
 
 const char* signalName(int signal) {
   switch (signal) {
-    case SIGINT: return "Int";
-    case SIGTERM: return "Term";
-    case SIGHUP: return "Hup";
-    case SIGUSR1: return "Usr1";
-    case SIGALRM: return "Alrm";
-    case SIGXCPU: return "Xcpu";
+    case SIGINT:
+      return "Int";
+    case SIGTERM:
+      return "Term";
+    case SIGHUP:
+      return "Hup";
+    case SIGUSR1:
+      return "Usr1";
+    case SIGALRM:
+      return "Alrm";
+    case SIGXCPU:
+      return "Xcpu";
   }
   return "Other";
 }
@@ -212,7 +222,8 @@ TEST_P(JobControl, StoppedAndContinued) {
       program.send(kF9);
       EXPECT_TRUE(program.waitFor(kHaltPrompt, stopped)) << program.output();
       break;
-    case Moment::haltScreen: break;
+    case Moment::haltScreen:
+      break;
   }
   program.send("\x03");
   EXPECT_EQ(program.wait(), 128 + SIGINT);
@@ -339,7 +350,8 @@ TEST(Signals, IgnoredWhenStartedStaysIgnored) {
   const Simulator& simulator = simulators()[0];
   if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
   TempDir dir;
-  TerminalProgram program(simulator.name, dir.path(), Terminal::controlling, {.hangUpIgnored = true});
+  TerminalProgram program(simulator.name, dir.path(), Terminal::controlling,
+                          {.hangUpIgnored = true});
   ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
   program.kill(SIGHUP);
   program.send(typed(simulator.exitAtWelcome));
@@ -349,19 +361,17 @@ TEST(Signals, IgnoredWhenStartedStaysIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Simulators, Signals,
-    ::testing::Combine(::testing::ValuesIn(simulators()),
-                       ::testing::Values(Case{Moment::prompt, SIGINT}, Case{Moment::prompt, SIGTERM},
-                                         Case{Moment::prompt, SIGHUP},
-                                         Case{Moment::listingPause, SIGINT},
-                                         Case{Moment::listingPause, SIGTERM},
-                                         Case{Moment::listingPause, SIGHUP}, Case{Moment::set, SIGINT},
-                                         Case{Moment::set, SIGTERM}, Case{Moment::set, SIGHUP},
-                                         Case{Moment::haltScreen, SIGINT},
-                                         Case{Moment::haltScreen, SIGTERM},
-                                         Case{Moment::haltScreen, SIGHUP},
-                                         // Any other signal that ends a program.
-                                         Case{Moment::prompt, SIGUSR1}, Case{Moment::set, SIGALRM},
-                                         Case{Moment::haltScreen, SIGXCPU})),
+    ::testing::Combine(
+        ::testing::ValuesIn(simulators()),
+        ::testing::Values(Case{Moment::prompt, SIGINT}, Case{Moment::prompt, SIGTERM},
+                          Case{Moment::prompt, SIGHUP}, Case{Moment::listingPause, SIGINT},
+                          Case{Moment::listingPause, SIGTERM}, Case{Moment::listingPause, SIGHUP},
+                          Case{Moment::set, SIGINT}, Case{Moment::set, SIGTERM},
+                          Case{Moment::set, SIGHUP}, Case{Moment::haltScreen, SIGINT},
+                          Case{Moment::haltScreen, SIGTERM}, Case{Moment::haltScreen, SIGHUP},
+                          // Any other signal that ends a program.
+                          Case{Moment::prompt, SIGUSR1}, Case{Moment::set, SIGALRM},
+                          Case{Moment::haltScreen, SIGXCPU})),
     caseName);
 
 }  // namespace

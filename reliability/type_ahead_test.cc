@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "console/testing/temp_dir.h"
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
+#include "console/testing/temp_dir.h"
 #include "reliability/simulators.h"
 
 namespace reliability {
@@ -44,8 +44,7 @@ TEST_P(TypeAhead, NeverAnswersTheHaltQuestion) {
   EXPECT_EQ(program.wait(), 128 + SIGINT);
 }
 
-INSTANTIATE_TEST_SUITE_P(Simulators, TypeAhead, ::testing::ValuesIn(simulators()),
-                         simulatorName);
+INSTANTIATE_TEST_SUITE_P(Simulators, TypeAhead, ::testing::ValuesIn(simulators()), simulatorName);
 
 }  // namespace
 }  // namespace reliability

@@ -39,11 +39,11 @@ void populationTable(const BinomialPopulations& b, Emit&& emit) {
   emit("                  ..present  ..absent      Sum");
   emit("                  __________ __________");
   emit("                 |          |          |");
-  emit(ruv_dat::kRowAText, ruv_dat::kCellOpen, b.PA, ruv_dat::kCellClose, ruv_dat::kCellOpen, 1.0f - b.PA,
-       ruv_dat::kRowEnd);
+  emit(ruv_dat::kRowAText, ruv_dat::kCellOpen, b.PA, ruv_dat::kCellClose, ruv_dat::kCellOpen,
+       1.0f - b.PA, ruv_dat::kRowEnd);
   emit("                 |----------|----------|");
-  emit(ruv_dat::kRowBText, ruv_dat::kCellOpen, b.PB, ruv_dat::kCellClose, ruv_dat::kCellOpen, 1.0f - b.PB,
-       ruv_dat::kRowEnd);
+  emit(ruv_dat::kRowBText, ruv_dat::kCellOpen, b.PB, ruv_dat::kCellClose, ruv_dat::kCellOpen,
+       1.0f - b.PB, ruv_dat::kRowEnd);
   emit("                 |__________|_________ |");
 }
 

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "ruvb/populations.h"
-#include "simengine/simulator_run.h"
 #include "simengine/simulator.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvb {
 

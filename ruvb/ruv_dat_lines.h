@@ -9,11 +9,13 @@
 namespace ruvb::ruv_dat {
 
 /// Before the time at the head of a set's specification.
-inline constexpr std::string_view kSpecifyingText = "  *** RUVB - Specifying a set of simulations at: ";
+inline constexpr std::string_view kSpecifyingText =
+    "  *** RUVB - Specifying a set of simulations at: ";
 /// Before the time at the start of a set.
 inline constexpr std::string_view kStartText = "  XXX Start of a set of simulations: ";
 /// Before an automatic set, in the file and on the screen.
-inline constexpr std::string_view kAutoLine = "  XXX Auto option: Starting next set of simulations!";
+inline constexpr std::string_view kAutoLine =
+    "  XXX Auto option: Starting next set of simulations!";
 
 /// The specification block. An automatic set after the first writes only
 /// kDistributionsText and the population table.

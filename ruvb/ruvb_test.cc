@@ -515,9 +515,8 @@ TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
   const std::string& screen = session.screen();
   const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.17\n";
   const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  70.00\n";
-  EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours +
-                                   minutes + " \n" + kStartQuestion + ask(kStartPrompt, "0") +
-                                   kEndScreen))
+  EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours + minutes +
+                                   " \n" + kStartQuestion + ask(kStartPrompt, "0") + kEndScreen))
       << screen;
   EXPECT_EQ(count(screen, "Est'd HOURS"), 1);
   EXPECT_EQ(count(screen, "Est'd MINUTES"), 1);
@@ -574,8 +573,7 @@ TEST(RuvbSets, ProportionsOfZeroOrOneAreNeverSignificant) {
 // Answers that make no sense for a set are asked again through the whole
 // program: the set runs with the details that followed them.
 TEST(RuvbSets, DetailsThatMakeNoSenseAreAskedAgain) {
-  Session session(
-      toSet("0.2", "0.4", "1\n20.5\n10\n-1\n0.5\n0\n-.05\n.05\n-5\n0.5\n5\n1\n"));
+  Session session(toSet("0.2", "0.4", "1\n20.5\n10\n-1\n0.5\n0\n-.05\n.05\n-5\n0.5\n5\n1\n"));
   ASSERT_EQ(session.run(runRuvb), 0);
   const std::string file = session.file("RUV.DAT");
   EXPECT_EQ(count(file, "  Maximum sample (steps) specified:  10 \r\n"), 1) << file;
@@ -758,13 +756,12 @@ TEST(RuvbProgram, InformationAndEstimateThroughTheProgram) {
                  "  Distributions:",
                  "  Binomial, with observations '1' or '0' - 'factor present / absent.", " "}) +
           populationTable(" .2 ", " .8 ", " .4 ", " .6 ") +
-          lines({" ", "  Maximum sample size (steps) specified:  50 ",
-                 "  Number of interim tests:  0 ",
-                 "  Critical P's (interim and final): 0      .05 ",
-                 "  Number of simulations specified in set: 1000 ",
-                 "  Seed of the random numbers: N",
-                 "  »»» Est'd HOURS needed to run specified set:   0.00",
-                 "  »»» Est'd MINUTES needed to run specified set:   0.00", " "}) +
+          lines(
+              {" ", "  Maximum sample size (steps) specified:  50 ",
+               "  Number of interim tests:  0 ", "  Critical P's (interim and final): 0      .05 ",
+               "  Number of simulations specified in set: 1000 ", "  Seed of the random numbers: N",
+               "  »»» Est'd HOURS needed to run specified set:   0.00",
+               "  »»» Est'd MINUTES needed to run specified set:   0.00", " "}) +
           kStartQuestion + ask(kStartPrompt, "0") + kEndScreen);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), " 1 \r\n");
 }
@@ -847,4 +844,3 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
 
 }  // namespace
 }  // namespace ruvb
-

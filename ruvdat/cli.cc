@@ -163,7 +163,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         o.csv = true;
         continue;
       }
-      if (name != "--set" && name != "--out" && name != "--level" && name != "--power" && name != "--answers") {
+      if (name != "--set" && name != "--out" && name != "--level" && name != "--power" &&
+          name != "--answers") {
         return usage();
       }
       if (!value) {
@@ -183,7 +184,9 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
           return usage();
         }
         if (o.find) return usage();
-        o.find = FindQuestion{name == "--level" ? FindQuestion::Target::level : FindQuestion::Target::power, *percent};
+        o.find = FindQuestion{
+            name == "--level" ? FindQuestion::Target::level : FindQuestion::Target::power,
+            *percent};
       } else if (name == "--answers") {
         o.answers = *value;
       } else {
@@ -192,7 +195,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
       continue;
     }
     if (o.command.empty()) {
-      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay") return usage();
+      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay")
+        return usage();
       o.command = a;
     } else if (!o.fileGiven) {
       o.file = a;
@@ -249,8 +253,8 @@ std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
 
 /// The chart on the terminal: the tool prints it into a file of memory,
 /// read when the tool is done, and it goes out tidied. The exit status.
-int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
-                    Plotter& plotter) {
+int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
+                    std::ostream& err, Plotter& plotter) {
   const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
   if (chart < 0) {
     err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
@@ -280,7 +284,8 @@ int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::o
 /// The picture into the file --out names, whole or not at all. A file that
 /// cannot be written is said in one line before the tool runs. The exit
 /// status.
-int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err, Plotter& plotter) {
+int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err,
+                Plotter& plotter) {
   std::string problem;
   const auto target = writableTarget(*o.out, problem);
   if (!target) {
@@ -304,7 +309,8 @@ int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostre
 int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
          Plotter& plotter) {
   if (o.set && sets[*o.set - 1].steps.empty()) {
-    err << "ruvdat: set " << *o.set << " of " << shownName(o.file) << " made no test: there is nothing to draw\n";
+    err << "ruvdat: set " << *o.set << " of " << shownName(o.file)
+        << " made no test: there is nothing to draw\n";
     return 1;
   }
   return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);
@@ -316,7 +322,8 @@ std::string wrappedLines(const std::string& sentence, std::size_t width) {
   std::string out;
   std::string line;
   std::size_t at = 0;
-  const std::string text = sentence.ends_with('\n') ? sentence.substr(0, sentence.size() - 1) : sentence;
+  const std::string text =
+      sentence.ends_with('\n') ? sentence.substr(0, sentence.size() - 1) : sentence;
   while (at <= text.size()) {
     std::size_t end = text.find(' ', at);
     if (end == std::string::npos) end = text.size();
@@ -333,7 +340,8 @@ std::string wrappedLines(const std::string& sentence, std::size_t width) {
 }
 
 /// The answer of `find`, or the line that says why there is none.
-int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
+int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
+         std::ostream& err) {
   const auto answer = findInRun(sets, *o.find);
   if (const auto* why = std::get_if<std::string>(&answer)) {
     err << "ruvdat: " << *why << "\n";
@@ -345,7 +353,8 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
 }
 
 /// The answers of `replay` into their file, and the command that runs them.
-int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err) {
+int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
+           std::ostream& err) {
   const auto answers = replayAnswers(replaySetOf(sets[*o.set - 1]));
   if (const auto* why = std::get_if<std::string>(&answers)) {
     err << "ruvdat: set " << *o.set << " cannot be run again from answers: " << *why << "\n";
@@ -374,9 +383,11 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter) {
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter) {
   // design reads no file and has options of its own.
-  if (!args.empty() && args[0] == "design") return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
+  if (!args.empty() && args[0] == "design")
+    return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
   const Parsed parsed = parseOptions(args, out, err);
   if (!parsed.options) return finish(parsed.status, out, err);
   const Options& o = *parsed.options;
@@ -388,7 +399,8 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
     const SetRecord& set = contents->sets[i];
     if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, " << set.steps.size()
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, "
+          << set.steps.size()
           << " tested steps) is too large for the exact power: it is left out\n";
     }
   }

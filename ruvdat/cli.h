@@ -19,6 +19,7 @@ extern const char* const kUsage;
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 /// The same with the plotting tool given.
-int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Plotter& plotter);
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter);
 
 }  // namespace ruvdat

@@ -3,7 +3,6 @@
 #include "ruvdat/cli.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,7 +66,8 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
   };
   for (const auto& args : cases) {
     const auto o = runRuvdat(args, dir.path());
-    const std::string shown = args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
+    const std::string shown =
+        args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
     EXPECT_EQ(o.status, 2) << shown;
     EXPECT_TRUE(o.out.empty()) << shown;
     EXPECT_TRUE(o.err.ends_with(std::string(kUsage) + "\n")) << shown << ": " << o.err;
@@ -78,9 +78,11 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
   for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
   // design works out a design, reading no file; its own errors give its
   // own usage line.
-  const auto design = runRuvdat({"design", "--looks", "5", "--level", "2.5", "--boundary", "obrien-fleming"}, dir.path());
+  const auto design = runRuvdat(
+      {"design", "--looks", "5", "--level", "2.5", "--boundary", "obrien-fleming"}, dir.path());
   EXPECT_EQ(design.status, 0) << design.err;
-  EXPECT_TRUE(design.out.starts_with("--nominal-p 2.537E-06,0.0006285,0.004223,0.01128,0.02067\n")) << design.out;
+  EXPECT_TRUE(design.out.starts_with("--nominal-p 2.537E-06,0.0006285,0.004223,0.01128,0.02067\n"))
+      << design.out;
   const auto designWrong = runRuvdat({"design", "--looks", "5"}, dir.path());
   EXPECT_EQ(designWrong.status, 2);
   EXPECT_TRUE(designWrong.err.ends_with(std::string(kDesignUsage) + "\n")) << designWrong.err;
@@ -105,7 +107,10 @@ TEST(RuvdatCommandLine, AFileWithoutSetsIsOneLineAndFailure) {
   } cases[] = {
       {"missing", nullptr, 0, "No such file"},
       {"empty", "", 0, "is empty"},
-      {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0", 10, "binary"},
+      {"binary",
+       "\x7f"
+       "ELF\x02\x01\x01\0\0\0",
+       10, "binary"},
       {"no set", " \r\n  Some other text\r\n", 20, "no complete set"},
   };
   for (const Case& c : cases) {
@@ -149,7 +154,8 @@ TEST(RuvdatCommandLine, CsvOfTheDefaultOrANamedFile) {
 TEST(RuvdatPlot, WithoutGnuplotOneClearLine) {
   TempDir dir;
   dir.writeFile("RUV.DAT", sharedFile());
-  for (const auto& args : {std::vector<std::string>{"plot"}, {"plot", "--set", "2", "--out", "x.svg"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"plot"}, {"plot", "--set", "2", "--out", "x.svg"}}) {
     const auto o = runRuvdat(args, dir.path(), "/nonexistent");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
@@ -182,7 +188,8 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   EXPECT_NE(o.out.find("cumulative power at its test steps"), std::string::npos) << o.out;
   EXPECT_TRUE(std::regex_search(o.out, std::regex("\n +60 % [|+]"))) << o.out;
   EXPECT_NE(o.out.find("simulated (" + readRuvContents(sharedFile()).sets[9].overallPower + " %)"),
-            std::string::npos) << o.out;
+            std::string::npos)
+      << o.out;
   EXPECT_NE(o.out.find("normal theory (73.98"), std::string::npos) << o.out;
   // The five test steps are marked (besides the mark of the key), drawn
   // over the line of normal theory, and the steps' axis reaches 100.
@@ -195,8 +202,10 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   ASSERT_EQ(ruvb.status, 0) << ruvb.err;
   for (const std::string& line : linesOf(ruvb.out)) EXPECT_LE(line.size(), 80u) << line;
   std::smatch exact;
-  ASSERT_TRUE(std::regex_search(ruvb.out, exact, std::regex("exact \\(([0-9]+\\.[0-9]{4}) %\\)"))) << ruvb.out;
-  EXPECT_NEAR(std::stod(exact[1]), *setFigures(readRuvContents(sharedFile()).sets[4]).exactPower, 0.00005);
+  ASSERT_TRUE(std::regex_search(ruvb.out, exact, std::regex("exact \\(([0-9]+\\.[0-9]{4}) %\\)")))
+      << ruvb.out;
+  EXPECT_NEAR(std::stod(exact[1]), *setFigures(readRuvContents(sharedFile()).sets[4]).exactPower,
+              0.00005);
   EXPECT_NE(ruvb.out.find("simulated ("), std::string::npos) << ruvb.out;
 }
 
@@ -215,7 +224,8 @@ TEST(RuvdatPlot, AnAutomaticRunAgainstItsParameterInSvg) {
   // Tick labels of the raised parameter, and a mark for each of the four
   // sets, simulated and from normal theory, besides the key's.
   for (const char* tick : {"40", "60", "80", "100"}) {
-    EXPECT_TRUE(std::regex_search(svg, std::regex(std::string(">\\s*") + tick + "</text>"))) << tick;
+    EXPECT_TRUE(std::regex_search(svg, std::regex(std::string(">\\s*") + tick + "</text>")))
+        << tick;
   }
   EXPECT_GE(count(svg, "xlink:href='#gpPt6'"), 5);
   EXPECT_GE(count(svg, "xlink:href='#gpPt5'"), 5);
@@ -241,7 +251,8 @@ TEST(RuvdatOutput, AFailedWriteIsOneLineAndFailure) {
   for (const auto& args : cases) {
     const auto o = runRuvdat(args, dir.path(), "/usr/local/bin:/usr/bin:/bin", "/dev/full");
     EXPECT_EQ(o.status, 1) << args[0];
-    EXPECT_EQ(o.err, "ruvdat: cannot write the standard output: No space left on device\n") << args[0];
+    EXPECT_EQ(o.err, "ruvdat: cannot write the standard output: No space left on device\n")
+        << args[0];
   }
 }
 
@@ -274,13 +285,16 @@ TEST(RuvdatPlot, GnuplotWritesANameOfItsOwnThatRuvdatRenames) {
   TempDir dir;
   dir.writeFile("RUV.DAT", automaticRunFile());
   // A name gnuplot would take as a command to run, and one to convert.
-  for (const std::string name : {"|touch PWNED #.svg", "Gr\xC3\xB6\xC3\x9F" "e.png"}) {
+  for (const std::string name : {"|touch PWNED #.svg",
+                                 "Gr\xC3\xB6\xC3\x9F"
+                                 "e.png"}) {
     const auto o = runRuvdat({"plot", "--out", name}, dir.path());
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const std::string picture = dir.file(name);
-    EXPECT_TRUE(name.ends_with(".svg") ? picture.ends_with("</svg>\n\n") || picture.ends_with("</svg>\n")
-                                       : picture.starts_with("\x89PNG"))
+    EXPECT_TRUE(name.ends_with(".svg")
+                    ? picture.ends_with("</svg>\n\n") || picture.ends_with("</svg>\n")
+                    : picture.starts_with("\x89PNG"))
         << name;
   }
   EXPECT_TRUE(dir.file("PWNED").empty());
@@ -313,7 +327,8 @@ TEST(RuvdatPlot, OnAFullDiskTheOldPictureStays) {
   EXPECT_EQ(dir.file("small/p.svg"), "the old picture");
   // Nothing is left beside it.
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(small)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(small))
+    names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"p.svg"});
 }
 

@@ -9,8 +9,8 @@ std::string plainDecimal(double value, int significant) {
   // The digits and the exponent, correctly rounded, then set out without
   // an exponent.
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::scientific, significant - 1);
   const std::string text(buffer, result.ptr);
   const std::size_t e = text.find('e');
   std::string digits;
@@ -38,8 +38,8 @@ std::string plainDecimal(double value, int significant) {
 std::string shortDecimal(double value, int significant) {
   if (!(value > 0) || value >= 1e-4) return plainDecimal(value, significant);
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::scientific, significant - 1);
   std::string text(buffer, result.ptr);
   const std::size_t e = text.find('e');
   std::string mantissa = text.substr(0, e);
@@ -52,7 +52,8 @@ std::string shortDecimal(double value, int significant) {
 
 std::string fixedDecimal(double value, int places) {
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
   std::string text(buffer, result.ptr);
   // A value that rounds to zero has no sign.
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);

@@ -57,7 +57,8 @@ double solveFalling(const std::function<double(double)>& decreasing, double targ
   int side = 0;
   for (int i = 0; i < 200 && hi - lo > 1e-10; ++i) {
     // A point where the values have no finite difference is halved for.
-    double z = (std::isfinite(fLo) && std::isfinite(fHi)) ? hi - fHi * (hi - lo) / (fHi - fLo) : 0.5 * (lo + hi);
+    double z = (std::isfinite(fLo) && std::isfinite(fHi)) ? hi - fHi * (hi - lo) / (fHi - fLo)
+                                                          : 0.5 * (lo + hi);
     if (!(z > lo && z < hi)) z = 0.5 * (lo + hi);
     const double f = excess(z);
     if (f == 0) return z;
@@ -87,9 +88,11 @@ double spent(const Boundary& boundary, double level, double t) {
 }  // namespace
 
 std::vector<DesignLook> designBoundary(int looks, double level, const Boundary& boundary) {
-  if (looks < 1 || looks > kMostDesignLooks) throw std::invalid_argument("the number of looks is out of range");
+  if (looks < 1 || looks > kMostDesignLooks)
+    throw std::invalid_argument("the number of looks is out of range");
   if (!(level > 0.0) || !(level <= 0.1)) throw std::invalid_argument("the level is out of range");
-  if (boundary.kind == BoundaryKind::powerFamily && !(boundary.delta >= -0.5 && boundary.delta <= 1.0)) {
+  if (boundary.kind == BoundaryKind::powerFamily &&
+      !(boundary.delta >= -0.5 && boundary.delta <= 1.0)) {
     throw std::invalid_argument("delta is out of range");
   }
   const auto count = static_cast<std::size_t>(looks);
@@ -114,7 +117,9 @@ std::vector<DesignLook> designBoundary(int looks, double level, const Boundary& 
       scaled([K](std::size_t k) { return std::sqrt(K / static_cast<double>(k + 1)); });
       break;
     case BoundaryKind::powerFamily:
-      scaled([K, &boundary](std::size_t k) { return std::pow(static_cast<double>(k + 1) / K, boundary.delta - 0.5); });
+      scaled([K, &boundary](std::size_t k) {
+        return std::pow(static_cast<double>(k + 1) / K, boundary.delta - 0.5);
+      });
       break;
     case BoundaryKind::haybittlePeto: {
       for (std::size_t k = 0; k + 1 < count; ++k) critical[k] = 3.0;
@@ -151,7 +156,8 @@ std::vector<DesignLook> designBoundary(int looks, double level, const Boundary& 
   }
   const std::vector<double> cumulative = crossing(critical);
   std::vector<DesignLook> out;
-  for (std::size_t k = 0; k < count; ++k) out.push_back({critical[k], tailAbove(critical[k]), cumulative[k]});
+  for (std::size_t k = 0; k < count; ++k)
+    out.push_back({critical[k], tailAbove(critical[k]), cumulative[k]});
   return out;
 }
 
@@ -190,18 +196,21 @@ std::string designText(const std::vector<DesignLook>& design, const Boundary& bo
   out += "\n";
   if (raised) {
     const std::string smallest = shortDecimal(kSmallestArgumentP, 4);
-    out += "(a P below " + smallest + " is given as " + smallest + "; RUVM and RUVB test it as about 0.00001)\n";
+    out += "(a P below " + smallest + " is given as " + smallest +
+           "; RUVM and RUVB test it as about 0.00001)\n";
   }
   out += "\n";
-  out += boundaryTitle(boundary) + ", " + std::to_string(design.size()) + " equally spaced one-sided test" +
-         (design.size() == 1 ? "" : "s") + ", overall level " + levelText + " %\n";
+  out += boundaryTitle(boundary) + ", " + std::to_string(design.size()) +
+         " equally spaced one-sided test" + (design.size() == 1 ? "" : "s") + ", overall level " +
+         levelText + " %\n";
   auto column = [](std::string text, std::size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
   };
   out += "look  critical z      nominal P  cumulative level %\n";
   for (std::size_t k = 0; k < design.size(); ++k) {
     const std::string zText = fixedDecimal(design[k].critical, 4);
-    out += column(std::to_string(k + 1), 4) + column(zText, 12) + column(shortDecimal(design[k].nominalP, 4), 15) +
+    out += column(std::to_string(k + 1), 4) + column(zText, 12) +
+           column(shortDecimal(design[k].nominalP, 4), 15) +
            column(shortDecimal(100.0 * design[k].cumulativeLevel, 4), 20) + "\n";
   }
   return out;

@@ -22,9 +22,10 @@ struct Boundary {
 
 /// One look of a design.
 struct DesignLook {
-  double critical = 0;         ///< The critical z: the test rejects above it.
-  double nominalP = 0;         ///< One-sided: 1 - Phi(critical).
-  double cumulativeLevel = 0;  ///< The chance that this look or one before it rejects, without shift.
+  double critical = 0;  ///< The critical z: the test rejects above it.
+  double nominalP = 0;  ///< One-sided: 1 - Phi(critical).
+  double cumulativeLevel =
+      0;  ///< The chance that this look or one before it rejects, without shift.
 };
 
 /// The boundary of `looks` equally spaced one-sided z-tests on accumulating

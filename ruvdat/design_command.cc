@@ -68,7 +68,9 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                        : name == "--level"    ? &levelText
                                        : name == "--boundary" ? &boundaryText
                                                               : nullptr;
-    if (!slot) return refuse(args[i].starts_with("-") ? "design has no option " + name : "design takes no " + name);
+    if (!slot)
+      return refuse(args[i].starts_with("-") ? "design has no option " + name
+                                             : "design takes no " + name);
     if (!value) {
       if (i + 1 >= args.size()) return refuse(name + " needs a value");
       value = args[++i];
@@ -80,10 +82,12 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
       deltaText = args[++i];
     }
   }
-  if (!looksText || !levelText || !boundaryText) return refuse("design needs --looks, --level and --boundary");
+  if (!looksText || !levelText || !boundaryText)
+    return refuse("design needs --looks, --level and --boundary");
   const std::optional<double> looks = number(*looksText);
   if (!looks || *looks != std::floor(*looks) || *looks < 1 || *looks > kMostDesignLooks) {
-    return refuse("--looks takes a whole number of tests from 1 to " + std::to_string(kMostDesignLooks));
+    return refuse("--looks takes a whole number of tests from 1 to " +
+                  std::to_string(kMostDesignLooks));
   }
   const std::optional<double> level = number(*levelText);
   if (!level || !(*level > 0) || !(*level <= 10)) {
@@ -94,7 +98,8 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Boundary boundary{*kind, 0};
   if (*kind == BoundaryKind::powerFamily) {
     const std::optional<double> delta = deltaText ? number(*deltaText) : std::nullopt;
-    if (!delta || !(*delta >= -0.5 && *delta <= 1)) return refuse("power-family takes a DELTA from -0.5 to 1");
+    if (!delta || !(*delta >= -0.5 && *delta <= 1))
+      return refuse("power-family takes a DELTA from -0.5 to 1");
     boundary.delta = *delta;
   }
   std::vector<DesignLook> design;

@@ -34,7 +34,8 @@ TEST(RunDesign, PrintsTheArgumentAndTheTable) {
             "   2      1.9907        0.02326               2.814\n"
             "   3      1.7988        0.03602                   5\n");
   // Every kind by its name; the options in any order.
-  for (const char* kind : {"pocock", "obrien-fleming", "haybittle-peto", "spending-obf", "spending-pocock"}) {
+  for (const char* kind :
+       {"pocock", "obrien-fleming", "haybittle-peto", "spending-obf", "spending-pocock"}) {
     const Outcome k = run({"--boundary", kind, "--level", "2.5", "--looks", "4"});
     EXPECT_EQ(k.status, 0) << kind << k.err;
     EXPECT_TRUE(k.out.starts_with("--nominal-p ")) << kind;
@@ -48,18 +49,42 @@ TEST(RunDesign, RefusesWithAReason) {
     const char* line;
   } cases[] = {
       {{}, 2, "ruvdat: design needs --looks, --level and --boundary\n"},
-      {{"--looks", "5", "--level", "2.5"}, 2, "ruvdat: design needs --looks, --level and --boundary\n"},
-      {{"--looks", "0", "--level", "2.5", "--boundary", "pocock"}, 2, "--looks takes a whole number"},
-      {{"--looks", "2.5", "--level", "2.5", "--boundary", "pocock"}, 2, "--looks takes a whole number"},
-      {{"--looks", "51", "--level", "2.5", "--boundary", "pocock"}, 2, "--looks takes a whole number"},
-      {{"--looks", "5", "--level", "0", "--boundary", "pocock"}, 2, "--level takes the overall level"},
-      {{"--looks", "5", "--level", "12", "--boundary", "pocock"}, 2, "--level takes the overall level"},
-      {{"--looks", "5", "--level", "2.5x", "--boundary", "pocock"}, 2, "--level takes the overall level"},
-      {{"--looks", "5", "--level", "2.5", "--boundary", "triangular"}, 2, "there is no boundary triangular"},
-      {{"--looks", "5", "--level", "2.5", "--boundary", "power-family"}, 2, "power-family needs its DELTA"},
-      {{"--looks", "5", "--level", "2.5", "--boundary", "power-family", "2"}, 2, "a DELTA from -0.5 to 1"},
-      {{"--looks", "5", "--level", "2.5", "--boundary", "pocock", "--set", "2"}, 2, "design has no option --set"},
-      {{"--looks", "5", "--level", "2.5", "--boundary", "pocock", "RUV.DAT"}, 2, "design takes no RUV.DAT"},
+      {{"--looks", "5", "--level", "2.5"},
+       2,
+       "ruvdat: design needs --looks, --level and --boundary\n"},
+      {{"--looks", "0", "--level", "2.5", "--boundary", "pocock"},
+       2,
+       "--looks takes a whole number"},
+      {{"--looks", "2.5", "--level", "2.5", "--boundary", "pocock"},
+       2,
+       "--looks takes a whole number"},
+      {{"--looks", "51", "--level", "2.5", "--boundary", "pocock"},
+       2,
+       "--looks takes a whole number"},
+      {{"--looks", "5", "--level", "0", "--boundary", "pocock"},
+       2,
+       "--level takes the overall level"},
+      {{"--looks", "5", "--level", "12", "--boundary", "pocock"},
+       2,
+       "--level takes the overall level"},
+      {{"--looks", "5", "--level", "2.5x", "--boundary", "pocock"},
+       2,
+       "--level takes the overall level"},
+      {{"--looks", "5", "--level", "2.5", "--boundary", "triangular"},
+       2,
+       "there is no boundary triangular"},
+      {{"--looks", "5", "--level", "2.5", "--boundary", "power-family"},
+       2,
+       "power-family needs its DELTA"},
+      {{"--looks", "5", "--level", "2.5", "--boundary", "power-family", "2"},
+       2,
+       "a DELTA from -0.5 to 1"},
+      {{"--looks", "5", "--level", "2.5", "--boundary", "pocock", "--set", "2"},
+       2,
+       "design has no option --set"},
+      {{"--looks", "5", "--level", "2.5", "--boundary", "pocock", "RUV.DAT"},
+       2,
+       "design takes no RUV.DAT"},
       {{"--looks"}, 2, "--looks needs a value"},
       {{"--looks", "5", "--level", "0.3", "--boundary", "haybittle-peto"},
        1,

@@ -71,7 +71,12 @@ const Published kPublished[] = {
      {2.961125, 2.093831, 1.709606},
      {0.00153259, 0.0181375, 0.0436694},
      {0.00153259, 0.0187393, 0.05}},
-    {"Haybittle-Peto 3 at 5 %", {BoundaryKind::haybittlePeto}, 0.05, {3, 3, 1.650421}, {0.0013499, 0.0013499, 0.0494284}, {0.0013499, 0.00246174, 0.05}},
+    {"Haybittle-Peto 3 at 5 %",
+     {BoundaryKind::haybittlePeto},
+     0.05,
+     {3, 3, 1.650421},
+     {0.0013499, 0.0013499, 0.0494284},
+     {0.0013499, 0.00246174, 0.05}},
     {"power family 0.1, 2 at 1 %",
      {BoundaryKind::powerFamily, 0.1},
      0.01,
@@ -93,11 +98,12 @@ const Published kPublished[] = {
     {"O'Brien-Fleming spending 10 at 2.5 %",
      {BoundaryKind::spendingObf},
      0.025,
-     {6.991352, 4.876885, 3.929682, 3.367079, 2.989330, 2.714809, 2.504077, 2.335829, 2.197503, 2.081176},
-     {1.36124e-12, 5.38871e-07, 4.25291e-05, 0.000379845, 0.00139795, 0.0033157, 0.00613856, 0.00975007,
-      0.0139923, 0.0187089},
-     {1.36124e-12, 5.38871e-07, 4.27258e-05, 0.000394152, 0.00152532, 0.00380806, 0.00738449, 0.0122118,
-      0.018145, 0.025}},
+     {6.991352, 4.876885, 3.929682, 3.367079, 2.989330, 2.714809, 2.504077, 2.335829, 2.197503,
+      2.081176},
+     {1.36124e-12, 5.38871e-07, 4.25291e-05, 0.000379845, 0.00139795, 0.0033157, 0.00613856,
+      0.00975007, 0.0139923, 0.0187089},
+     {1.36124e-12, 5.38871e-07, 4.27258e-05, 0.000394152, 0.00152532, 0.00380806, 0.00738449,
+      0.0122118, 0.018145, 0.025}},
 };
 
 // Four significant digits: within half a unit of the fourth digit.
@@ -108,21 +114,24 @@ void expectFourDigits(double value, double published, const std::string& what) {
 
 TEST(DesignBoundary, AgreesWithThePublishedBoundariesToFourDigits) {
   for (const Published& c : kPublished) {
-    const std::vector<DesignLook> d = designBoundary(static_cast<int>(c.z.size()), c.level, c.boundary);
+    const std::vector<DesignLook> d =
+        designBoundary(static_cast<int>(c.z.size()), c.level, c.boundary);
     ASSERT_EQ(d.size(), c.z.size()) << c.name;
     for (std::size_t k = 0; k < d.size(); ++k) {
       const std::string where = std::string(c.name) + ", look " + std::to_string(k + 1);
       expectFourDigits(d[k].critical, c.z[k], where + " z");
       expectFourDigits(d[k].nominalP, c.p[k], where + " P");
-      if (!c.cumulative.empty()) expectFourDigits(d[k].cumulativeLevel, c.cumulative[k], where + " level");
+      if (!c.cumulative.empty())
+        expectFourDigits(d[k].cumulativeLevel, c.cumulative[k], where + " level");
     }
     EXPECT_NEAR(d.back().cumulativeLevel, c.level, 1e-7 * c.level) << c.name;
   }
 }
 
 TEST(DesignBoundary, OneLookIsTheFixedTestAndTheShapesMeet) {
-  for (BoundaryKind kind : {BoundaryKind::pocock, BoundaryKind::obrienFleming, BoundaryKind::haybittlePeto,
-                            BoundaryKind::powerFamily, BoundaryKind::spendingObf, BoundaryKind::spendingPocock}) {
+  for (BoundaryKind kind :
+       {BoundaryKind::pocock, BoundaryKind::obrienFleming, BoundaryKind::haybittlePeto,
+        BoundaryKind::powerFamily, BoundaryKind::spendingObf, BoundaryKind::spendingPocock}) {
     const std::vector<DesignLook> d = designBoundary(1, 0.025, {kind, 0.3});
     ASSERT_EQ(d.size(), 1u);
     EXPECT_NEAR(d[0].nominalP, 0.025, 1e-10);
@@ -171,8 +180,10 @@ TEST(DesignText, APFarOutInTheTailFitsAndStaysAboveZero) {
   ASSERT_LT(d[0].nominalP, kSmallestArgumentP);
   const std::string text = designText(d, boundary, "2.5");
   EXPECT_TRUE(text.starts_with("--nominal-p 1E-30,")) << text;
-  EXPECT_NE(text.find("\n(a P below 1E-30 is given as 1E-30; RUVM and RUVB test it as about 0.00001)\n\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "\n(a P below 1E-30 is given as 1E-30; RUVM and RUVB test it as about 0.00001)\n\n"),
+      std::string::npos)
       << text;
   // Every line but the argument itself, which is pasted whole, within 80
   // columns; the title with the sign of delta.
@@ -183,8 +194,10 @@ TEST(DesignText, APFarOutInTheTailFitsAndStaysAboveZero) {
   }
   EXPECT_EQ(lines, 14u);
   EXPECT_NE(text.find("\npower family, delta -0.5, 10 equally spaced"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n   1     20.0575      8.682E-90           8.682E-88\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n   5      4.0115      3.017E-05            0.003019\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   1     20.0575      8.682E-90           8.682E-88\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n   5      4.0115      3.017E-05            0.003019\n"), std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ struct Mass {
   int aFirst = 0, bFirst = 0;
   int rows = 1, columns = 1;
   std::vector<double> cells{1.0};
-  double& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
+  double& at(int row, int column) {
+    return cells[static_cast<std::size_t>(row) * columns + column];
+  }
 };
 
 // Runs work(first, after) over 0 .. count split into blocks, on several
@@ -99,24 +101,26 @@ Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
   byRows.columns = m.columns;
   byRows.cells.assign(static_cast<std::size_t>(byRows.rows) * byRows.columns, 0.0);
   const int aTerms = static_cast<int>(a.terms.size());
-  inBlocks(byRows.rows, static_cast<double>(m.rows) * m.columns * aTerms, [&](int first, int after) {
-    for (int r = first; r < after; ++r) {
-      double* to = &byRows.at(r, 0);
-      // Output row r takes row r - i of the mass with the chance of i more 1's.
-      for (int i = std::max(0, r - m.rows + 1); i <= std::min(r, aTerms - 1); ++i) {
-        const double* from = &m.at(r - i, 0);
-        const double w = a.terms[static_cast<std::size_t>(i)];
-        for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
-      }
-    }
-  });
+  inBlocks(byRows.rows, static_cast<double>(m.rows) * m.columns * aTerms,
+           [&](int first, int after) {
+             for (int r = first; r < after; ++r) {
+               double* to = &byRows.at(r, 0);
+               // Output row r takes row r - i of the mass with the chance of i more 1's.
+               for (int i = std::max(0, r - m.rows + 1); i <= std::min(r, aTerms - 1); ++i) {
+                 const double* from = &m.at(r - i, 0);
+                 const double w = a.terms[static_cast<std::size_t>(i)];
+                 for (int c = 0; c < m.columns; ++c) to[c] += w * from[c];
+               }
+             }
+           });
   Mass out;
   out.aFirst = byRows.aFirst;
   out.bFirst = m.bFirst + b.first;
   out.rows = byRows.rows;
   out.columns = m.columns + static_cast<int>(b.terms.size()) - 1;
   out.cells.assign(static_cast<std::size_t>(out.rows) * out.columns, 0.0);
-  inBlocks(out.rows, static_cast<double>(byRows.rows) * byRows.columns * static_cast<double>(b.terms.size()),
+  inBlocks(out.rows,
+           static_cast<double>(byRows.rows) * byRows.columns * static_cast<double>(b.terms.size()),
            [&](int first, int after) {
              for (int r = first; r < after; ++r) {
                const double* from = &byRows.at(r, 0);
@@ -124,7 +128,8 @@ Mass advance(Mass& m, const Kernel& a, const Kernel& b) {
                for (int c = 0; c < byRows.columns; ++c) {
                  const double v = from[c];
                  if (v == 0.0) continue;
-                 for (std::size_t j = 0; j < b.terms.size(); ++j) to[c + static_cast<int>(j)] += v * b.terms[j];
+                 for (std::size_t j = 0; j < b.terms.size(); ++j)
+                   to[c + static_cast<int>(j)] += v * b.terms[j];
                }
              }
            });
@@ -181,7 +186,8 @@ double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>&
     const int m = t.step - step;
     const double rowsBefore = windowWidth(step, shareA), columnsBefore = windowWidth(step, shareB);
     const double rows = windowWidth(t.step, shareA), columns = windowWidth(t.step, shareB);
-    work += kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) + rows * columnsBefore * windowWidth(m, shareB));
+    work += kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) +
+                     rows * columnsBefore * windowWidth(m, shareB));
     work += kTest * rows * columns;
     step = t.step;
   }
@@ -189,8 +195,10 @@ double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>&
 }
 
 double drawnShareOfOnes(float present) {
-  if (!(present >= 0.0f && present <= 1.0f)) throw std::invalid_argument("a proportion lies outside 0 to 1");
-  const simengine::DrawTable table = simengine::makeDrawTable(ruvb::makePopulations(present, present).populationA);
+  if (!(present >= 0.0f && present <= 1.0f))
+    throw std::invalid_argument("a proportion lies outside 0 to 1");
+  const simengine::DrawTable table =
+      simengine::makeDrawTable(ruvb::makePopulations(present, present).populationA);
   if (table.total == 0) throw std::invalid_argument("the population has no draw");
   std::uint64_t ones = 0;
   for (int i = 0; i < table.segmentCount; ++i) {
@@ -200,13 +208,15 @@ double drawnShareOfOnes(float present) {
   return static_cast<double>(ones) / static_cast<double>(table.total);
 }
 
-std::vector<double> exactBinomialCumulative(double shareA, double shareB, const std::vector<StepTest>& tests) {
+std::vector<double> exactBinomialCumulative(double shareA, double shareB,
+                                            const std::vector<StepTest>& tests) {
   if (!(shareA >= 0.0 && shareA <= 1.0 && shareB >= 0.0 && shareB <= 1.0)) {
     throw std::invalid_argument("a share of 1's lies outside 0 to 1");
   }
   if (tests.empty()) throw std::invalid_argument("a set needs a test");
   for (std::size_t k = 0; k < tests.size(); ++k) {
-    if (tests[k].step < 2 || tests[k].step > kMostExactSteps || (k > 0 && tests[k].step <= tests[k - 1].step)) {
+    if (tests[k].step < 2 || tests[k].step > kMostExactSteps ||
+        (k > 0 && tests[k].step <= tests[k - 1].step)) {
       throw std::invalid_argument("the tested steps must increase from 2 on");
     }
   }
@@ -222,8 +232,9 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB, const 
       const int m = t.step - step;
       mass = advance(mass, binomialKernel(m, shareA), binomialKernel(m, shareB));
       step = t.step;
-      const float critical =
-          simengine::searchCriticalT(static_cast<float>(t.nominalP), static_cast<float>(2 * t.step - 2)).value;
+      const float critical = simengine::searchCriticalT(static_cast<float>(t.nominalP),
+                                                        static_cast<float>(2 * t.step - 2))
+                                 .value;
       // Each row's exits on their own, then summed in row order: the same
       // figure on any number of threads.
       std::vector<double> rowExits(static_cast<std::size_t>(mass.rows), 0.0);
@@ -235,7 +246,8 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB, const 
             double& cell = mass.at(r, c);
             if (cell == 0.0) continue;
             const double b = mass.bFirst + c;
-            if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true).significant) {
+            if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true)
+                    .significant) {
               exits += cell;
               cell = 0.0;
             }

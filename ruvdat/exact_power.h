@@ -48,6 +48,7 @@ inline constexpr double kMostExactWork = 1e10;
 /// 0 to 1, no tests, steps that do not increase or lie outside 2 to
 /// kMostExactSteps; throws ExactPowerTooLarge, before any work, where
 /// exactPowerWork is above kMostExactWork.
-std::vector<double> exactBinomialCumulative(double shareA, double shareB, const std::vector<StepTest>& tests);
+std::vector<double> exactBinomialCumulative(double shareA, double shareB,
+                                            const std::vector<StepTest>& tests);
 
 }  // namespace ruvdat

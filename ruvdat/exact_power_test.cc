@@ -28,7 +28,8 @@ TEST(ExactBinomialCumulative, SmallCasesByHand) {
   // pass, each with T = 2: no 1 in A against two in B, and one 1 in A
   // against three in B.
   const double pa = 0.2, pb = 0.7;
-  const double expected = std::pow(1 - pa, 3) * 3 * pb * pb * (1 - pb) + 3 * pa * (1 - pa) * (1 - pa) * std::pow(pb, 3);
+  const double expected =
+      std::pow(1 - pa, 3) * 3 * pb * pb * (1 - pb) + 3 * pa * (1 - pa) * (1 - pa) * std::pow(pb, 3);
   EXPECT_NEAR(exactBinomialCumulative(pa, pb, {{3, 0.1}})[0], expected, 1e-15);
   // Groups without spread are never significant: all 0 against all 1.
   EXPECT_EQ(exactBinomialCumulative(0.0, 1.0, kSparseLooks), std::vector<double>(5, 0.0));
@@ -36,7 +37,8 @@ TEST(ExactBinomialCumulative, SmallCasesByHand) {
 }
 
 TEST(ExactBinomialCumulative, CumulativeOverTheTestsAndRefusals) {
-  const std::vector<double> c = exactBinomialCumulative(0.2, 0.45, {{10, 0.02}, {20, 0.02}, {30, 0.02}});
+  const std::vector<double> c =
+      exactBinomialCumulative(0.2, 0.45, {{10, 0.02}, {20, 0.02}, {30, 0.02}});
   ASSERT_EQ(c.size(), 3u);
   EXPECT_GT(c[0], 0.0);
   EXPECT_GT(c[1], c[0]);
@@ -49,7 +51,8 @@ TEST(ExactBinomialCumulative, CumulativeOverTheTestsAndRefusals) {
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {}), std::invalid_argument);
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{1, 0.05}}), std::invalid_argument);
   EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{10, 0.05}, {10, 0.05}}), std::invalid_argument);
-  EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{kMostExactSteps + 1, 0.05}}), std::invalid_argument);
+  EXPECT_THROW(exactBinomialCumulative(0.2, 0.4, {{kMostExactSteps + 1, 0.05}}),
+               std::invalid_argument);
   // A test at every step of 3000 per group is refused before any work.
   std::vector<StepTest> everyStep;
   for (int step = 2; step <= 3000; ++step) everyStep.push_back({step, 0.01});
@@ -71,7 +74,8 @@ TEST(DrawnShareOfOnes, IsTheProportionWithinTheDrawsGrid) {
 // Runs the built ruvb in `directory` on `answers` with a fixed seed, its
 // screen discarded (a million experiments print some hundred megabytes),
 // and returns the RUV.DAT it wrote.
-std::string runRuvbQuietly(const std::string& answers, const std::string& directory, const std::string& seed) {
+std::string runRuvbQuietly(const std::string& answers, const std::string& directory,
+                           const std::string& seed) {
   const console::testing::Outcome run = console::testing::run(
       "ruvb", answers, directory, {.screen = "/dev/null", .arguments = {"--seed", seed}});
   if (run.status != 0) throw std::runtime_error("ruvb did not end normally");
@@ -123,15 +127,21 @@ TEST(ExactBinomialCumulative, AgreesWithAMillionExperimentsOfRuvb) {
   for (const auto& c : cases) {
     console::testing::TempDir dir;
     std::ostringstream answers;
-    answers << "1\n1\n" << c.pa << "\n" << c.pb << "\nY\n" << c.maximum << "\n" << c.interim << "\n";
+    answers << "1\n1\n"
+            << c.pa << "\n"
+            << c.pb << "\nY\n"
+            << c.maximum << "\n"
+            << c.interim << "\n";
     if (c.interim > 0) answers << c.p << "\n";
     answers << c.p << "\n" << kExperiments << "\n1\n";
-    const std::vector<ReportedStep> simulated = reportedSteps(runRuvbQuietly(answers.str(), dir.path(), "20261227"));
+    const std::vector<ReportedStep> simulated =
+        reportedSteps(runRuvbQuietly(answers.str(), dir.path(), "20261227"));
     ASSERT_EQ(simulated.size(), static_cast<std::size_t>(c.interim + 1)) << c.name;
     std::vector<StepTest> tests;
     for (const ReportedStep& s : simulated) tests.push_back({s.step, s.p});
-    const std::vector<double> exact = exactBinomialCumulative(drawnShareOfOnes(std::strtof(c.pa, nullptr)),
-                                                              drawnShareOfOnes(std::strtof(c.pb, nullptr)), tests);
+    const std::vector<double> exact =
+        exactBinomialCumulative(drawnShareOfOnes(std::strtof(c.pa, nullptr)),
+                                drawnShareOfOnes(std::strtof(c.pb, nullptr)), tests);
     for (std::size_t k = 0; k < exact.size(); ++k) {
       const double se = std::sqrt(exact[k] * (1 - exact[k]) / kExperiments);
       EXPECT_NEAR(simulated[k].cumulative / 100, exact[k], 3 * se + 1e-12)

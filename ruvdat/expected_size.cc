@@ -8,35 +8,44 @@
 
 namespace ruvdat {
 
-double normalTheoryExpectedSize(const std::vector<StepTest>& tests, double standardizedShift, double maximum) {
+double normalTheoryExpectedSize(const std::vector<StepTest>& tests, double standardizedShift,
+                                double maximum) {
   std::vector<double> looks;
   std::vector<double> nominal;
   for (const StepTest& t : tests) {
-    if (!(t.step <= maximum)) throw std::invalid_argument("a tested step lies beyond the maximum sample size");
+    if (!(t.step <= maximum))
+      throw std::invalid_argument("a tested step lies beyond the maximum sample size");
     looks.push_back(t.step);
     nominal.push_back(t.nominalP);
   }
-  const std::vector<double> cumulative = groupSequentialCumulative(looks, nominal, standardizedShift);
+  const std::vector<double> cumulative =
+      groupSequentialCumulative(looks, nominal, standardizedShift);
   // Each experiment has the first look's observations; those that go on past
   // a look add the observations up to the next, and those never
   // significant those up to the maximum.
   double expected = looks[0];
-  for (std::size_t k = 1; k < looks.size(); ++k) expected += (looks[k] - looks[k - 1]) * (1.0 - cumulative[k - 1]);
+  for (std::size_t k = 1; k < looks.size(); ++k)
+    expected += (looks[k] - looks[k - 1]) * (1.0 - cumulative[k - 1]);
   expected += (maximum - looks.back()) * (1.0 - cumulative.back());
   return expected;
 }
 
-SimulatedSize simulatedExpectedSize(const std::vector<StepPower>& steps, double maximum, double experiments) {
-  if (!(experiments >= 1) || !std::isfinite(experiments)) throw std::invalid_argument("a set needs an experiment");
+SimulatedSize simulatedExpectedSize(const std::vector<StepPower>& steps, double maximum,
+                                    double experiments) {
+  if (!(experiments >= 1) || !std::isfinite(experiments))
+    throw std::invalid_argument("a set needs an experiment");
   const bool whole = experiments == std::floor(experiments) && experiments < 1e15;
   std::vector<double> share;
   double stopped = 0;
   for (std::size_t k = 0; k < steps.size(); ++k) {
     const StepPower& s = steps[k];
-    if (k > 0 && s.step <= steps[k - 1].step) throw std::invalid_argument("the tested steps must increase");
-    if (!(s.step <= maximum)) throw std::invalid_argument("a tested step lies beyond the maximum sample size");
+    if (k > 0 && s.step <= steps[k - 1].step)
+      throw std::invalid_argument("the tested steps must increase");
+    if (!(s.step <= maximum))
+      throw std::invalid_argument("a tested step lies beyond the maximum sample size");
     if (!(s.power >= 0 && s.power <= 100)) throw std::invalid_argument("a power is not a per cent");
-    const double fraction = whole ? std::round(s.power / 100 * experiments) / experiments : s.power / 100;
+    const double fraction =
+        whole ? std::round(s.power / 100 * experiments) / experiments : s.power / 100;
     share.push_back(fraction);
     stopped += fraction;
   }

@@ -12,7 +12,8 @@ namespace ruvdat {
 /// or runs to `maximum` (the maximum sample size). Throws
 /// std::invalid_argument as groupSequentialCumulative does, and when a step
 /// lies beyond the maximum.
-double normalTheoryExpectedSize(const std::vector<StepTest>& tests, double standardizedShift, double maximum);
+double normalTheoryExpectedSize(const std::vector<StepTest>& tests, double standardizedShift,
+                                double maximum);
 
 /// A tested step of a simulated set with its power: the per cent of the
 /// set's experiments whose first significant test fell on that step.
@@ -38,6 +39,7 @@ struct SimulatedSize {
 /// rounded in the results file add up exactly. Throws std::invalid_argument
 /// for steps that do not increase, a step beyond the maximum, a power that
 /// is not a number from 0 to 100, or fewer than one experiment.
-SimulatedSize simulatedExpectedSize(const std::vector<StepPower>& steps, double maximum, double experiments);
+SimulatedSize simulatedExpectedSize(const std::vector<StepPower>& steps, double maximum,
+                                    double experiments);
 
 }  // namespace ruvdat

@@ -16,7 +16,8 @@ namespace {
 std::vector<StepTest> designTests(int looks, double level, Boundary boundary, int maximum) {
   const std::vector<DesignLook> d = designBoundary(looks, level, boundary);
   std::vector<StepTest> tests;
-  for (int k = 1; k <= looks; ++k) tests.push_back({maximum * k / looks, d[static_cast<std::size_t>(k - 1)].nominalP});
+  for (int k = 1; k <= looks; ++k)
+    tests.push_back({maximum * k / looks, d[static_cast<std::size_t>(k - 1)].nominalP});
   return tests;
 }
 
@@ -42,7 +43,8 @@ TEST(NormalTheoryExpectedSize, AgreesWithThePublishedFigures) {
       {"Haybittle-Peto", 3, 0.025, {BoundaryKind::haybittlePeto}, 60, 0.5, 53.629491},
   };
   for (const auto& c : cases) {
-    const double size = normalTheoryExpectedSize(designTests(c.looks, c.level, c.boundary, c.maximum), c.shift, c.maximum);
+    const double size = normalTheoryExpectedSize(
+        designTests(c.looks, c.level, c.boundary, c.maximum), c.shift, c.maximum);
     EXPECT_NEAR(size, c.perGroup, 0.0005) << c.name;
   }
 }
@@ -99,8 +101,10 @@ TEST(SimulatedExpectedSize, OfNormalTheorysStepPowersIsNormalTheorysFigure) {
   }
   const std::vector<double> c = groupSequentialCumulative(looks, nominal, 0.3);
   std::vector<StepPower> powers;
-  for (std::size_t k = 0; k < c.size(); ++k) powers.push_back({tests[k].step, 100 * (c[k] - (k ? c[k - 1] : 0))});
-  EXPECT_NEAR(simulatedExpectedSize(powers, 120, 1e6 + 0.5).mean, normalTheoryExpectedSize(tests, 0.3, 120), 1e-9);
+  for (std::size_t k = 0; k < c.size(); ++k)
+    powers.push_back({tests[k].step, 100 * (c[k] - (k ? c[k - 1] : 0))});
+  EXPECT_NEAR(simulatedExpectedSize(powers, 120, 1e6 + 0.5).mean,
+              normalTheoryExpectedSize(tests, 0.3, 120), 1e-9);
 }
 
 }  // namespace

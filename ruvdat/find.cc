@@ -14,10 +14,10 @@ namespace {
 
 /// The raised parameter as find names it.
 struct Parameter {
-  std::string column;    ///< Its column in `ruvdat sets`.
-  std::string subject;   ///< "nominal P", "maximum sample size", ...
-  std::string plural;    ///< The scan's values: "nominal P", "maximum sample sizes", ...
-  bool whole = false;    ///< A sample size: answered as a whole number.
+  std::string column;   ///< Its column in `ruvdat sets`.
+  std::string subject;  ///< "nominal P", "maximum sample size", ...
+  std::string plural;   ///< The scan's values: "nominal P", "maximum sample sizes", ...
+  bool whole = false;   ///< A sample size: answered as a whole number.
 };
 
 Parameter parameterOf(int code, Program program) {
@@ -44,14 +44,17 @@ std::string shown(double value) {
 }
 
 /// A number of experiments.
-std::string count(double experiments) { return std::to_string(static_cast<long long>(experiments)); }
+std::string count(double experiments) {
+  return std::to_string(static_cast<long long>(experiments));
+}
 
 /// `value` rounded at the decimal `place` (10^place), up, down or nearest.
 double roundAt(double value, int place, int direction) {
   const double unit = std::pow(10.0, place);
   const double units = value / unit;
-  const double whole = direction > 0 ? std::ceil(units - 1e-9) : direction < 0 ? std::floor(units + 1e-9)
-                                                                               : std::round(units);
+  const double whole = direction > 0   ? std::ceil(units - 1e-9)
+                       : direction < 0 ? std::floor(units + 1e-9)
+                                       : std::round(units);
   return whole * unit;
 }
 
@@ -62,13 +65,15 @@ int thirdDigitPlace(double value) {
 
 }  // namespace
 
-std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets, const FindQuestion& question) {
+std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets,
+                                                const FindQuestion& question) {
   const bool level = question.target == FindQuestion::Target::level;
   // A nominal P for each test: every set holds a schedule of as many tests.
   const bool schedule = !sets.empty() && !sets[0].schedule.empty();
   for (const SetRecord& s : sets) {
     if (s.schedule.size() != sets[0].schedule.size()) {
-      return std::string("find needs sets that all have one nominal P for each test, or none, of as many tests");
+      return std::string(
+          "find needs sets that all have one nominal P for each test, or none, of as many tests");
     }
   }
   const auto run = automaticRun(sets);
@@ -81,11 +86,14 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   Parameter parameter = parameterOf(code, program);
   if (schedule && code == 1) parameter = {"p_final", "final nominal P", "final nominal P's", false};
   if (schedule && code != 1) {
-    return std::string("find does not take a run with a nominal P for each test (--nominal-p) that raised the ") +
+    return std::string(
+               "find does not take a run with a nominal P for each test (--nominal-p) that raised "
+               "the ") +
            parameter.subject;
   }
   if (level && code != 1) {
-    return "find --level needs a run that raised the nominal P's; this run raised the " + parameter.subject;
+    return "find --level needs a run that raised the nominal P's; this run raised the " +
+           parameter.subject;
   }
   if (!level && code == 1) {
     return std::string("find --power needs a run that raised the maximum sample size or the ") +
@@ -93,10 +101,12 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   }
   const bool allLevel = std::all_of(sets.begin(), sets.end(), isLevelSet);
   if (level && !allLevel) {
-    return "find --level needs sets without a shift (type A, or PA = PB); this run has one: ask for --power";
+    return "find --level needs sets without a shift (type A, or PA = PB); this run has one: ask "
+           "for --power";
   }
   if (!level && allLevel) {
-    return "find --power needs sets with a shift (type B, or PB above PA); this run gives the level: ask "
+    return "find --power needs sets with a shift (type B, or PB above PA); this run gives the "
+           "level: ask "
            "for --level";
   }
 
@@ -114,7 +124,9 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
     most = std::max(most, std::floor(*n));
   }
   const MonotoneFit fit = fitNondecreasing(points);
-  if (fit.value.size() < 2) return std::string("the run's sets all have one ") + parameter.subject + ": there is no scan to fit";
+  if (fit.value.size() < 2)
+    return std::string("the run's sets all have one ") + parameter.subject +
+           ": there is no scan to fit";
 
   const std::string what = level ? "level" : "power";
   const double target = question.percent / 100;
@@ -122,9 +134,11 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   const std::string scan = shown(fit.value.front()) + " to " + shown(fit.value.back());
   if (!found) {
     const int place = thirdDigitPlace(100 * std::max(fit.fitted.front(), fit.fitted.back()));
-    return "an overall " + what + " of " + shown(question.percent) + " % lies outside the scan: the fitted " +
-           what + " runs from " + shown(roundAt(100 * fit.fitted.front(), place, 0)) + " % to " +
-           shown(roundAt(100 * fit.fitted.back(), place, 0)) + " % over " + parameter.plural + " " + scan;
+    return "an overall " + what + " of " + shown(question.percent) +
+           " % lies outside the scan: the fitted " + what + " runs from " +
+           shown(roundAt(100 * fit.fitted.front(), place, 0)) + " % to " +
+           shown(roundAt(100 * fit.fitted.back(), place, 0)) + " % over " + parameter.plural + " " +
+           scan;
   }
 
   // The figures: a sample size as the whole number it takes (the interval's
@@ -139,17 +153,20 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
 
   const std::string lowerText = lower ? shown(*lower) : "below " + shown(fit.value.front());
   const std::string upperText = upper ? shown(*upper) : "beyond " + shown(fit.value.back());
-  const std::string setsText = std::to_string(sets.size()) + " sets of " +
-                               (fewest == most ? count(most) : count(fewest) + " to " + count(most)) + " experiments";
+  const std::string setsText =
+      std::to_string(sets.size()) + " sets of " +
+      (fewest == most ? count(most) : count(fewest) + " to " + count(most)) + " experiments";
   FindAnswer answer;
-  answer.line = std::string("The ") + (level ? "" : "smallest ") + parameter.subject + " for an overall " + what +
-                " of " + shown(question.percent) + " % is " + shown(value) + (parameter.whole ? " per group" : "") +
-                " (95 % interval " + lowerText + " to " + upperText + "), from a monotone fit to " + setsText +
+  answer.line = std::string("The ") + (level ? "" : "smallest ") + parameter.subject +
+                " for an overall " + what + " of " + shown(question.percent) + " % is " +
+                shown(value) + (parameter.whole ? " per group" : "") + " (95 % interval " +
+                lowerText + " to " + upperText + "), from a monotone fit to " + setsText +
                 " with " + parameter.plural + " " + scan + ".\n";
   answer.csv = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to" +
-               std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," + shown(question.percent) + "," +
-               parameter.column + "," + shown(value) + "," + (lower ? shown(*lower) : "") + "," +
-               (upper ? shown(*upper) : "") + "," + std::to_string(sets.size()) + "," + count(experiments) + "," +
+               std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," +
+               shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
+               (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," +
+               std::to_string(sets.size()) + "," + count(experiments) + "," +
                shown(fit.value.front()) + "," + shown(fit.value.back());
   if (schedule) {
     // Code 1 scales the first set's schedule by one factor: the schedule at
@@ -162,7 +179,8 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
     }
     const std::string factorText = shown(roundAt(factor, thirdDigitPlace(factor), 0));
     const std::string line = "That is set 1's nominal P's times " + factorText + ": " + ps + ".";
-    answer.schedule = (line.size() <= 79 ? line : "That is set 1's nominal P's times " + factorText + ".") + "\n";
+    answer.schedule =
+        (line.size() <= 79 ? line : "That is set 1's nominal P's times " + factorText + ".") + "\n";
     std::string commas = ps;
     std::erase(commas, ' ');
     answer.csv += "," + factorText + ",\"" + commas + "\"";

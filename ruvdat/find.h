@@ -34,6 +34,7 @@ struct FindAnswer {
 /// line that says why there is no answer: the sets are not one automatic
 /// run, the run raised another parameter or has the wrong type, or the
 /// target lies outside the scan.
-std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets, const FindQuestion& question);
+std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets,
+                                                const FindQuestion& question);
 
 }  // namespace ruvdat

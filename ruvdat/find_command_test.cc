@@ -49,14 +49,15 @@ TEST(FindCommand, LevelOfAScanOfNominalPsHoldsNormalTheorysP) {
   // 60, 80 and 100), the nominal P's lowered from .012 by .001 to .001,
   // 20000 experiments a set.
   TempDir dir;
-  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n100\n4\n.012\n.012\n20000\n2\n1\n-.001\n"}}, dir.path(),
-                      true);
+  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n100\n4\n.012\n.012\n20000\n2\n1\n-.001\n"}},
+                      dir.path(), true);
   const auto line = runRuvdat({"find", "--level", "2.5"}, dir.path());
   ASSERT_EQ(line.status, 0) << line.err;
   // One sentence, on lines that an 80-column terminal shows whole.
   std::string sentence = line.out;
   std::size_t lines = 0;
-  for (std::size_t at = 0, end; (end = sentence.find('\n', at)) != std::string::npos; at = end + 1) {
+  for (std::size_t at = 0, end; (end = sentence.find('\n', at)) != std::string::npos;
+       at = end + 1) {
     EXPECT_LE(end - at, 79u) << line.out;
     ++lines;
     if (end + 1 < sentence.size()) sentence[end] = ' ';
@@ -96,7 +97,8 @@ TEST(FindCommand, PowerOfAScanOfSizesAgreesWithNormalTheorysSize) {
   const std::string p = typed(pocockP());
   TempDir dir;
   const std::string file = writeWithSimulators(
-      {{"ruvm", "1\n1\n2\n1\n1\n1\nB\n40\n4\n.9\n" + p + "\n" + p + "\n4000\n2\n3\n5\n"}}, dir.path(), true);
+      {{"ruvm", "1\n1\n2\n1\n1\n1\nB\n40\n4\n.9\n" + p + "\n" + p + "\n4000\n2\n3\n5\n"}},
+      dir.path(), true);
   const auto csv = runRuvdat({"find", "--power", "80", "--csv"}, dir.path());
   ASSERT_EQ(csv.status, 0) << csv.err;
   const std::vector<std::string> row = answerRow(csv.out);
@@ -131,14 +133,17 @@ TEST(FindCommand, PowerOfAScanOfSizesAgreesWithNormalTheorysSize) {
 
 TEST(FindCommand, RefusalsAreOneLineAndFailure) {
   TempDir dir;
-  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n20\n1\n10\n.02\n.02\n200\n2\n1\n.01\n"}}, dir.path(), true);
+  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n20\n1\n10\n.02\n.02\n200\n2\n1\n.01\n"}},
+                      dir.path(), true);
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string err;
   } cases[] = {
-      {{"find", "--power", "80"}, 1,
-       "ruvdat: find --power needs a run that raised the maximum sample size or the shift; this run raised the "
+      {{"find", "--power", "80"},
+       1,
+       "ruvdat: find --power needs a run that raised the maximum sample size or the shift; this "
+       "run raised the "
        "nominal P's\n"},
       {{"find", "--level", "50"}, 1, "ruvdat: an overall level of 50 % lies outside the scan: "},
       {{"find", "--level", "100"}, 2, "ruvdat: --level takes a per cent above 0 and below 100\n"},
@@ -165,8 +170,8 @@ TEST(FindCommand, RefusalsAreOneLineAndFailure) {
 
 TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {
   TempDir dir;
-  const std::string file =
-      writeWithSimulators({{"ruvb", "1\n1\n.1\n.3\nY\n60\n2\n.02\n.02\n100\n2\n3\n20\n"}}, dir.path(), true);
+  const std::string file = writeWithSimulators(
+      {{"ruvb", "1\n1\n.1\n.3\nY\n60\n2\n.02\n.02\n100\n2\n3\n20\n"}}, dir.path(), true);
   const auto o = runRuvdat({"replay", "--set", "3", "--answers", "third set.ans"}, dir.path());
   ASSERT_EQ(o.status, 0) << o.err;
   const RuvContents contents = readRuvContents(file);
@@ -180,7 +185,8 @@ TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {
   EXPECT_EQ(beyond.status, 1);
   EXPECT_EQ(beyond.err, "ruvdat: RUV.DAT holds " + std::to_string(contents.sets.size()) +
                             " sets; there is no set " + past + "\n");
-  const auto nowhere = runRuvdat({"replay", "--set", "1", "--answers", "no/such/dir/a.ans"}, dir.path());
+  const auto nowhere =
+      runRuvdat({"replay", "--set", "1", "--answers", "no/such/dir/a.ans"}, dir.path());
   EXPECT_EQ(nowhere.status, 1);
   EXPECT_EQ(nowhere.err, "ruvdat: cannot write no/such/dir/a.ans: No such file or directory\n");
   EXPECT_TRUE(nowhere.out.empty());
@@ -196,15 +202,16 @@ TEST(FindCommand, AScaledScheduleIsFoundByItsFinalPAndReplayed) {
   TempDir dir;
   const std::vector<double> first = {.001, .002, .003, .004, .006};
   std::vector<std::string> args = {"--seed", "7", "--nominal-p", ".001,.002,.003,.004,.006"};
-  const auto run = console::testing::runCommand("ruvm", args, "1\n1\n2\n1\n1\n1\nA\n100\n4\n200\n2\n1\n.002\n",
-                                                dir.path());
+  const auto run = console::testing::runCommand(
+      "ruvm", args, "1\n1\n2\n1\n1\n1\nA\n100\n4\n200\n2\n1\n.002\n", dir.path());
   ASSERT_EQ(run.status, 0);
   // The raised value is the final P; the extra line gives the factor on set
   // 1's schedule and the schedule at the answer, whose last P is the answer.
   const auto csv = runRuvdat({"find", "--level", "2.5", "--csv"}, dir.path());
   ASSERT_EQ(csv.status, 0) << csv.err;
-  const std::string header = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,"
-                             "factor,schedule\n";
+  const std::string header =
+      "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,"
+      "factor,schedule\n";
   ASSERT_TRUE(csv.out.starts_with(header)) << csv.out;
   const std::string row = csv.out.substr(header.size());
   ASSERT_TRUE(row.starts_with("level,2.5,p_final,")) << row;
@@ -226,9 +233,11 @@ TEST(FindCommand, AScaledScheduleIsFoundByItsFinalPAndReplayed) {
   ASSERT_EQ(text.status, 0) << text.err;
   std::string shownSchedule;
   for (const std::string& p : ps) shownSchedule += (shownSchedule.empty() ? "" : ", ") + p;
-  const std::string last = "That is set 1's nominal P's times " + factor + ": " + shownSchedule + ".\n";
+  const std::string last =
+      "That is set 1's nominal P's times " + factor + ": " + shownSchedule + ".\n";
   EXPECT_TRUE(text.out.ends_with("\n" + last)) << text.out;
-  EXPECT_NE(text.out.find("The final nominal P for an overall level of 2.5 % is " + value + " "), std::string::npos)
+  EXPECT_NE(text.out.find("The final nominal P for an overall level of 2.5 % is " + value + " "),
+            std::string::npos)
       << text.out;
   EXPECT_LE(last.size(), 80u);
 

@@ -11,7 +11,8 @@ namespace {
 
 /// An automatic run: set k has the raised value values[k] and the overall
 /// power powers[k] of 1000 experiments.
-std::vector<SetRecord> run(Program program, const std::string& type, int code, const std::vector<std::string>& values,
+std::vector<SetRecord> run(Program program, const std::string& type, int code,
+                           const std::vector<std::string>& values,
                            const std::vector<std::string>& powers) {
   std::vector<SetRecord> sets;
   for (std::size_t k = 0; k < values.size(); ++k) {
@@ -25,7 +26,10 @@ std::vector<SetRecord> run(Program program, const std::string& type, int code, c
     s.shift = ".5";
     s.experiments = "1000";
     s.autoCode = k == 0 ? 0 : code;
-    (code == 1 ? s.pFinal : code == 3 ? s.maxSampleSize : program == Program::ruvm ? s.shift : s.pb) = values[k];
+    (code == 1                  ? s.pFinal
+     : code == 3                ? s.maxSampleSize
+     : program == Program::ruvm ? s.shift
+                                : s.pb) = values[k];
     if (code == 1) s.pInterim = values[k];
     s.overallPower = powers[k];
     sets.push_back(s);
@@ -33,21 +37,25 @@ std::vector<SetRecord> run(Program program, const std::string& type, int code, c
   return sets;
 }
 
-std::string refusal(const std::vector<SetRecord>& sets, FindQuestion::Target target, double percent) {
+std::string refusal(const std::vector<SetRecord>& sets, FindQuestion::Target target,
+                    double percent) {
   const auto answer = findInRun(sets, {target, percent});
   return std::holds_alternative<std::string>(answer) ? std::get<std::string>(answer) : "(answered)";
 }
 
 TEST(FindInRun, QuotableLineAndCsvWithTheSameFigures) {
-  const auto sizes = run(Program::ruvm, "B", 3, {"40", "60", "80", "100"}, {"50", "65", "75", "85"});
+  const auto sizes =
+      run(Program::ruvm, "B", 3, {"40", "60", "80", "100"}, {"50", "65", "75", "85"});
   const auto answer = findInRun(sizes, {FindQuestion::Target::power, 80});
   ASSERT_TRUE(std::holds_alternative<FindAnswer>(answer)) << std::get<std::string>(answer);
   // 75 % at 80, 85 % at 100: 80 % at 90, a whole size per group. Within 1.96
   // standard errors of 80 % (with variance .8 x .2 x ((1 - t)^2 + t^2) / 1000
   // at 80 + 20 t) from t = .3128 to .6872: 86.26 to 93.74, taken up.
   EXPECT_EQ(std::get<FindAnswer>(answer).line,
-            "The smallest maximum sample size for an overall power of 80 % is 90 per group (95 % interval 87 to "
-            "94), from a monotone fit to 4 sets of 1000 experiments with maximum sample sizes 40 to 100.\n");
+            "The smallest maximum sample size for an overall power of 80 % is 90 per group (95 % "
+            "interval 87 to "
+            "94), from a monotone fit to 4 sets of 1000 experiments with maximum sample sizes 40 "
+            "to 100.\n");
   EXPECT_EQ(std::get<FindAnswer>(answer).csv,
             "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to\n"
             "power,80,max_sample_size,90,87,94,4,4000,40,100\n");
@@ -56,7 +64,8 @@ TEST(FindInRun, QuotableLineAndCsvWithTheSameFigures) {
   // is reached between the pooled sets at .008 and .01 (2.3 %) and the set
   // at .012 (3.6 %), at .010308; the pooled sets' flat stretch lies within
   // the error of 2.5 %, so the interval reaches back to .00566.
-  const auto ps = run(Program::ruvm, "A", 1, {".004", ".006", ".008", ".01", ".012"}, {"1.1", "1.8", "2.4", "2.2", "3.6"});
+  const auto ps = run(Program::ruvm, "A", 1, {".004", ".006", ".008", ".01", ".012"},
+                      {"1.1", "1.8", "2.4", "2.2", "3.6"});
   const auto level = findInRun(ps, {FindQuestion::Target::level, 2.5});
   ASSERT_TRUE(std::holds_alternative<FindAnswer>(level)) << std::get<std::string>(level);
   EXPECT_EQ(std::get<FindAnswer>(level).csv.substr(std::get<FindAnswer>(level).csv.find('\n') + 1),
@@ -66,10 +75,12 @@ TEST(FindInRun, QuotableLineAndCsvWithTheSameFigures) {
   const auto shifts = run(Program::ruvb, "B", 2, {".4", ".5", ".6"}, {"40", "60", "79"});
   const auto pb = findInRun(shifts, {FindQuestion::Target::power, 78});
   ASSERT_TRUE(std::holds_alternative<FindAnswer>(pb)) << std::get<std::string>(pb);
-  EXPECT_NE(std::get<FindAnswer>(pb).line.find("The smallest PB for an overall power of 78 % is .595 (95 % interval "),
+  EXPECT_NE(std::get<FindAnswer>(pb).line.find(
+                "The smallest PB for an overall power of 78 % is .595 (95 % interval "),
             std::string::npos)
       << std::get<FindAnswer>(pb).line;
-  EXPECT_NE(std::get<FindAnswer>(pb).line.find(" to beyond .6)"), std::string::npos) << std::get<FindAnswer>(pb).line;
+  EXPECT_NE(std::get<FindAnswer>(pb).line.find(" to beyond .6)"), std::string::npos)
+      << std::get<FindAnswer>(pb).line;
 }
 
 TEST(FindInRun, RefusesWhatItCannotAnswer) {
@@ -88,24 +99,34 @@ TEST(FindInRun, RefusesWhatItCannotAnswer) {
     double percent;
     std::string says;
   } cases[] = {
-      {"one set", {sizes[0]}, T::power, 80,
+      {"one set",
+       {sizes[0]},
+       T::power,
+       80,
        "find needs the sets of one automatic run, alone in the file; these are one set"},
       {"not one run", mixed, T::power, 80,
-       "find needs the sets of one automatic run, alone in the file; these are not one automatic run"},
+       "find needs the sets of one automatic run, alone in the file; these are not one automatic "
+       "run"},
       {"--level on a run of sizes", sizesOfA, T::level, 5,
-       "find --level needs a run that raised the nominal P's; this run raised the maximum sample size"},
+       "find --level needs a run that raised the nominal P's; this run raised the maximum sample "
+       "size"},
       {"--power on a run of P's", psOfB, T::power, 50,
-       "find --power needs a run that raised the maximum sample size or the shift; this run raised the nominal "
+       "find --power needs a run that raised the maximum sample size or the shift; this run raised "
+       "the nominal "
        "P's"},
       {"--level on sets with a shift", psOfB, T::level, 50,
-       "find --level needs sets without a shift (type A, or PA = PB); this run has one: ask for --power"},
+       "find --level needs sets without a shift (type A, or PA = PB); this run has one: ask for "
+       "--power"},
       {"--power on sets of type A", sizesOfA, T::power, 5,
-       "find --power needs sets with a shift (type B, or PB above PA); this run gives the level: ask for --level"},
+       "find --power needs sets with a shift (type B, or PB above PA); this run gives the level: "
+       "ask for --level"},
       {"a level below the scan", ps, T::level, 1,
-       "an overall level of 1 % lies outside the scan: the fitted level runs from 1.1 % to 2.4 % over nominal P "
+       "an overall level of 1 % lies outside the scan: the fitted level runs from 1.1 % to 2.4 % "
+       "over nominal P "
        ".004 to .008"},
       {"a power above it", sizes, T::power, 80,
-       "an overall power of 80 % lies outside the scan: the fitted power runs from 50 % to 75 % over maximum "
+       "an overall power of 80 % lies outside the scan: the fitted power runs from 50 % to 75 % "
+       "over maximum "
        "sample sizes 40 to 80"},
       {"RUVB at PA = PB is a level", level, T::level, 1.5, "(answered)"},
   };

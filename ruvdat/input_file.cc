@@ -41,9 +41,12 @@ std::string shownName(std::string_view name) {
   return shown;
 }
 
-std::optional<std::string> readInputFile(const std::string& path, std::string& bytes, std::size_t limit) {
+std::optional<std::string> readInputFile(const std::string& path, std::string& bytes,
+                                         std::size_t limit) {
   const std::string shown = shownName(path);
-  auto because = [&shown](int error) { return "cannot read " + shown + ": " + std::strerror(error); };
+  auto because = [&shown](int error) {
+    return "cannot read " + shown + ": " + std::strerror(error);
+  };
   // Without waiting: a FIFO opened for reading would wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return because(errno);

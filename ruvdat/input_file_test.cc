@@ -1,8 +1,7 @@
 #include "ruvdat/input_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -21,12 +20,15 @@ TEST(InputFile, ARegularFileWithinTheBoundElseOneLine) {
     std::optional<std::string> problem;
   } cases[] = {
       {dir.path() + "/RUV.DAT", 20, std::nullopt},
-      {dir.path() + "/RUV.DAT", 19, "cannot read " + dir.path() + "/RUV.DAT: it is larger than 19 bytes"},
+      {dir.path() + "/RUV.DAT", 19,
+       "cannot read " + dir.path() + "/RUV.DAT: it is larger than 19 bytes"},
       // Refused at once, never waited on or read without end.
-      {dir.path() + "/fifo", kMaxInputBytes, "cannot read " + dir.path() + "/fifo: it is not a regular file"},
+      {dir.path() + "/fifo", kMaxInputBytes,
+       "cannot read " + dir.path() + "/fifo: it is not a regular file"},
       {"/dev/zero", kMaxInputBytes, "cannot read /dev/zero: it is not a regular file"},
       {dir.path(), kMaxInputBytes, "cannot read " + dir.path() + ": it is a directory"},
-      {dir.path() + "/none", kMaxInputBytes, "cannot read " + dir.path() + "/none: No such file or directory"},
+      {dir.path() + "/none", kMaxInputBytes,
+       "cannot read " + dir.path() + "/none: No such file or directory"},
   };
   for (const Case& c : cases) {
     std::string bytes;

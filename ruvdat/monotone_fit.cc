@@ -84,13 +84,15 @@ std::optional<FoundValue> findOnFit(const MonotoneFit& fit, double target) {
   const double spread = target * (1 - target);
   auto inside = [&](std::size_t i, double t) {
     const double f = (1 - t) * fit.fitted[i] + t * fit.fitted[i + 1];
-    const double variance = fit.block[i] == fit.block[i + 1]
-                                ? spread / fit.experiments[i]
-                                : spread * ((1 - t) * (1 - t) / fit.experiments[i] +
-                                            t * t / fit.experiments[i + 1]);
+    const double variance =
+        fit.block[i] == fit.block[i + 1]
+            ? spread / fit.experiments[i]
+            : spread * ((1 - t) * (1 - t) / fit.experiments[i] + t * t / fit.experiments[i + 1]);
     return std::fabs(f - target) <= kZ * std::sqrt(variance);
   };
-  auto at = [&](std::size_t i, double t) { return fit.value[i] + t * (fit.value[i + 1] - fit.value[i]); };
+  auto at = [&](std::size_t i, double t) {
+    return fit.value[i] + t * (fit.value[i + 1] - fit.value[i]);
+  };
   // The boundary between a part inside and one outside, by halving.
   auto edge = [&](std::size_t i, double in, double out) {
     for (int k = 0; k < 60; ++k) {

@@ -15,16 +15,31 @@ TEST(FitNondecreasing, PoolsAdjacentViolatorsByTheirExperiments) {
     std::vector<double> value;
     std::vector<double> fitted;
   } cases[] = {
-      {"rising shares stay as they are", {{1, .1, 100}, {2, .3, 100}, {3, .5, 100}}, {1, 2, 3}, {.1, .3, .5}},
-      {"a dip is pooled with the set before it", {{1, .2, 100}, {2, .1, 100}, {3, .5, 100}}, {1, 2, 3}, {.15, .15, .5}},
+      {"rising shares stay as they are",
+       {{1, .1, 100}, {2, .3, 100}, {3, .5, 100}},
+       {1, 2, 3},
+       {.1, .3, .5}},
+      {"a dip is pooled with the set before it",
+       {{1, .2, 100}, {2, .1, 100}, {3, .5, 100}},
+       {1, 2, 3},
+       {.15, .15, .5}},
       {"pooled by experiments, not by sets", {{1, .2, 300}, {2, .1, 100}}, {1, 2}, {.175, .175}},
       {"a late dip pools back over two blocks",
        {{1, .2, 100}, {2, .4, 100}, {3, .5, 100}, {4, .1, 100}},
        {1, 2, 3, 4},
        {.2, 1.0 / 3, 1.0 / 3, 1.0 / 3}},
-      {"a falling scan (negative increment) is sorted first", {{3, .5, 100}, {2, .3, 100}, {1, .1, 100}}, {1, 2, 3}, {.1, .3, .5}},
-      {"sets of one value become one point", {{1, .1, 100}, {1, .3, 100}, {2, .4, 100}}, {1, 2}, {.2, .4}},
-      {"a set of no experiments is left out", {{1, .1, 100}, {2, .9, 0}, {3, .4, 100}}, {1, 3}, {.1, .4}},
+      {"a falling scan (negative increment) is sorted first",
+       {{3, .5, 100}, {2, .3, 100}, {1, .1, 100}},
+       {1, 2, 3},
+       {.1, .3, .5}},
+      {"sets of one value become one point",
+       {{1, .1, 100}, {1, .3, 100}, {2, .4, 100}},
+       {1, 2},
+       {.2, .4}},
+      {"a set of no experiments is left out",
+       {{1, .1, 100}, {2, .9, 0}, {3, .4, 100}},
+       {1, 3},
+       {.1, .4}},
   };
   for (const Case& c : cases) {
     const MonotoneFit fit = fitNondecreasing(c.points);
@@ -37,7 +52,8 @@ TEST(FitNondecreasing, PoolsAdjacentViolatorsByTheirExperiments) {
 }
 
 TEST(FindOnFit, InterpolatesTheFitAndInvertsItsStandardError) {
-  const MonotoneFit fit = fitNondecreasing({{10, .1, 1000}, {20, .3, 1000}, {30, .5, 1000}, {40, .7, 1000}});
+  const MonotoneFit fit =
+      fitNondecreasing({{10, .1, 1000}, {20, .3, 1000}, {30, .5, 1000}, {40, .7, 1000}});
   const auto found = findOnFit(fit, .4);
   ASSERT_TRUE(found);
   EXPECT_NEAR(found->value, 25, 1e-9);
@@ -55,10 +71,29 @@ TEST(FindOnFit, InterpolatesTheFitAndInvertsItsStandardError) {
     bool found, lower, upper;
   } cases[] = {
       {"the target at the scan's first point: the interval may reach below it",
-       {{10, .1, 1000}, {20, .3, 1000}}, .1, true, false, true},
-      {"near the last point: it may reach beyond", {{10, .1, 1000}, {20, .3, 1000}}, .29, true, true, false},
-      {"a set of none significant keeps a width", {{10, 0, 100}, {20, .02, 100}, {30, .2, 100}}, .1, true, true, true},
-      {"a target below the fitted curve", {{10, .1, 1000}, {20, .3, 1000}}, .05, false, false, false},
+       {{10, .1, 1000}, {20, .3, 1000}},
+       .1,
+       true,
+       false,
+       true},
+      {"near the last point: it may reach beyond",
+       {{10, .1, 1000}, {20, .3, 1000}},
+       .29,
+       true,
+       true,
+       false},
+      {"a set of none significant keeps a width",
+       {{10, 0, 100}, {20, .02, 100}, {30, .2, 100}},
+       .1,
+       true,
+       true,
+       true},
+      {"a target below the fitted curve",
+       {{10, .1, 1000}, {20, .3, 1000}},
+       .05,
+       false,
+       false,
+       false},
       {"a target above it", {{10, .1, 1000}, {20, .3, 1000}}, .35, false, false, false},
       {"a pooled dip above the target", {{10, .5, 100}, {20, .3, 100}}, .3, false, false, false},
       {"no set", {}, .5, false, false, false},

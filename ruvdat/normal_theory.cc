@@ -19,7 +19,9 @@ constexpr double kTailWidth = 8.5;
 // deviations: further out its weight is below 1e-10 of the peak.
 constexpr double kKernelReach = 7.0;
 
-double normalDensity(double z) { return std::exp(-0.5 * z * z) / std::sqrt(2.0 * std::numbers::pi); }
+double normalDensity(double z) {
+  return std::exp(-0.5 * z * z) / std::sqrt(2.0 * std::numbers::pi);
+}
 
 // 1 - normalCdf(z), accurate far into the upper tail.
 double upperTail(double z) { return 0.5 * std::erfc(z / std::numbers::sqrt2); }
@@ -36,7 +38,8 @@ struct Look {
 // standard deviation of the smallest increment. With one spacing the
 // Gaussian kernel between two looks depends only on the distance of the grid
 // indices, so each look's kernel is computed once.
-std::vector<double> rejectionProbability(const std::vector<Look>& looks, double theta, int perUnit) {
+std::vector<double> rejectionProbability(const std::vector<Look>& looks, double theta,
+                                         int perUnit) {
   std::vector<double> cumulative;
   double smallest = looks[0].information;
   for (std::size_t k = 1; k < looks.size(); ++k) {
@@ -70,7 +73,9 @@ std::vector<double> rejectionProbability(const std::vector<Look>& looks, double 
     if (k == 0) {
       rejected += critical == kInfinity ? 0.0 : upperTail((critical - mean) / rootInformation);
       for (std::size_t j = 0; j < density.size(); ++j) {
-        density[j] = normalDensity((newTop - static_cast<double>(j) * spacing - mean) / rootInformation) / rootInformation;
+        density[j] =
+            normalDensity((newTop - static_cast<double>(j) * spacing - mean) / rootInformation) /
+            rootInformation;
       }
     } else {
       const double increment = information - looks[k - 1].information;
@@ -81,7 +86,9 @@ std::vector<double> rejectionProbability(const std::vector<Look>& looks, double 
       if (critical != kInfinity) {
         double exits = 0.0;
         for (std::size_t i = 0; i < weighted.size(); ++i) {
-          exits += weighted[i] * upperTail((critical - (top - static_cast<double>(i) * spacing) - drift) / rootIncrement);
+          exits += weighted[i] *
+                   upperTail((critical - (top - static_cast<double>(i) * spacing) - drift) /
+                             rootIncrement);
         }
         rejected += exits;
       }
@@ -94,14 +101,17 @@ std::vector<double> rejectionProbability(const std::vector<Look>& looks, double 
         const long centre = std::lround(-offset / spacing);
         std::vector<double> kernel(2 * reach + 1);
         for (long m = -reach; m <= reach; ++m) {
-          kernel[m + reach] = normalDensity((offset + static_cast<double>(centre + m) * spacing) / rootIncrement) / rootIncrement;
+          kernel[m + reach] =
+              normalDensity((offset + static_cast<double>(centre + m) * spacing) / rootIncrement) /
+              rootIncrement;
         }
         const long previousCount = static_cast<long>(weighted.size());
         for (std::size_t j = 0; j < density.size(); ++j) {
           const long first = std::max(0L, static_cast<long>(j) + centre - reach);
           const long after = std::min(previousCount, static_cast<long>(j) + centre + reach + 1);
           double sum = 0.0;
-          for (long i = first; i < after; ++i) sum += weighted[i] * kernel[i - static_cast<long>(j) - centre + reach];
+          for (long i = first; i < after; ++i)
+            sum += weighted[i] * kernel[i - static_cast<long>(j) - centre + reach];
           density[j] = sum;
         }
       }
@@ -142,7 +152,8 @@ double upperNormalPoint(double p) {
   return p < 0.5 ? -x : x;
 }
 
-std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, const std::vector<double>& nominalP,
+std::vector<double> groupSequentialCumulative(const std::vector<double>& looks,
+                                              const std::vector<double>& nominalP,
                                               double standardizedShift) {
   if (looks.empty() || looks.size() != nominalP.size()) {
     throw std::invalid_argument("one nominal P is needed for each look");
@@ -185,7 +196,8 @@ std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, 
   }
   const double spread = std::sqrt(merged.back().information / smallest);
   auto work = [&](int perUnit) {
-    return static_cast<double>(merged.size()) * 2 * kTailWidth * spread * perUnit * 2 * kKernelReach * perUnit;
+    return static_cast<double>(merged.size()) * 2 * kTailWidth * spread * perUnit * 2 *
+           kKernelReach * perUnit;
   };
   std::vector<double> previous = rejectionProbability(merged, standardizedShift, 4);
   for (int perUnit = 8; perUnit <= 256 && work(perUnit) < 1e10; perUnit *= 2) {
@@ -195,7 +207,8 @@ std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, 
     if (converged) break;
   }
   std::vector<double> out;
-  for (std::size_t k = 0; k < looks.size(); ++k) out.push_back(place[k] < always ? previous[place[k]] : 1.0);
+  for (std::size_t k = 0; k < looks.size(); ++k)
+    out.push_back(place[k] < always ? previous[place[k]] : 1.0);
   return out;
 }
 

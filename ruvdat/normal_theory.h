@@ -21,7 +21,8 @@ double groupSequentialPower(const std::vector<double>& looks, const std::vector<
 
 /// As groupSequentialPower, for each look the probability that it or a look
 /// before it rejects.
-std::vector<double> groupSequentialCumulative(const std::vector<double>& looks, const std::vector<double>& nominalP,
+std::vector<double> groupSequentialCumulative(const std::vector<double>& looks,
+                                              const std::vector<double>& nominalP,
                                               double standardizedShift);
 
 /// The standard normal distribution function.

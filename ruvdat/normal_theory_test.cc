@@ -28,7 +28,7 @@ TEST(GroupSequentialPower, MatchesPublishedFigures) {
     double shift;
     double percent;
   } cases[] = {
-      {2, 0.025, 0.0, 4.156}, {3, 0.025, 0.0, 5.363},  {5, 0.025, 0.0, 7.086},
+      {2, 0.025, 0.0, 4.156},  {3, 0.025, 0.0, 5.363}, {5, 0.025, 0.0, 7.086},
       {10, 0.025, 0.0, 9.680}, {5, 0.05, 0.0, 12.997}, {5, 0.025, 0.5 / 1.4776, 73.9831},
   };
   for (const Case& c : cases) {
@@ -41,7 +41,8 @@ TEST(GroupSequentialPower, MatchesPublishedFigures) {
 TEST(GroupSequentialPower, OneLookIsTheClosedForm) {
   EXPECT_NEAR(groupSequentialPower({40}, {0.025}, 0.0), 0.025, 1e-12);
   // Shift 0.6 sd, 40 per group: the statistic's mean is 0.6 * sqrt(20).
-  EXPECT_NEAR(groupSequentialPower({40}, {0.025}, 0.6), normalCdf(0.6 * std::sqrt(20.0) - 1.959963985), 1e-8);
+  EXPECT_NEAR(groupSequentialPower({40}, {0.025}, 0.6),
+              normalCdf(0.6 * std::sqrt(20.0) - 1.959963985), 1e-8);
 }
 
 TEST(GroupSequentialPower, UnequalLooksAndEdges) {

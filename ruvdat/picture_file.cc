@@ -62,7 +62,8 @@ bool isWholePng(std::string_view bytes) {
   static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
   // The end chunk: no data, its type and its check sum.
   static constexpr std::string_view kEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-  return bytes.size() > kSignature.size() + kEnd.size() && bytes.starts_with(kSignature) && bytes.ends_with(kEnd);
+  return bytes.size() > kSignature.size() + kEnd.size() && bytes.starts_with(kSignature) &&
+         bytes.ends_with(kEnd);
 }
 
 std::optional<std::string> writableTarget(const std::string& name, std::string& problem) {
@@ -118,7 +119,8 @@ std::optional<std::string> replaceFile(const std::string& target,
   }
   if (replacing) {
     // Owner and group first: a change of owner may clear the mode's special bits.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(because(target, errno));
   } else if (::fchmod(fd, newFileMode()) != 0) {
     return fail(because(target, errno));

@@ -5,10 +5,9 @@
 #include "ruvdat/picture_file.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
@@ -68,8 +67,15 @@ Ran plot(const TempDir& dir, const std::vector<std::string>& args, RecordingPlot
 TEST(PictureFile, AnyNameIsTheFileWrittenAsTyped) {
   // Names a plotting tool could take for a command, a second file, the
   // home directory or text to convert: each is only the file's name.
-  const char* const names[] = {"|touch PWNED #.svg", "a\nb.svg", "c\rd.svg", "~x.svg", "Gr\xC3\xB6\xC3\x9F" "e.svg",
-                               "'quote'.png", "$(touch X).svg", "-.svg"};
+  const char* const names[] = {"|touch PWNED #.svg",
+                               "a\nb.svg",
+                               "c\rd.svg",
+                               "~x.svg",
+                               "Gr\xC3\xB6\xC3\x9F"
+                               "e.svg",
+                               "'quote'.png",
+                               "$(touch X).svg",
+                               "-.svg"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     TempDir dir;
@@ -101,7 +107,8 @@ TEST(PictureFile, OnlyAWholePictureReplacesTheFile) {
       {"an SVG cut off (full disk)", "p.svg", kWholeSvg.substr(0, 20), {}},
       {"an empty PNG", "p.png", std::string(), {}},
       {"a PNG cut off", "p.png", kWholePng.substr(0, 30), {}},
-      {"a tool that failed", "p.svg", kWholeSvg, "gnuplot did not draw the picture (see its message above)"},
+      {"a tool that failed", "p.svg", kWholeSvg,
+       "gnuplot did not draw the picture (see its message above)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,9 +159,11 @@ TEST(PictureFile, WhatIsNoRegularFileIsRefusedAtOnce) {
     std::string out;
     std::string err;
   } cases[] = {
-      {dir.path() + "/fifo.svg", "cannot write " + dir.path() + "/fifo.svg: it is not a regular file"},
+      {dir.path() + "/fifo.svg",
+       "cannot write " + dir.path() + "/fifo.svg: it is not a regular file"},
       {dir.path() + "/dir.svg", "cannot write " + dir.path() + "/dir.svg: it is a directory"},
-      {dir.path() + "/no/such.svg", "cannot write " + dir.path() + "/no/such.svg: No such file or directory"},
+      {dir.path() + "/no/such.svg",
+       "cannot write " + dir.path() + "/no/such.svg: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);

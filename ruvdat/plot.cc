@@ -39,12 +39,13 @@ std::string terminalLines(const PlotTarget& target) {
     case PlotTarget::Kind::terminal:
       // Text that is turned cannot be set on a terminal: the vertical axis
       // says its unit in its tick labels.
-      return "set terminal dumb size " + std::to_string(kChartColumns) + "," + std::to_string(kChartLines) +
-             " nofeed noenhanced\nset output\nset format y '%g %%'\n";
+      return "set terminal dumb size " + std::to_string(kChartColumns) + "," +
+             std::to_string(kChartLines) + " nofeed noenhanced\nset output\nset format y '%g %%'\n";
     case PlotTarget::Kind::svg:
       // The picture goes to the standard output, which is the file ruvdat
       // made for it: no name reaches the tool.
-      return "set terminal svg size 800,500 dynamic noenhanced font 'sans,12' background '#ffffff'\n"
+      return "set terminal svg size 800,500 dynamic noenhanced font 'sans,12' background "
+             "'#ffffff'\n"
              "set output\nset grid\n";
     case PlotTarget::Kind::png:
       return "set terminal pngcairo size 800,500 noenhanced font 'sans,10' background '#ffffff'\n"
@@ -54,7 +55,8 @@ std::string terminalLines(const PlotTarget& target) {
 }
 
 std::string describe(const SetRecord& s, std::size_t number) {
-  std::string text = "Set " + std::to_string(number) + " (" + (s.program == Program::ruvm ? "RUVM" : "RUVB");
+  std::string text =
+      "Set " + std::to_string(number) + " (" + (s.program == Program::ruvm ? "RUVM" : "RUVB");
   if (!s.started.empty()) text += ", started " + startedText(s);
   return text + ")";
 }
@@ -64,7 +66,8 @@ bool isLevel(const SetRecord& s) {
   return theta && *theta == 0;
 }
 
-std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const PlotTarget& target) {
+std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
+                   const PlotTarget& target) {
   const SetRecord& s = sets[number - 1];
   std::vector<double> looks;
   std::vector<double> nominal;
@@ -94,9 +97,11 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number, const
   const bool level = isLevel(s);
   const std::string what = level ? "level" : "power";
   std::string out = terminalLines(target);
-  out += "set title " + quoted(describe(s, number) + ": cumulative " + what + " at its test steps") + "\n";
+  out += "set title " +
+         quoted(describe(s, number) + ": cumulative " + what + " at its test steps") + "\n";
   out += "set xlabel " + quoted("Step (observations per group)") + "\n";
-  out += "set ylabel " + quoted(level ? "Cumulative level (per cent)" : "Cumulative power (per cent)") + "\n";
+  out += "set ylabel " +
+         quoted(level ? "Cumulative level (per cent)" : "Cumulative power (per cent)") + "\n";
   out += "set key below\nset yrange [0:*<105]\nset xrange [0:*]\nset datafile missing '?'\n";
   // Room at the right and at the top, so that no mark falls on the border.
   out += "set offsets 0, graph 0.04, graph 0.05, 0\n";
@@ -134,14 +139,17 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
   std::string out = terminalLines(target);
   if (run) {
     out += "set title " +
-           quoted("Automatic run of " + std::string(sets[0].program == Program::ruvm ? "RUVM" : "RUVB") + ", " +
-                  std::to_string(sets.size()) + " sets: " + (anyPower ? "power" : "level") + " with 95 % intervals") +
+           quoted("Automatic run of " +
+                  std::string(sets[0].program == Program::ruvm ? "RUVM" : "RUVB") + ", " +
+                  std::to_string(sets.size()) + " sets: " + (anyPower ? "power" : "level") +
+                  " with 95 % intervals") +
            "\n";
     out += "set xlabel " + quoted(run->label) + "\n";
     out += "set offsets graph 0.05, graph 0.05, 0, 0\n";
   } else {
-    out += "set title " + quoted(std::to_string(sets.size()) + " sets in file order: overall " +
-                                 (anyPower ? "power" : "level") + " with 95 % intervals") +
+    out += "set title " +
+           quoted(std::to_string(sets.size()) + " sets in file order: overall " +
+                  (anyPower ? "power" : "level") + " with 95 % intervals") +
            "\n";
     out += "set xlabel " + quoted("Set") + "\n";
     out += "set xrange [0.5:" + std::to_string(sets.size()) + ".5]\n";
@@ -158,7 +166,8 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
     const auto theory = normalTheoryPercent(s);
     anyTheory = anyTheory || theory.has_value();
     out += (run ? shortFigure(run->values[i]) : std::to_string(i + 1)) + " " +
-           (power ? s.overallPower : std::string("?")) + " " + (se ? figure(1.96 * *se) : std::string("0")) + " " +
+           (power ? s.overallPower : std::string("?")) + " " +
+           (se ? figure(1.96 * *se) : std::string("0")) + " " +
            (theory ? figure(*theory) : std::string("?")) + "\n";
   }
   out += "EOD\n";
@@ -189,7 +198,10 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) 
                  : ruvm      ? "Shift of group B"
                              : "Proportion present in group B (PB)";
   for (const SetRecord& s : sets) {
-    const std::string& text = code == 1 ? s.pFinal : code == 3 ? s.maxSampleSize : ruvm ? s.shift : s.pb;
+    const std::string& text = code == 1   ? s.pFinal
+                              : code == 3 ? s.maxSampleSize
+                              : ruvm      ? s.shift
+                                          : s.pb;
     const auto value = figureValue(text);
     if (!value) return std::nullopt;
     raised.values.push_back(*value);

@@ -26,9 +26,11 @@ std::optional<std::string> findGnuplot() {
     const auto colon = rest.find(':');
     // An empty entry of the PATH is the current directory.
     const std::string_view dir = rest.substr(0, colon);
-    const std::string candidate = std::string(dir.empty() ? std::string_view(".") : dir) + "/gnuplot";
+    const std::string candidate =
+        std::string(dir.empty() ? std::string_view(".") : dir) + "/gnuplot";
     struct stat info {};
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
     if (colon == std::string_view::npos) break;
@@ -40,7 +42,8 @@ std::optional<std::string> findGnuplot() {
 /// Writes the whole text into the pipe; false when the tool stopped reading.
 bool writeAll(int fd, std::string_view text) {
   // A tool that stops reading must not take this program with it.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old);
   std::size_t written = 0;
@@ -60,7 +63,8 @@ std::optional<std::string> GnuplotPlotter::run(const std::string& script, int ou
   const auto gnuplot = findGnuplot();
   if (!gnuplot) return "plot needs gnuplot, which is not installed (apt install gnuplot-nox)";
   int input[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return std::string("cannot start gnuplot: ") + std::strerror(errno);
+  if (::pipe2(input, O_CLOEXEC) != 0)
+    return std::string("cannot start gnuplot: ") + std::strerror(errno);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);

@@ -46,8 +46,8 @@ std::optional<std::string> noteAnswer(const std::string& cp437) {
   std::string utf8;
   console::appendUtf8FromCp437(utf8, cp437);
   if (utf8.empty()) return utf8;
-  const bool plain = utf8.find(',') == std::string::npos && utf8.front() != ' ' && utf8.front() != '"' &&
-                     utf8.back() != ' ';
+  const bool plain = utf8.find(',') == std::string::npos && utf8.front() != ' ' &&
+                     utf8.front() != '"' && utf8.back() != ' ';
   if (plain) return utf8;
   if (utf8.find('"') != std::string::npos) return std::nullopt;
   return "\"" + utf8 + "\"";
@@ -103,7 +103,8 @@ std::optional<std::pair<int, float>> asExample(const ReplaySet& set) {
     const ruvm::Example& e = ruvm::example(code);
     if (trimmed(e.shapeNote) != trimmed(set.note)) continue;
     bool same = true;
-    for (std::size_t i = 0; i < 10; ++i) same = same && console::asShown(e.proportions[i]) == set.intervals[i].proportion;
+    for (std::size_t i = 0; i < 10; ++i)
+      same = same && console::asShown(e.proportions[i]) == set.intervals[i].proportion;
     if (!same) continue;
     const float amount = console::asShown(static_cast<float>(static_cast<double>(set.minimum) - 1));
     if (amount < 0) continue;
@@ -127,14 +128,16 @@ std::variant<std::string, std::monostate> distributionAnswers(const ReplaySet& s
   } else {
     const int count = static_cast<int>(set.intervals.size());
     if (count < 3 || count > 50 || !(set.intervals[0].low >= 0.5f)) {
-      return std::string("its distribution is neither an example nor a scale that answers can give");
+      return std::string(
+          "its distribution is neither an example nor a scale that answers can give");
     }
     const float lower = set.intervals[0].low;
-    const float width =
-        console::asShown(static_cast<float>(static_cast<double>(set.intervals[0].high) - set.intervals[0].low));
+    const float width = console::asShown(
+        static_cast<float>(static_cast<double>(set.intervals[0].high) - set.intervals[0].low));
     if (!sameScale(ownScale(count, lower, width), set)) {
-      return std::string("its scale of intervals does not follow from one lower limit and one width as the file "
-                         "shows them");
+      return std::string(
+          "its scale of intervals does not follow from one lower limit and one width as the file "
+          "shows them");
     }
     const auto note = noteAnswer(set.note);
     if (!note) return std::string("its note holds both a quote and a comma, which no answer gives");
@@ -163,13 +166,15 @@ float figure(const std::string& text) { return console::parseNumberAnswer(text).
 /// Whether the details are answers that the dialogue takes as they are.
 std::optional<std::string> untypable(const ReplaySet& set) {
   auto p = [](float value) { return value != 0 && !(value > kLargestP); };
-  if (!(set.maxSampleSize >= 1 && set.maxSampleSize <= static_cast<float>(simengine::kLargestMaxSampleSize))) {
+  if (!(set.maxSampleSize >= 1 &&
+        set.maxSampleSize <= static_cast<float>(simengine::kLargestMaxSampleSize))) {
     return "its maximum sample size";
   }
   if (set.interimTests > set.maxSampleSize) return "its number of interim tests";
   if (!set.schedule.empty()) {
     // The dialogue then asks for no P: the interim tests are the schedule's.
-    if (set.interimTests + 1 != static_cast<float>(set.schedule.size())) return "its number of interim tests";
+    if (set.interimTests + 1 != static_cast<float>(set.schedule.size()))
+      return "its number of interim tests";
     for (const std::string& each : set.schedule) {
       if (!p(figure(each))) return "its nominal P's";
     }
@@ -223,7 +228,8 @@ ReplaySet replaySetOf(const SetRecord& s) {
   r.program = s.program;
   r.note = s.distribution;
   for (const ScaleInterval& i : s.intervals) {
-    r.intervals.push_back({static_cast<float>(i.low), static_cast<float>(i.high), static_cast<float>(i.proportion)});
+    r.intervals.push_back(
+        {static_cast<float>(i.low), static_cast<float>(i.high), static_cast<float>(i.proportion)});
   }
   r.minimum = static_cast<float>(s.minimum);
   r.maximum = static_cast<float>(s.maximum);
@@ -244,7 +250,8 @@ ReplaySet replaySetOf(const SetRecord& s) {
 }
 
 std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
-  if (set.seed.empty()) return std::string("it records no seed, so no run gives its random numbers again");
+  if (set.seed.empty())
+    return std::string("it records no seed, so no run gives its random numbers again");
   if (const auto figure = untypable(set)) return *figure + " is not an answer the dialogue takes";
   Replay replay;
   replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";
@@ -264,7 +271,8 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
     detailAnswers(set, false, a);
   } else {
     const auto distribution = distributionAnswers(set, a);
-    if (std::holds_alternative<std::string>(distribution)) return std::get<std::string>(distribution);
+    if (std::holds_alternative<std::string>(distribution))
+      return std::get<std::string>(distribution);
     if (!set.typeB && set.shift != 0) {
       // A type A set keeps the shift of an earlier type B specification:
       // one is made, then Redo.

@@ -51,7 +51,7 @@ ReplaySet replaySetOf(const SetRecord& set);
 /// options that take them.
 struct Replay {
   std::string answers;
-  std::string program;                 ///< "ruvm" or "ruvb".
+  std::string program;  ///< "ruvm" or "ruvb".
   /// "--seed" and the set's seed; with a schedule "--nominal-p" and its P's.
   std::vector<std::string> arguments;
 };

@@ -52,28 +52,40 @@ TEST(Replay, RunsTheSetAgainToTheSameReport) {
   for (int i = 0; i < 16; ++i) own += ".0625\n";
   own += "Y\n1\n1\n1\nB\n30\n1\n12\n.3\n.03\n.03\n300\n1\n";
   const Original originals[] = {
-      {"an own scale of 16 intervals with a pause, a note with a comma, one interim test", "ruvm", own, 1},
-      {"example 3 moved by 5 under the logarithm", "ruvm", "1\n1\n3\n1\n3\n5\n1\n1\n2\nB\n40\n3\n1\n.02\n.02\n300\n1\n",
-       1},
+      {"an own scale of 16 intervals with a pause, a note with a comma, one interim test", "ruvm",
+       own, 1},
+      {"example 3 moved by 5 under the logarithm", "ruvm",
+       "1\n1\n3\n1\n3\n5\n1\n1\n2\nB\n40\n3\n1\n.02\n.02\n300\n1\n", 1},
       {"RUVB without interim tests", "ruvb", "1\n1\n.1\n.3\nY\n60\n0\n.05\n400\n1\n", 1},
-      {"the third set of an automatic run raising the maximum sample size from one interim test", "ruvm",
-       "1\n1\n2\n1\n1\n1\nB\n40\n1\n10\n.5\n.02\n.02\n200\n2\n3\n20\n", 3},
+      {"the third set of an automatic run raising the maximum sample size from one interim test",
+       "ruvm", "1\n1\n2\n1\n1\n1\nB\n40\n1\n10\n.5\n.02\n.02\n200\n2\n3\n20\n", 3},
       {"type A keeping the shift of a type B specification before Redo", "ruvm",
        "1\n1\n2\n1\n1\n1\nB\n50\n3\n.7\n.02\n.02\n200\n3\nA\n50\n3\n.02\n.02\n200\n1\n", 1},
-      {"a nominal P for each test, type B", "ruvm", "1\n1\n2\n1\n1\n1\nB\n60\n2\n.5\n300\n1\n", 1,
+      {"a nominal P for each test, type B",
+       "ruvm",
+       "1\n1\n2\n1\n1\n1\nB\n60\n2\n.5\n300\n1\n",
+       1,
        {"--nominal-p", ".001,.002,.01"}},
-      {"the third set of an automatic run scaling a schedule, one P shown as 9.000001E-03", "ruvm",
-       "1\n1\n2\n1\n1\n1\nA\n60\n2\n300\n2\n1\n.04\n", 3, {"--nominal-p", ".001,.002,.01"}},
-      {"RUVB with a nominal P for each test and one interim test", "ruvb", "1\n1\n.2\n.5\nY\n50\n1\n20\n300\n1\n", 1,
+      {"the third set of an automatic run scaling a schedule, one P shown as 9.000001E-03",
+       "ruvm",
+       "1\n1\n2\n1\n1\n1\nA\n60\n2\n300\n2\n1\n.04\n",
+       3,
+       {"--nominal-p", ".001,.002,.01"}},
+      {"RUVB with a nominal P for each test and one interim test",
+       "ruvb",
+       "1\n1\n.2\n.5\nY\n50\n1\n20\n300\n1\n",
+       1,
        {"--nominal-p", ".05,.02"}},
   };
   for (const Original& o : originals) {
     console::testing::TempDir first;
-    const std::string file = testing::writeWithSimulators({{o.program, o.answers, o.arguments}}, first.path(), true);
+    const std::string file =
+        testing::writeWithSimulators({{o.program, o.answers, o.arguments}}, first.path(), true);
     const RuvContents contents = readRuvContents(file);
     ASSERT_GE(contents.sets.size(), o.set) << o.what;
     const auto replay = replayAnswers(replaySetOf(contents.sets[o.set - 1]));
-    ASSERT_TRUE(std::holds_alternative<Replay>(replay)) << o.what << ": " << std::get<std::string>(replay);
+    ASSERT_TRUE(std::holds_alternative<Replay>(replay))
+        << o.what << ": " << std::get<std::string>(replay);
     const Replay& r = std::get<Replay>(replay);
     EXPECT_EQ(r.program, o.program) << o.what;
     // The schedule goes on the command line as the set's block shows it.
@@ -136,12 +148,15 @@ TEST(Replay, SaysWhyASetCannotBeTypedAgain) {
     std::string says;
   } cases[] = {
       {"no seed", noSeed, "it records no seed, so no run gives its random numbers again"},
-      {"a size the details refuse", pastLimit, "its maximum sample size is not an answer the dialogue takes"},
+      {"a size the details refuse", pastLimit,
+       "its maximum sample size is not an answer the dialogue takes"},
       {"limits of two widths", uneven,
-       "its scale of intervals does not follow from one lower limit and one width as the file shows them"},
+       "its scale of intervals does not follow from one lower limit and one width as the file "
+       "shows them"},
       {"a schedule of more tests than the set made", shortSchedule,
        "its number of interim tests is not an answer the dialogue takes"},
-      {"a note no answer gives", quoted, "its note holds both a quote and a comma, which no answer gives"},
+      {"a note no answer gives", quoted,
+       "its note holds both a quote and a comma, which no answer gives"},
   };
   for (const Case& c : cases) {
     const auto replay = replayAnswers(c.set);
@@ -180,7 +195,8 @@ TEST(Replay, AnswersFileIsWrittenWholeOrLeftAsItWas) {
   other.place("dir", console::FileKind::directory);
   EXPECT_EQ(writeWholeFile(other, "/d/dir", "1\n"), "cannot write /d/dir: Is a directory");
   other.refuseNewFiles();
-  EXPECT_EQ(writeWholeFile(other, "/d/new.ans", "1\n"), "cannot write /d/new.ans: Permission denied");
+  EXPECT_EQ(writeWholeFile(other, "/d/new.ans", "1\n"),
+            "cannot write /d/new.ans: Permission denied");
   EXPECT_FALSE(other.exists("new.ans"));
 }
 

@@ -69,8 +69,12 @@ class Draw {
  public:
   explicit Draw(unsigned seed) : random_(seed) {}
 
-  double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
-  double logUniform(double low, double high) { return std::exp(uniform(std::log(low), std::log(high))); }
+  double uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random_);
+  }
+  double logUniform(double low, double high) {
+    return std::exp(uniform(std::log(low), std::log(high)));
+  }
   int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool chance(double p) { return uniform(0, 1) < p; }
   /// A value typed as the suite writes it (".05", "1.234567E-03").
@@ -138,7 +142,8 @@ void details(Draw& draw, ProgramRun& run, Expected first, bool ruvm) {
   const int code = ruvm ? (draw.chance(0.5) ? 1 : 3) : draw.whole(1, 3);
   float increment = 0;
   if (code == 1) {
-    increment = typed(draw.answer((0.1 - std::max(first.pInterim, first.pFinal)) / draw.uniform(1.2, 3.5) + 1e-6));
+    increment = typed(draw.answer(
+        (0.1 - std::max(first.pInterim, first.pFinal)) / draw.uniform(1.2, 3.5) + 1e-6));
   } else if (code == 3) {
     // RUVB raises up to 10000: steps of thousands keep its run to a few sets.
     increment = static_cast<float>(draw.whole(1, 3) * (ruvm ? 10 : 2500));
@@ -217,8 +222,8 @@ ProgramRun ruvmRun(Draw& draw) {
   const std::string note = draw.chance(0.5) ? "Own scale" : "Step: 5   ### No test!";
   const int pauses = count / 15;
   std::string& a = run.answers;
-  a = "1\n1\n1\n1\n" + std::to_string(count) + "\n" + lower + "\n" + width + "\nY\n" + f9(pauses) + "1\n" + note +
-      "\n";
+  a = "1\n1\n1\n1\n" + std::to_string(count) + "\n" + lower + "\n" + width + "\nY\n" + f9(pauses) +
+      "1\n" + note + "\n";
   for (const std::string& p : proportions) a += p + "\n";
   a += "Y\n";
   if (draw.chance(0.3)) {
@@ -321,7 +326,8 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
     last = k;
     const float p = static_cast<float>(k) == want.maxSampleSize ? want.pFinal : want.pInterim;
     EXPECT_EQ(s.p, shown(p)) << k;
-    const simengine::CriticalTSearch t = simengine::searchCriticalT(p, static_cast<float>(2 * k - 2));
+    const simengine::CriticalTSearch t =
+        simengine::searchCriticalT(p, static_cast<float>(2 * k - 2));
     EXPECT_EQ(s.t, t.exists && std::isfinite(t.value) ? shown(t.value) : "") << k;
     // The power as the engine works it out from a count of experiments.
     std::optional<int> count;
@@ -330,7 +336,8 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
     }
     ASSERT_TRUE(count) << k << " " << s.power;
     significant += *count;
-    EXPECT_EQ(s.cumulativePower, shown(static_cast<float>(static_cast<double>(significant) * 100 / want.experiments)))
+    EXPECT_EQ(s.cumulativePower,
+              shown(static_cast<float>(static_cast<double>(significant) * 100 / want.experiments)))
         << k;
   }
   if (!got.steps.empty()) {
@@ -384,7 +391,8 @@ TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
     Expected want = expected[i];
     if (want.seed.empty()) want.seed = c.sets[i].seed;  // derived: checked below
     expectSet(c.sets[i], want, "set " + std::to_string(i + 1));
-    EXPECT_NE(screens.find(" Seed of the random numbers: " + c.sets[i].seed + "\n"), std::string::npos);
+    EXPECT_NE(screens.find(" Seed of the random numbers: " + c.sets[i].seed + "\n"),
+              std::string::npos);
     tested += c.sets[i].steps.size();
   }
   // Every tested step of the file is read: each has its "  P:".

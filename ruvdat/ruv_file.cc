@@ -82,8 +82,8 @@ struct Report {
   std::string minB;
   std::string deviationA;
   std::string deviationB;
-  int endSecond = -1;        // the end line's time of day, in seconds
-  double minutesUsed = -1;   // as the report gives it
+  int endSecond = -1;       // the end line's time of day, in seconds
+  double minutesUsed = -1;  // as the report gives it
   bool damaged = false;
   std::string damage;
 
@@ -104,7 +104,7 @@ struct Pending {
   // The same, with a set of other details (PB, shift, experiments): the
   // figures may be the other set's.
   bool mixed = false;
-  bool ownScale = false;  // its block's tabulation has begun
+  bool ownScale = false;     // its block's tabulation has begun
   int specifiedSecond = -1;  // the time of day of its specification
   std::string blockDate;     // the date its block gives
 };
@@ -132,7 +132,8 @@ int secondOfDay(std::string_view text) {
 
 // Whether the text is a date as the block writes it, year-month-day.
 bool isDate(std::string_view text) {
-  if (text.size() != simengine::ruv_dat::kDateLength || text[4] != '-' || text[7] != '-') return false;
+  if (text.size() != simengine::ruv_dat::kDateLength || text[4] != '-' || text[7] != '-')
+    return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return false;
   }
@@ -147,7 +148,8 @@ bool isDate(std::string_view text) {
 // specification, or the day after where the start's time of day is earlier
 // (the start question waited past midnight).
 std::string startDate(const std::string& blockDate, int specifiedSecond, int startSecond) {
-  if (blockDate.empty() || specifiedSecond < 0 || startSecond < 0 || startSecond >= specifiedSecond) {
+  if (blockDate.empty() || specifiedSecond < 0 || startSecond < 0 ||
+      startSecond >= specifiedSecond) {
     return blockDate;
   }
   const std::chrono::year_month_day day{
@@ -157,10 +159,13 @@ std::string startDate(const std::string& blockDate, int specifiedSecond, int sta
   const std::chrono::year_month_day next{std::chrono::sys_days{day} + std::chrono::days{1}};
   auto digits = [](unsigned value, int width) {
     std::string text = std::to_string(value);
-    return std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(text.size(), width), '0') + text;
+    return std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(text.size(), width),
+                       '0') +
+           text;
   };
   return digits(static_cast<unsigned>(static_cast<int>(next.year())), 4) + "-" +
-         digits(static_cast<unsigned>(next.month()), 2) + "-" + digits(static_cast<unsigned>(next.day()), 2);
+         digits(static_cast<unsigned>(next.month()), 2) + "-" +
+         digits(static_cast<unsigned>(next.day()), 2);
 }
 
 // Whether a report may be that of a pending set: the same steps, P's,
@@ -171,11 +176,13 @@ bool fits(const Report& rep, const SetRecord& r) {
     const long steps = m >= 1 ? static_cast<long>(std::min(m, 1e6)) : 0;
     if (steps != rep.lastStep) return false;
   }
-  if (!r.pInterim.empty() && !rep.pInterim.empty() && (r.pInterim != rep.pInterim || r.pFinal != rep.pFinal)) {
+  if (!r.pInterim.empty() && !rep.pInterim.empty() &&
+      (r.pInterim != rep.pInterim || r.pFinal != rep.pFinal)) {
     return false;
   }
   if (rep.typeLine && !r.type.empty() && r.type != rep.type) return false;
-  if (!rep.transformation.empty() && !r.transformation.empty() && rep.transformation != r.transformation) {
+  if (!rep.transformation.empty() && !r.transformation.empty() &&
+      rep.transformation != r.transformation) {
     return false;
   }
   // Without a transformation RUVM's control of method repeats the shift.
@@ -200,8 +207,8 @@ bool timely(const Report& rep, const SetRecord& r) {
 bool otherDetails(const SetRecord& a, const SetRecord& b) {
   return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
          a.experiments != b.experiments || a.maxSampleSize != b.maxSampleSize ||
-         a.interimTests != b.interimTests || a.type != b.type || a.transformation != b.transformation ||
-         a.intervals.size() != b.intervals.size();
+         a.interimTests != b.interimTests || a.type != b.type ||
+         a.transformation != b.transformation || a.intervals.size() != b.intervals.size();
 }
 
 // A step line's figures added to the report, or the damage it shows.
@@ -297,7 +304,8 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
     case LineId::scheduleTests: {
       // "1: .0000052   Test 2: .0006941 ": each test's P after its colon.
       std::string_view rest = line.rest;
-      for (std::size_t colon = rest.find(':'); colon != std::string_view::npos; colon = rest.find(':')) {
+      for (std::size_t colon = rest.find(':'); colon != std::string_view::npos;
+           colon = rest.find(':')) {
         rest.remove_prefix(colon + 1);
         const std::size_t next = rest.find(simengine::ruv_dat::kScheduleTestText);
         r.schedule.emplace_back(trim(rest.substr(0, next)));
@@ -305,7 +313,8 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
         rest.remove_prefix(next);
       }
       r.pInterim.clear();
-      for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k) r.pInterim += (k ? " " : "") + r.schedule[k];
+      for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k)
+        r.pInterim += (k ? " " : "") + r.schedule[k];
       if (!r.schedule.empty()) r.pFinal = r.schedule.back();
       break;
     }
@@ -473,7 +482,8 @@ void complete(SetRecord& r, Report&& rep) {
 
 // The pending set a finished report belongs to, or nothing. Marks the
 // sets whose reports the file cannot tell apart.
-std::optional<std::size_t> owner(std::vector<Pending>& pending, const Report& rep, Program program) {
+std::optional<std::size_t> owner(std::vector<Pending>& pending, const Report& rep,
+                                 Program program) {
   // The newest started set of the program that the report fits; with
   // sets of the same details the newest is the one that is still running.
   std::vector<std::size_t> fitting;
@@ -532,8 +542,9 @@ struct Warnings {
   std::vector<std::string> lines() {
     std::vector<std::string> all = std::move(shown);
     if (unshown > 0) {
-      all.push_back("and " + std::to_string(unshown) + " more warnings like these; " + std::to_string(leftOut) +
-                    (leftOut == 1 ? " set is" : " sets are") + " left out in all");
+      all.push_back("and " + std::to_string(unshown) + " more warnings like these; " +
+                    std::to_string(leftOut) + (leftOut == 1 ? " set is" : " sets are") +
+                    " left out in all");
     }
     return all;
   }
@@ -548,9 +559,11 @@ class Reader {
     cutReport();
     for (const Pending& p : pending_) {
       if (p.programEndedSince) continue;  // halted before its report: no result to give
-      leaveOut("the set " + describe(p.record) + " has no report (cut off, or still running); it is left out");
+      leaveOut("the set " + describe(p.record) +
+               " has no report (cut off, or still running); it is left out");
     }
-    std::sort(done_.begin(), done_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(done_.begin(), done_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     RuvContents out;
     for (auto& [order, record] : done_) out.sets.push_back(std::move(record));
     out.warnings = warnings_.lines();
@@ -590,7 +603,8 @@ class Reader {
       case LineId::start:
         return start(*line.program, trim(line.rest));
       case LineId::autoLine:
-        autoNotes_[indexOf(*line.program)] = AutoNote{true, 0, {}, lastDone_[indexOf(*line.program)]};
+        autoNotes_[indexOf(*line.program)] =
+            AutoNote{true, 0, {}, lastDone_[indexOf(*line.program)]};
         lastAuto_ = indexOf(*line.program);
         return;
       case LineId::codeIs:
@@ -686,7 +700,8 @@ class Reader {
     Pending p = std::move(pending_[*match]);
     pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(*match));
     if (rep.damaged) {
-      leaveOut("the set " + describe(p.record) + " is damaged (" + rep.damage + "); it is left out");
+      leaveOut("the set " + describe(p.record) + " is damaged (" + rep.damage +
+               "); it is left out");
       return;
     }
     if (p.mixed) {

@@ -59,13 +59,13 @@ struct SetRecord {
   std::string seed;          ///< Digits of the seed line, when the set has one.
   std::string mean;          ///< RUVM: the theoretical mean and deviation.
   std::string sd;
-  std::string meanA;         ///< RUVB: average and deviation of population A,
+  std::string meanA;  ///< RUVB: average and deviation of population A,
   std::string sdA;
-  std::string meanB;         ///< and of B,
+  std::string meanB;  ///< and of B,
   std::string sdB;
   std::string meanDifference;  ///< and the difference of the means.
-  std::string ended;         ///< Time of the end line.
-  std::string minutesUsed;   ///< As the report's template shows them.
+  std::string ended;           ///< Time of the end line.
+  std::string minutesUsed;     ///< As the report's template shows them.
   /// The control of method: averages, extremes and deviations of the groups.
   std::string averageA;
   std::string averageB;

@@ -26,8 +26,9 @@ std::string joined(const std::vector<SetRecord>& sets, std::string SetRecord::*f
 std::string item(const std::string& n) { return (n.starts_with('-') ? n : " " + n) + " "; }
 
 std::string stepLine(const TestedStep& s) {
-  return "  Step:" + item(s.step) + "  P:" + item(s.p) + "  T:" + (s.t.empty() ? " none " : item(s.t)) +
-         "  *Power (Pct.):" + item(s.power) + "  " + item(s.cumulativePower) + "\r\n";
+  return "  Step:" + item(s.step) + "  P:" + item(s.p) +
+         "  T:" + (s.t.empty() ? " none " : item(s.t)) + "  *Power (Pct.):" + item(s.power) + "  " +
+         item(s.cumulativePower) + "\r\n";
 }
 
 TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
@@ -43,14 +44,17 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   // The halted set (between the 10th and the 11th) gives nothing.
   EXPECT_EQ(programs, "mmmmbbbbmmmbbb");
   EXPECT_EQ(codes, "03330222000033");
-  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize), "40 60 80 100 60 60 60 60 50 100 50 60 5030 10000");
+  EXPECT_EQ(joined(c.sets, &SetRecord::maxSampleSize),
+            "40 60 80 100 60 60 60 60 50 100 50 60 5030 10000");
   EXPECT_EQ(joined(c.sets, &SetRecord::pb), "    .4 .6 .8 1    .4 .4 .4");
   EXPECT_EQ(joined(c.sets, &SetRecord::type), "B B B B     B B A   ");
   EXPECT_EQ(joined(c.sets, &SetRecord::transformation), "none none none none     log none none   ");
   // RUVB's automatic sets write only their populations: the rest is carried.
   EXPECT_EQ(joined(c.sets, &SetRecord::interimTests), "3 3 3 3 2 2 2 2 3 4 3 2 2 2");
-  EXPECT_EQ(joined(c.sets, &SetRecord::experiments), "200 200 200 200 200 200 200 200 300 300 300 100 100 100");
-  EXPECT_EQ(joined(c.sets, &SetRecord::pFinal), ".02 .02 .02 .02 .02 .02 .02 .02 .02 .025 .02 .02 .02 .02");
+  EXPECT_EQ(joined(c.sets, &SetRecord::experiments),
+            "200 200 200 200 200 200 200 200 300 300 300 100 100 100");
+  EXPECT_EQ(joined(c.sets, &SetRecord::pFinal),
+            ".02 .02 .02 .02 .02 .02 .02 .02 .02 .025 .02 .02 .02 .02");
   EXPECT_EQ(joined(c.sets, &SetRecord::shift), ".5 .5 .5 .5     1 .5 0   ");
   EXPECT_EQ(c.sets[0].distribution, "Example 2: Bell-shaped distribution.");
   // Each set of the automatic run has its own scale, not those before it too.
@@ -68,13 +72,16 @@ TEST(ReadRealFile, FiguresAreTheFileText) {
   EXPECT_EQ(looks, (std::vector<std::string>{"10", "20", "30", "40"}));
   looks.clear();
   for (const TestedStep& s : c.sets[9].steps) looks.push_back(s.step + "@" + s.p);
-  EXPECT_EQ(looks, (std::vector<std::string>{"20@.025", "40@.025", "60@.025", "80@.025", "100@.025"}));
+  EXPECT_EQ(looks,
+            (std::vector<std::string>{"20@.025", "40@.025", "60@.025", "80@.025", "100@.025"}));
   std::size_t tested = 0;
   for (const SetRecord& s : c.sets) {
     ASSERT_FALSE(s.steps.empty());
     EXPECT_EQ(s.steps.back().cumulativePower, s.overallPower);
-    EXPECT_NE(file.find("  *** Overall Power of run (Pct.):" + item(s.overallPower) + "\r\n"), std::string::npos);
-    EXPECT_NE(file.find("      St. error of Power:" + item(s.powerStandardError) + "\r\n"), std::string::npos);
+    EXPECT_NE(file.find("  *** Overall Power of run (Pct.):" + item(s.overallPower) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(file.find("      St. error of Power:" + item(s.powerStandardError) + "\r\n"),
+              std::string::npos);
     EXPECT_NE(file.find("  # Observed Shift:" + item(s.observedShift) + "\r\n"), std::string::npos);
     for (const TestedStep& step : s.steps) {
       EXPECT_NE(file.find(stepLine(step)), std::string::npos) << stepLine(step);
@@ -86,7 +93,9 @@ TEST(ReadRealFile, FiguresAreTheFileText) {
   std::size_t inFile = 0;
   for (const std::string& block : blocks) {
     if (block.find("  Normal end of run.") == std::string::npos) continue;
-    for (std::size_t at = block.find("   P: "); at != std::string::npos; at = block.find("   P: ", at + 1)) ++inFile;
+    for (std::size_t at = block.find("   P: "); at != std::string::npos;
+         at = block.find("   P: ", at + 1))
+      ++inFile;
   }
   EXPECT_EQ(tested, inFile);
 }
@@ -97,7 +106,8 @@ TEST(ReadDamagedFiles, TheCompleteSetsStillComeWithAWarning) {
   const std::size_t lastHeader = file.rfind("  *** RUVB - Specifying");
   std::string damaged = file;
   // A step of the second set that is no number.
-  const std::size_t second = file.find("  *** RUVM - Specifying", file.find("  *** RUVM - Specifying") + 1);
+  const std::size_t second =
+      file.find("  *** RUVM - Specifying", file.find("  *** RUVM - Specifying") + 1);
   damaged.replace(file.find("   P: .02", second), 9, "   P: .0x");
   struct Case {
     const char* name;
@@ -164,7 +174,8 @@ TEST(ReadInterleaved, ReportsFindTheirSets) {
     const RuvContents got = readRuvContents(c.bytes);
     std::string order;
     for (const SetRecord& s : got.sets) {
-      order += (order.empty() ? "" : " ") + std::string(s.program == Program::ruvm ? "m" : "b") + s.steps.back().step;
+      order += (order.empty() ? "" : " ") + std::string(s.program == Program::ruvm ? "m" : "b") +
+               s.steps.back().step;
     }
     EXPECT_EQ(order, c.order) << c.name;
     EXPECT_TRUE(got.warnings.empty()) << c.name;
@@ -222,8 +233,9 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
     EXPECT_EQ(got.warnings.size(), 2u);
     for (const SetRecord& s : got.sets) EXPECT_EQ(s.seed, "");
     std::multiset<std::string> powers{got.sets[0].overallPower, got.sets[1].overallPower};
-    EXPECT_EQ(powers, (std::multiset<std::string>{readRuvContents(x[0] + x[1]).sets[0].overallPower,
-                                                  readRuvContents(y[0] + y[1]).sets[0].overallPower}));
+    EXPECT_EQ(powers,
+              (std::multiset<std::string>{readRuvContents(x[0] + x[1]).sets[0].overallPower,
+                                          readRuvContents(y[0] + y[1]).sets[0].overallPower}));
   }
   {
     const RuvContents got = readRuvContents(x[0] + z[0] + x[1] + z[1]);
@@ -243,8 +255,9 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
   std::string killed = x[0];
   const std::size_t at = killed.find("XXX Start of run (and set): ") + 28;
   const int hour = std::stoi(killed.substr(at, 2));
-  killed.replace(at, 2, std::string(1, static_cast<char>('0' + (hour + 23) % 24 / 10)) +
-                            static_cast<char>('0' + (hour + 23) % 24 % 10));
+  killed.replace(at, 2,
+                 std::string(1, static_cast<char>('0' + (hour + 23) % 24 / 10)) +
+                     static_cast<char>('0' + (hour + 23) % 24 % 10));
   const auto w = parts("ruvm", "1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n.5\n.05\n.05\n200\n1\n");
   for (const auto* again : {&y, &w}) {
     const RuvContents got = readRuvContents(killed + (*again)[0] + (*again)[1]);
@@ -295,8 +308,8 @@ TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
 
 TEST(ReadDate, StartedIsTheBlocksDateWithTheStartsTime) {
   console::testing::TempDir dir;
-  const std::string written =
-      testing::writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n10\n1\n5\n.05\n.05\n20\n1\n"}}, dir.path(), true);
+  const std::string written = testing::writeWithSimulators(
+      {{"ruvm", "1\n1\n2\n1\n1\n1\nA\n10\n1\n5\n.05\n.05\n20\n1\n"}}, dir.path(), true);
   const std::regex dateLine("  Date of the set: ([0-9-]{10})\r\n");
   std::smatch date;
   ASSERT_TRUE(std::regex_search(written, date, dateLine));
@@ -323,12 +336,14 @@ TEST(ReadDate, StartedIsTheBlocksDateWithTheStartsTime) {
     std::string bytes;
     std::string started;
   } cases[] = {
-      {"past midnight at the year's end", std::regex_replace(midnight, dateLine, "  Date of the set: 2026-12-31\r\n"),
+      {"past midnight at the year's end",
+       std::regex_replace(midnight, dateLine, "  Date of the set: 2026-12-31\r\n"),
        "2027-01-01 00:00:03"},
       {"in one day", std::regex_replace(written, dateLine, "  Date of the set: 2024-02-29\r\n"),
        "2024-02-29 " + own.sets[0].started},
       {"without a date line", std::regex_replace(written, dateLine, ""), own.sets[0].started},
-      {"a day no calendar has", std::regex_replace(written, dateLine, "  Date of the set: 2026-02-30\r\n"),
+      {"a day no calendar has",
+       std::regex_replace(written, dateLine, "  Date of the set: 2026-02-30\r\n"),
        own.sets[0].started},
   };
   for (const Case& c : cases) {
@@ -347,7 +362,8 @@ TEST(ReadNothing, FilesWithoutACompleteSet) {
     if (block.find("100000") != std::string::npos) halted = block;
   }
   ASSERT_FALSE(halted.empty());
-  for (const std::string& bytes : {std::string(), std::string("hello\r\n"), halted, std::string(200, '\n')}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("hello\r\n"), halted, std::string(200, '\n')}) {
     const RuvContents r = readRuvContents(bytes);
     EXPECT_TRUE(r.sets.empty());
     EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
@@ -381,7 +397,8 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   ASSERT_EQ(c.sets.size(), 2u);
   EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
   const SetRecord& m = c.sets[0];
-  EXPECT_EQ(m.schedule, (std::vector<std::string>{"2.537E-06", ".0006285", ".004223", ".01128", ".02067"}));
+  EXPECT_EQ(m.schedule,
+            (std::vector<std::string>{"2.537E-06", ".0006285", ".004223", ".01128", ".02067"}));
   EXPECT_EQ(m.pInterim, "2.537E-06 .0006285 .004223 .01128");
   EXPECT_EQ(m.pFinal, ".02067");
   ASSERT_EQ(m.steps.size(), 5u);

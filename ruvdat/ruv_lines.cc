@@ -49,7 +49,9 @@ const std::vector<LineKind>& kinds() {
       {L::start, P::ruvb, {text(ruvb::kStartText), kRest}},
       {L::autoLine, P::ruvm, {text(ruvm::kAutoFileLine)}},
       {L::autoLine, P::ruvb, {text(ruvb::kAutoLine)}},
-      {L::codeIs, {}, {text(engine::kCodeIsText), kNumber, kZone, text(engine::kIncrementText), kNumber}},
+      {L::codeIs,
+       {},
+       {text(engine::kCodeIsText), kNumber, kZone, text(engine::kIncrementText), kNumber}},
       {L::programDone, {}, {text(engine::kProgramDoneLine)}},
       {L::distribution, P::ruvm, {text(ruvm::kDistributionText)}},
       {L::interval,
@@ -81,23 +83,25 @@ const std::vector<LineKind>& kinds() {
       {L::standardizedB, P::ruvb, {text(ruvb::kStandardizedBText), kRest}},
       {L::rowA,
        P::ruvb,
-       {text(ruvb::kRowAText), text(ruvb::kCellOpen), kNumber, text(ruvb::kCellClose), text(ruvb::kCellOpen),
-        kNumber, text(ruvb::kRowEnd)}},
+       {text(ruvb::kRowAText), text(ruvb::kCellOpen), kNumber, text(ruvb::kCellClose),
+        text(ruvb::kCellOpen), kNumber, text(ruvb::kRowEnd)}},
       {L::rowB,
        P::ruvb,
-       {text(ruvb::kRowBText), text(ruvb::kCellOpen), kNumber, text(ruvb::kCellClose), text(ruvb::kCellOpen),
-        kNumber, text(ruvb::kRowEnd)}},
+       {text(ruvb::kRowBText), text(ruvb::kCellOpen), kNumber, text(ruvb::kCellClose),
+        text(ruvb::kCellOpen), kNumber, text(ruvb::kRowEnd)}},
       {L::endOfSet, {}, {text(engine::kEndOfSetText), kRest}},
       {L::minutesUsed, {}, {text(literalOf(engine::kMinutesUsedTemplate)), kRest}},
       {L::stepNoTest, {}, {text(engine::kStepText), kNumber, text(engine::kStepNoTestText)}},
       {L::step,
        {},
-       {text(engine::kStepText), kNumber, text(engine::kStepPText), kNumber, text(engine::kStepTText), kNumber,
-        text(engine::kStepPowerText), kNumber, text(engine::kStepCumulativeText), kNumber}},
+       {text(engine::kStepText), kNumber, text(engine::kStepPText), kNumber,
+        text(engine::kStepTText), kNumber, text(engine::kStepPowerText), kNumber,
+        text(engine::kStepCumulativeText), kNumber}},
       {L::stepNoT,
        {},
-       {text(engine::kStepText), kNumber, text(engine::kStepPText), kNumber, text(engine::kStepNoTText),
-        text(engine::kStepPowerText), kNumber, text(engine::kStepCumulativeText), kNumber}},
+       {text(engine::kStepText), kNumber, text(engine::kStepPText), kNumber,
+        text(engine::kStepNoTText), text(engine::kStepPowerText), kNumber,
+        text(engine::kStepCumulativeText), kNumber}},
       {L::overallPower, {}, {text(engine::kOverallPowerText), kNumber}},
       {L::standardError, {}, {text(engine::kStandardErrorText), kNumber}},
       {L::reportPs, {}, {text(engine::kReportPsText), kNumber, kZone, kNumber}},
@@ -106,8 +110,12 @@ const std::vector<LineKind>& kinds() {
       {L::averageA, {}, {text(engine::kAverageAText), kNumber}},
       {L::averageB, {}, {text(engine::kAverageBText), kNumber}},
       {L::observedShift, {}, {text(engine::kObservedShiftText), kNumber}},
-      {L::extremesA, {}, {text(engine::kExtremesAText), kNumber, text(engine::kExtremesGap), kNumber}},
-      {L::extremesB, {}, {text(engine::kExtremesBText), kNumber, text(engine::kExtremesGap), kNumber}},
+      {L::extremesA,
+       {},
+       {text(engine::kExtremesAText), kNumber, text(engine::kExtremesGap), kNumber}},
+      {L::extremesB,
+       {},
+       {text(engine::kExtremesBText), kNumber, text(engine::kExtremesGap), kNumber}},
       {L::deviationA, {}, {text(engine::kDeviationAText), kNumber}},
       {L::deviationB, {}, {text(engine::kDeviationBText), kNumber}},
       {L::normalEnd, {}, {text(engine::kNormalEnd)}},
@@ -164,7 +172,8 @@ std::optional<std::string> numberAt(std::string_view line, std::size_t& pos) {
   }
   if (!any) return std::nullopt;
   if (i < digits.size()) {
-    if (digits[i] != 'E' || i + 2 >= digits.size() || (digits[i + 1] != '+' && digits[i + 1] != '-')) {
+    if (digits[i] != 'E' || i + 2 >= digits.size() ||
+        (digits[i + 1] != '+' && digits[i + 1] != '-')) {
       return std::nullopt;
     }
     for (std::size_t j = i + 2; j < digits.size(); ++j) {
@@ -245,7 +254,8 @@ bool matches(const LineKind& kind, std::string_view bytes, std::size_t offset, L
 
 }  // namespace
 
-std::optional<LogicalLine> logicalLineAt(std::string_view bytes, std::size_t offset, std::size_t& next) {
+std::optional<LogicalLine> logicalLineAt(std::string_view bytes, std::size_t offset,
+                                         std::size_t& next) {
   const std::string_view line = physicalLine(bytes, offset, next);
   const std::size_t after = next;
   std::optional<LogicalLine> broken;

@@ -17,50 +17,50 @@ enum class Program { ruvm, ruvb };
 
 /// What a logical line of RUV.DAT is.
 enum class LineId {
-  specifying,      ///< The head of a set's specification block.
-  start,           ///< The start of the set; rest: the time.
-  autoLine,        ///< An automatic set follows.
-  codeIs,          ///< The raised parameter's code and the increment.
-  programDone,     ///< The end screen's line.
-  distribution,    ///< RUVM's heading; rest: the shape note of the next line.
-  interval,        ///< RUVM: number, low, high, proportion.
-  meanSd,          ///< RUVM: theoretical mean and deviation.
-  minMax,          ///< RUVM: the range drawn from.
-  maxSample,       ///< The maximum sample size.
-  interimTests,    ///< The number of interim tests.
-  criticalPs,      ///< The specification's interim and final P.
-  scheduleHeading, ///< A nominal P for each test follows (--nominal-p).
-  scheduleTests,   ///< rest: "1: .0000052   Test 2: .0006941 ...".
-  experiments,     ///< The number of experiments.
-  type,            ///< RUVM: rest "A" or "B".
-  shift,           ///< RUVM: the shift specified.
+  specifying,       ///< The head of a set's specification block.
+  start,            ///< The start of the set; rest: the time.
+  autoLine,         ///< An automatic set follows.
+  codeIs,           ///< The raised parameter's code and the increment.
+  programDone,      ///< The end screen's line.
+  distribution,     ///< RUVM's heading; rest: the shape note of the next line.
+  interval,         ///< RUVM: number, low, high, proportion.
+  meanSd,           ///< RUVM: theoretical mean and deviation.
+  minMax,           ///< RUVM: the range drawn from.
+  maxSample,        ///< The maximum sample size.
+  interimTests,     ///< The number of interim tests.
+  criticalPs,       ///< The specification's interim and final P.
+  scheduleHeading,  ///< A nominal P for each test follows (--nominal-p).
+  scheduleTests,    ///< rest: "1: .0000052   Test 2: .0006941 ...".
+  experiments,      ///< The number of experiments.
+  type,             ///< RUVM: rest "A" or "B".
+  shift,            ///< RUVM: the shift specified.
   noTransformation,
   logTransformation,
-  seed,            ///< rest: the seed's digits.
-  date,            ///< rest: the set's date, year-month-day.
-  binomial,        ///< RUVB: the populations' note.
-  populationA,     ///< RUVB: average and deviation of population A,
-  populationB,     ///< and of B.
-  difference,      ///< RUVB: the difference of the means.
-  standardizedA,   ///< RUVB: the standardized shifts, a number or rest "none",
+  seed,           ///< rest: the seed's digits.
+  date,           ///< rest: the set's date, year-month-day.
+  binomial,       ///< RUVB: the populations' note.
+  populationA,    ///< RUVB: average and deviation of population A,
+  populationB,    ///< and of B.
+  difference,     ///< RUVB: the difference of the means.
+  standardizedA,  ///< RUVB: the standardized shifts, a number or rest "none",
   standardizedB,
-  rowA,            ///< RUVB: the population table's proportions present and absent.
+  rowA,  ///< RUVB: the population table's proportions present and absent.
   rowB,
-  endOfSet,        ///< rest: the time and the Performance Index.
-  minutesUsed,     ///< rest: the minutes in their template.
-  stepNoTest,      ///< The step number.
-  step,            ///< Step, P, T, power, cumulative power.
-  stepNoT,         ///< Step, P, power, cumulative power (no critical t).
+  endOfSet,     ///< rest: the time and the Performance Index.
+  minutesUsed,  ///< rest: the minutes in their template.
+  stepNoTest,   ///< The step number.
+  step,         ///< Step, P, T, power, cumulative power.
+  stepNoT,      ///< Step, P, power, cumulative power (no critical t).
   overallPower,
   standardError,
-  reportPs,        ///< The report's interim and final P.
-  controlType,     ///< RUVM: rest "A" or "B".
-  enteredShift,    ///< RUVM: the shift after the transformation.
+  reportPs,      ///< The report's interim and final P.
+  controlType,   ///< RUVM: rest "A" or "B".
+  enteredShift,  ///< RUVM: the shift after the transformation.
   averageA,
   averageB,
   observedShift,
-  extremesA,       ///< Maximum and minimum observation of group A,
-  extremesB,       ///< of group B.
+  extremesA,  ///< Maximum and minimum observation of group A,
+  extremesB,  ///< of group B.
   deviationA,
   deviationB,
   normalEnd,
@@ -85,7 +85,8 @@ void readLogicalLines(std::string_view bytes, Take&& take);
 
 /// One recognised line at `offset`, or nothing; `next` gets the offset after
 /// the physical lines it took.
-std::optional<LogicalLine> logicalLineAt(std::string_view bytes, std::size_t offset, std::size_t& next);
+std::optional<LogicalLine> logicalLineAt(std::string_view bytes, std::size_t offset,
+                                         std::size_t& next);
 
 template <class Take>
 void readLogicalLines(std::string_view bytes, Take&& take) {

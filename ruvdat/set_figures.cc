@@ -23,11 +23,13 @@ std::optional<int> wholeStep(const std::string& text) {
 
 // The tests the engine schedules for the set's details, or nothing where
 // they do not give a schedule.
-std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set, const std::vector<StepTest>& tested) {
+std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
+                                                    const std::vector<StepTest>& tested) {
   const auto maximum = figureValue(set.maxSampleSize);
   const auto interim = figureValue(set.interimTests);
   const auto pFinal = figureValue(set.pFinal);
-  if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps) return std::nullopt;
+  if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
+    return std::nullopt;
   simengine::SimulationSpec spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
   spec.interimTests = static_cast<float>(*interim);
@@ -57,7 +59,8 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set, const 
   const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
-    if (schedule.testAt[static_cast<std::size_t>(s)]) tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)]});
+    if (schedule.testAt[static_cast<std::size_t>(s)])
+      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)]});
   }
   return tests;
 }
@@ -67,7 +70,8 @@ std::optional<std::pair<double, double>> sharesOfOnes(const SetRecord& set) {
   const auto pa = figureValue(set.pa);
   const auto pb = figureValue(set.pb);
   if (set.program != Program::ruvb || !pa || !pb) return std::nullopt;
-  return std::pair{drawnShareOfOnes(static_cast<float>(*pa)), drawnShareOfOnes(static_cast<float>(*pb))};
+  return std::pair{drawnShareOfOnes(static_cast<float>(*pa)),
+                   drawnShareOfOnes(static_cast<float>(*pb))};
 }
 
 }  // namespace
@@ -76,7 +80,8 @@ bool exactPowerTooLarge(const SetRecord& set) {
   try {
     const auto shares = sharesOfOnes(set);
     const auto schedule = scheduledTests(set);
-    return shares && schedule && exactPowerWork(shares->first, shares->second, *schedule) > kMostExactWork;
+    return shares && schedule &&
+           exactPowerWork(shares->first, shares->second, *schedule) > kMostExactWork;
   } catch (const std::invalid_argument&) {
     return false;
   }
@@ -90,7 +95,8 @@ std::optional<std::vector<StepTest>> scheduledTests(const SetRecord& set) {
   for (std::size_t k = 0; k < tests->size(); ++k) {
     if ((*schedule)[k].step != (*tests)[k].step) return tests;
   }
-  tests->insert(tests->end(), schedule->begin() + static_cast<long>(tests->size()), schedule->end());
+  tests->insert(tests->end(), schedule->begin() + static_cast<long>(tests->size()),
+                schedule->end());
   return tests;
 }
 
@@ -142,7 +148,8 @@ SetFigures setFigures(const SetRecord& set, bool withExact) {
   if (withExact && set.program == Program::ruvb) {
     try {
       if (const auto shares = sharesOfOnes(set)) {
-        const std::vector<double> c = exactBinomialCumulative(shares->first, shares->second, *schedule);
+        const std::vector<double> c =
+            exactBinomialCumulative(shares->first, shares->second, *schedule);
         // The figures of the tested steps, and over all the schedule's.
         for (std::size_t k = 0; k < tests->size(); ++k) f.exactCumulative.push_back(100 * c[k]);
         f.exactPower = 100 * c.back();

@@ -96,8 +96,10 @@ TEST(ScheduledTests, TheTestsNoExperimentCameTo) {
   const SetFigures f = setFigures(set);
   ASSERT_EQ(f.exactCumulative.size(), 2u);
   EXPECT_GT(*f.exactPower, f.exactCumulative[1]);
-  EXPECT_NEAR(*f.exactPower, 100 * exactBinomialCumulative(drawnShareOfOnes(.2f), drawnShareOfOnes(.4f), *tests)[2],
-              1e-12);
+  EXPECT_NEAR(
+      *f.exactPower,
+      100 * exactBinomialCumulative(drawnShareOfOnes(.2f), drawnShareOfOnes(.4f), *tests)[2],
+      1e-12);
   // The simulated size knows only what was simulated: nobody went on.
   EXPECT_NEAR(*f.expectedSampleSize, 0.72 * 70 + 0.28 * 140, 1e-9);
 
@@ -135,7 +137,8 @@ TEST(SetFigures, ASetTooLargeForTheExactPowerSaysSo) {
   set.maxSampleSize = "10000";
   set.interimTests = "9";
   set.steps.clear();
-  for (int k = 1; k <= 10; ++k) set.steps.push_back({std::to_string(1000 * k), ".001", "3.1", "0", "0"});
+  for (int k = 1; k <= 10; ++k)
+    set.steps.push_back({std::to_string(1000 * k), ".001", "3.1", "0", "0"});
   EXPECT_FALSE(exactPowerTooLarge(set));
   EXPECT_FALSE(exactPowerTooLarge(sparseRuvbSet()));
   set.program = Program::ruvm;

@@ -145,9 +145,11 @@ std::string csvField(std::string_view text) {
 
 std::string setsCsv(const std::vector<SetRecord>& sets) {
   std::string out =
-      "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,shift,pa,pb,"
+      "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,shift,"
+      "pa,pb,"
       "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power,"
-      "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_power\n";
+      "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_"
+      "power\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const SetRecord& s = sets[i];
     std::string note;
@@ -197,11 +199,14 @@ std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size
     const SetFigures figures = setFigures(sets[i]);
     for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
       const TestedStep& s = sets[i].steps[k];
-      const std::string stopping = k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
-      const std::string exact =
-          k < figures.exactCumulative.size() ? fixedDecimal(figures.exactCumulative[k], 4) : std::string();
-      out += std::to_string(i + 1) + ',' + csvField(s.step) + ',' + csvField(s.p) + ',' + csvField(s.t) + ',' +
-             csvField(s.power) + ',' + csvField(s.cumulativePower) + ',' + stopping + ',' + exact + '\n';
+      const std::string stopping =
+          k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
+      const std::string exact = k < figures.exactCumulative.size()
+                                    ? fixedDecimal(figures.exactCumulative[k], 4)
+                                    : std::string();
+      out += std::to_string(i + 1) + ',' + csvField(s.step) + ',' + csvField(s.p) + ',' +
+             csvField(s.t) + ',' + csvField(s.power) + ',' + csvField(s.cumulativePower) + ',' +
+             stopping + ',' + exact + '\n';
     }
   }
   return out;

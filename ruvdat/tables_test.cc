@@ -90,8 +90,8 @@ TEST(NormalTheoryPercent, TheSetsTestStepsAndPs) {
   // Shift .5, deviation 1.4776, 100 per group, 5 equal looks at .025.
   EXPECT_NEAR(*normalTheoryPercent(sets[9]), 73.983, 0.001);
   // Type A: the level of its four looks at .02.
-  EXPECT_NEAR(*normalTheoryPercent(sets[10]), 100 * groupSequentialPower({12, 24, 36, 50}, {.02, .02, .02, .02}, 0),
-              1e-9);
+  EXPECT_NEAR(*normalTheoryPercent(sets[10]),
+              100 * groupSequentialPower({12, 24, 36, 50}, {.02, .02, .02, .02}, 0), 1e-9);
 }
 
 TEST(CsvField, QuotedAsTheStandardHasIt) {
@@ -112,12 +112,29 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
   const auto& sets = sharedSets();
   const auto rows = parseCsv(setsCsv(sets));
   ASSERT_EQ(rows.size(), sets.size() + 1);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"set", "program", "started", "type", "distribution",
-                                               "max_sample_size", "interim_tests", "p_interim", "p_final", "shift",
-                                               "pa", "pb", "transformation", "experiments", "overall_power",
-                                               "power_se", "observed_shift", "seed", "normal_theory_power",
-                                               "expected_sample_size", "expected_sample_size_se",
-                                               "normal_theory_expected_sample_size", "exact_power"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"set",
+                                               "program",
+                                               "started",
+                                               "type",
+                                               "distribution",
+                                               "max_sample_size",
+                                               "interim_tests",
+                                               "p_interim",
+                                               "p_final",
+                                               "shift",
+                                               "pa",
+                                               "pb",
+                                               "transformation",
+                                               "experiments",
+                                               "overall_power",
+                                               "power_se",
+                                               "observed_shift",
+                                               "seed",
+                                               "normal_theory_power",
+                                               "expected_sample_size",
+                                               "expected_sample_size_se",
+                                               "normal_theory_expected_sample_size",
+                                               "exact_power"}));
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 23u) << i;
     EXPECT_EQ(rows[i][0], std::to_string(i));
@@ -199,7 +216,8 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   SetRecord none = sets[0];
   none.steps = {{"2", "-.5", "", "0", "0"}};
   EXPECT_EQ(stepsCsv({none}, std::nullopt),
-            "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n1,2,-.5,,0,0,0,\n");
+            "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n1,2,-.5,,0,"
+            "0,0,\n");
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(Examples, EachIsDrawnWithExactlyTheCandidateMethodsProbabilities) {
     simengine::IntervalDistribution d;
     fillExample(d, code);
     computeStatistics(d);
-    simengine::testing::expectTheCandidateMethodsProbabilities(d, "example " + std::to_string(code));
+    simengine::testing::expectTheCandidateMethodsProbabilities(d,
+                                                               "example " + std::to_string(code));
   }
 }
 

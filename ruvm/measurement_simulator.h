@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "simengine/interval_distribution.h"
-#include "simengine/simulator_run.h"
 #include "simengine/simulator.h"
+#include "simengine/simulator_run.h"
 
 namespace ruvm {
 

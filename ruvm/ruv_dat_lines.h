@@ -9,11 +9,13 @@
 namespace ruvm::ruv_dat {
 
 /// Before the time at the head of a set's specification.
-inline constexpr std::string_view kSpecifyingText = "  *** RUVM - Specifying a set of simulations at: ";
+inline constexpr std::string_view kSpecifyingText =
+    "  *** RUVM - Specifying a set of simulations at: ";
 /// Before the time at the start of a set.
 inline constexpr std::string_view kStartText = "  XXX Start of run (and set): ";
 /// Before an automatic set, in the file.
-inline constexpr std::string_view kAutoFileLine = "  XXX Chimp mode: Starting next set of simulations!";
+inline constexpr std::string_view kAutoFileLine =
+    "  XXX Chimp mode: Starting next set of simulations!";
 
 /// The specification block: the distribution's heading, then its note alone
 /// on the next line after kNoteIndent.

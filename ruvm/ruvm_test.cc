@@ -249,8 +249,7 @@ Outcome runProgram(const std::string& answers, const std::string& storedSpeed = 
   Outcome outcome;
   console::SimulatorOptions options;
   options.threads = threads;
-  outcome.status =
-      session.run([&options](console::Console& con) { runRuvmWith(con, options); });
+  outcome.status = session.run([&options](console::Console& con) { runRuvmWith(con, options); });
   outcome.screen = session.screen();
   outcome.results = session.file("RUV.DAT");
   outcome.speed = session.file("RUVFAC.DAT");
@@ -560,15 +559,15 @@ TEST(RuvmHandOver, IndexReachesTheEstimateAndRedoAsksTheDetailsAgain) {
   // each at index 1 (4.5 us the observations, 1.2 us the experiment and its
   // block), 5700 s, divided by the index 2.5. Redo goes back to the
   // simulation type, not to the transformation.
-  const Outcome o =
-      runProgram("1\n1\n2\n1\n1\n2\nA\n50\n3\n0.05\n0.05\n1000000000\n3\n" +
-                     std::string("B\n50\n3\n0.5\n0.05\n0.05\n1000000000\n0\n"),
-                 " 2.5 \r\n", 1);
+  const Outcome o = runProgram("1\n1\n2\n1\n1\n2\nA\n50\n3\n0.05\n0.05\n1000000000\n3\n" +
+                                   std::string("B\n50\n3\n0.5\n0.05\n0.05\n1000000000\n0\n"),
+                               " 2.5 \r\n", 1);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(count(o.screen, "  ? ENTER CODE - 'no': 1 / Log: 2 >"), 1);
   EXPECT_EQ(count(o.screen, "\f \n" + std::string(kTypeTitle) + "\n"), 2);
-  EXPECT_EQ(count(o.screen, "Est'd HOURS needed to run specified set:   0.63\n"
-                            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  38.00\n"),
+  EXPECT_EQ(count(o.screen,
+                  "Est'd HOURS needed to run specified set:   0.63\n"
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  38.00\n"),
             2);
   EXPECT_EQ(count(o.screen, kStartPrompt), 2);
   EXPECT_EQ(count(o.results, "  # Logarithmic transformation of data.\r\n"), 2);

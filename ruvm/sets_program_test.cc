@@ -72,7 +72,8 @@ TEST(RuvmProgram, AutomaticSetsThroughTheRealProgram) {
 class TerminalRun : public console::testing::TerminalProgram {
  public:
   explicit TerminalRun(const std::string& directory)
-      : console::testing::TerminalProgram("ruvm", directory, console::testing::Terminal::controlling,
+      : console::testing::TerminalProgram("ruvm", directory,
+                                          console::testing::Terminal::controlling,
                                           {.patience = std::chrono::seconds(30)}) {}
 };
 
@@ -101,8 +102,7 @@ TEST(RuvmProgram, F9HaltsARunningSetAndNResumesIt) {
   EXPECT_EQ(program.wait(), 0);
   const std::string& out = program.output();
   // The set went on after the halt and ended with its report.
-  EXPECT_NE(out.find("  *** Simulation performed was number: 5000000 ", first),
-            std::string::npos);
+  EXPECT_NE(out.find("  *** Simulation performed was number: 5000000 ", first), std::string::npos);
   EXPECT_NE(out.find("  *** Overall Power of run (Pct.):", first), std::string::npos);
   const std::string file = dir.file("RUV.DAT");
   EXPECT_NE(file.find("  *** Overall Power of run (Pct.):"), std::string::npos);

@@ -16,20 +16,20 @@
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
 #include "simengine/critical_t.h"
-#include "simengine/testing/fake_simulator.h"
+#include "simengine/keyed_stream.h"
 #include "simengine/report.h"
 #include "simengine/set_loop.h"
-#include "simengine/keyed_stream.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace ruvm {
 namespace {
 
+using console::testing::count;
 using console::testing::kF9;
 using console::testing::Session;
 using simengine::IntervalDistribution;
 using simengine::SetWork;
 using simengine::specifySet;
-using console::testing::count;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
 

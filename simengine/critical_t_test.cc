@@ -53,7 +53,7 @@ TEST(CriticalT, OutsideItsRangeTheSearchIsNotMadeAndNoValueExists) {
   struct Case {
     float p, df;
   };
-  const Case cases[] = {{0.5000001f, 10}, {0.6f, 2}, {0.9f, 10}, {0.99f, 998}, {1, 40},
+  const Case cases[] = {{0.5000001f, 10}, {0.6f, 2},  {0.9f, 10},  {0.99f, 998}, {1, 40},
                         {1e30f, 2},       {0.05f, 0}, {0.05f, -4}, {0.05f, 0.4f}};
   for (const Case& c : cases) {
     const CriticalTSearch s = searchCriticalT(c.p, c.df);

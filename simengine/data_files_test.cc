@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/testing/session.h"
-#include "simengine/testing/fake_simulator.h"
 #include "simengine/simulator_run.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace simengine {
 namespace {

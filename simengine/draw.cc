@@ -72,7 +72,8 @@ void fillSegments(DrawTable& t) {
     s.first = first;
     s.size = size;
     s.weight = weight;
-    s.rejectBelow = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % static_cast<std::uint64_t>(size));
+    s.rejectBelow =
+        static_cast<std::uint32_t>((std::uint64_t{1} << 32) % static_cast<std::uint64_t>(size));
     s.value = zeroOne ? (x >= 0.5f ? 1.0f : 0.0f) : -1.0f;
     t.total += static_cast<std::uint64_t>(size) * weight;
   }

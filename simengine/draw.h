@@ -87,8 +87,8 @@ inline int drawSegment(const DrawTable& t, Stream& stream) {
   const std::uint64_t word = stream.next64();
   const auto column = static_cast<std::size_t>(word >> (64 - DrawTable::kColumnBits));
   WideProduct product = static_cast<WideProduct>(word & kLow56) * t.total;
-  while ((static_cast<std::uint64_t>(product) & kLow56) < t.rejectBelow) [[unlikely]]
-    product = static_cast<WideProduct>(stream.next64() & kLow56) * t.total;
+  while ((static_cast<std::uint64_t>(product) & kLow56) < t.rejectBelow)
+    [[unlikely]] product = static_cast<WideProduct>(stream.next64() & kLow56) * t.total;
   const auto y = static_cast<std::uint64_t>(product >> 56);
   // Chosen without a branch: which of the two a column gives is as good as
   // random, and a mispredicted branch would cost more than the draw.
@@ -103,8 +103,8 @@ template <class Stream>
 inline std::int32_t drawPoint(const DrawTable::Segment& s, Stream& stream) {
   if (s.size == 1) return s.first;
   std::uint64_t product = std::uint64_t{stream.next32()} * static_cast<std::uint32_t>(s.size);
-  while (static_cast<std::uint32_t>(product) < s.rejectBelow) [[unlikely]]
-    product = std::uint64_t{stream.next32()} * static_cast<std::uint32_t>(s.size);
+  while (static_cast<std::uint32_t>(product) < s.rejectBelow)
+    [[unlikely]] product = std::uint64_t{stream.next32()} * static_cast<std::uint32_t>(s.size);
   return s.first + static_cast<std::int32_t>(product >> 32);
 }
 

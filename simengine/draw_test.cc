@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "console/testing/random_series.h"
-#include "simengine/testing/fake_simulator.h"
 #include "simengine/testing/candidate_draw.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace simengine {
 namespace {

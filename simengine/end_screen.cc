@@ -1,4 +1,5 @@
 #include "simengine/end_screen.h"
+
 #include "simengine/ruv_dat_lines.h"
 
 namespace simengine {

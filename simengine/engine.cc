@@ -21,7 +21,8 @@ namespace {
 /// A date of the console, mm-dd-yyyy, as year-month-day.
 std::string isoDate(const std::string& monthDayYear) {
   if (monthDayYear.size() != 10) return monthDayYear;
-  return monthDayYear.substr(6, 4) + "-" + monthDayYear.substr(0, 2) + "-" + monthDayYear.substr(3, 2);
+  return monthDayYear.substr(6, 4) + "-" + monthDayYear.substr(0, 2) + "-" +
+         monthDayYear.substr(3, 2);
 }
 
 /// The automatic options: which parameter to raise, and by how much.

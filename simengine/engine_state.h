@@ -29,8 +29,8 @@ struct EngineState {
   double estimatedMinutesWide = 0;
   std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
-  SetTotals totals;          ///< Of the current set, from its start to its report.
-  SetProgress progress;      ///< Of the current set.
+  SetTotals totals;         ///< Of the current set, from its start to its report.
+  SetProgress progress;     ///< Of the current set.
   CompletedSet lastCompleted;
   SetWork work;  ///< Of the current set, from its start to its report.
   std::unique_ptr<SetLoopCache, SetLoopCacheDelete> loopCache;

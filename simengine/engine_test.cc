@@ -15,9 +15,9 @@
 namespace simengine {
 namespace {
 
+using console::testing::count;
 using console::testing::kF9;
 using console::testing::Session;
-using console::testing::count;
 using testing::EngineCase;
 using testing::FakeRun;
 using testing::fileText;
@@ -121,8 +121,8 @@ TEST(Engine, StartCodesIncrementsAndTheSizeLimitFollowTheSimulatorsRules) {
        [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n0.5\n0\n", 1,
        increment + "0.5\n  # Increment is amount to add to variable at each new start.\n", true},
       // 1E-10 does not change a P of .05: the same set again and again.
-      {"an increment too small to change the P's ends", [](SimulatorRules&) {},
-       "2\n1\n1E-10\n", 1, increment + "1E-10\n", true},
+      {"an increment too small to change the P's ends", [](SimulatorRules&) {}, "2\n1\n1E-10\n", 1,
+       increment + "1E-10\n", true},
       {"only a positive increment is taken",
        [](SimulatorRules& r) { r.positiveIncrementOnly = true; }, "2\n3\n-1\n0\n", 1,
        increment + "-1\n  # Increment is amount to add to variable at each new start.\n", true},
@@ -133,8 +133,7 @@ TEST(Engine, StartCodesIncrementsAndTheSizeLimitFollowTheSimulatorsRules) {
     Session session(c.answers);
     runFake(session, testing::testSet(5, 0, 2),
             [&c](FakeRun& run) { c.rules(run.fake.rulesHere); });
-    EXPECT_EQ(count(fileText(session, "RUV.DAT"), "  fake specification, file:"), c.sets)
-        << c.name;
+    EXPECT_EQ(count(fileText(session, "RUV.DAT"), "  fake specification, file:"), c.sets) << c.name;
     EXPECT_NE(session.screen().find(c.onScreen), std::string::npos) << c.name;
     EXPECT_EQ(c.autoOptions,
               session.screen().find("  #           Fake parameter: 2\n") != std::string::npos)
@@ -162,12 +161,14 @@ TEST(Engine, YOnTheHaltScreenEndsTheProgramWithNoReportAndNoIndexSaved) {
   Session session("1\n" + std::string(kF9) + "Y\n");
   runFake(session, testing::testSet(10, 0, 3));
   const std::string file = fileText(session, "RUV.DAT");
-  EXPECT_TRUE(file.ends_with("  XXX Fake start: 14:25:36\n"
-                             "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
+  EXPECT_TRUE(
+      file.ends_with("  XXX Fake start: 14:25:36\n"
+                     "         *** PROGRAM DONE, OR STOPPED BY USER ***\n"))
       << file;
   EXPECT_EQ(count(file, "  fake head"), 0);
   EXPECT_EQ(count(session.screen(), "<redo>"), 0);
-  EXPECT_TRUE(session.screen().ends_with("                                #\n")) << session.screen();
+  EXPECT_TRUE(session.screen().ends_with("                                #\n"))
+      << session.screen();
   EXPECT_EQ(session.file("RUVFAC.DAT"), "");
 }
 

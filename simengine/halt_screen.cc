@@ -29,8 +29,8 @@ void haltScreen(SimulatorRun& run) {
     writeLine(con, rules.haltPowerText, Zone{}, last.overallPower);
     con.printLine("  *** Status, CURRENT set of simulations:");
     if (spec.schedule.given())
-      writeLine(con, "      Final P of schedule:", spec.criticalPFinal, "  B-shift:",
-                simulator.currentShift(), "  Max sample:", spec.maxSampleSize);
+      writeLine(con, "      Final P of schedule:", spec.criticalPFinal,
+                "  B-shift:", simulator.currentShift(), "  Max sample:", spec.maxSampleSize);
     else
       writeLine(con, "      Critical P's:", spec.criticalPInterim, spec.criticalPFinal,
                 "  B-shift:", simulator.currentShift(), "  Max sample:", spec.maxSampleSize);

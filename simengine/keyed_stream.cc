@@ -2,7 +2,6 @@
 
 #include <Random123/threefry.h>
 
-
 namespace simengine {
 namespace {
 
@@ -19,9 +18,9 @@ namespace {
 // The blocks of four 64-bit numbers for counters first .. first + kBlocks - 1,
 // kept number by number (out[i][b]: number i of block b), which lets the
 // compiler run the blocks side by side in vector registers.
-SUITE_VECTOR_CLONES void makeBlocks(
-    std::uint64_t seed, std::uint64_t experiment, std::uint64_t first,
-    std::uint64_t (*out)[KeyedStream::kBlocks]) {
+SUITE_VECTOR_CLONES void makeBlocks(std::uint64_t seed, std::uint64_t experiment,
+                                    std::uint64_t first,
+                                    std::uint64_t (*out)[KeyedStream::kBlocks]) {
   r123::Threefry4x64 generator;
   const r123::Threefry4x64::key_type key = {{seed, experiment, 0, 0}};
   for (int b = 0; b < KeyedStream::kBlocks; ++b) {

@@ -26,7 +26,8 @@ class OrderedChunks {
   /// Starts up to `threads` threads: where the system refuses one (a limit
   /// on processes or on the address space), a quarter of those it did
   /// start work, or fewer, so that the work has room; see workers().
-  using Produce = std::function<void(OrderedChunks& work, std::int64_t chunk, int slot, int worker)>;
+  using Produce =
+      std::function<void(OrderedChunks& work, std::int64_t chunk, int slot, int worker)>;
   OrderedChunks(int threads, std::int64_t chunks, Produce produce);
   /// Stops the workers after their current item and waits for them.
   ~OrderedChunks();
@@ -85,14 +86,14 @@ class OrderedChunks {
   std::condition_variable workersWait_;
   std::condition_variable callerWaits_;
   std::condition_variable workersHold_;  ///< A worker left an item or holds.
-  std::int64_t next_ = 0;      ///< The next chunk a worker takes.
-  std::int64_t released_ = 0;  ///< Chunks whose slots are free again.
-  std::int64_t awaited_ = -1;  ///< The chunk the caller waits for.
+  std::int64_t next_ = 0;                ///< The next chunk a worker takes.
+  std::int64_t released_ = 0;            ///< Chunks whose slots are free again.
+  std::int64_t awaited_ = -1;            ///< The chunk the caller waits for.
   /// Per slot: the chunk done there last, or -1; written under the mutex,
   /// read without it too.
   std::vector<std::atomic<std::int64_t>> done_;
   std::vector<std::atomic<int>> items_;
-  std::atomic<bool> holding_{false};  ///< Paused or stopped.
+  std::atomic<bool> holding_{false};      ///< Paused or stopped.
   std::atomic<bool> outOfMemory_{false};  ///< A worker's chunk could not be done.
   bool paused_ = false;
   int busy_ = 0;  ///< Workers in produce_ and not holding.

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <new>
-#include <cstdint>
 #include <thread>
 #include <vector>
 

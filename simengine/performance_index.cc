@@ -58,7 +58,8 @@ void learnPerformanceIndex(SimulatorRun& run) {
   // its time. In double precision, so that an extreme estimate still gives
   // a figure.
   const double old = static_cast<double>(run.performanceIndex);
-  const double shown = old / (100.0 * p.minutesUsed) * p.percentDone * run.engine.estimatedMinutesWide;
+  const double shown =
+      old / (100.0 * p.minutesUsed) * p.percentDone * run.engine.estimatedMinutesWide;
   if (!std::isfinite(shown) || !(shown > 0)) return;
   // Learnt over sets: the index moves part of the way, in proportion, and
   // never more than a factor of kStepAtMost towards one set's figure, so
@@ -68,9 +69,8 @@ void learnPerformanceIndex(SimulatorRun& run) {
   const double seconds = 60.0 * p.minutesUsed;
   const double weight = kLearnt * seconds / (seconds + kShortSet);
   const double step = std::clamp(shown / old, 1 / kStepAtMost, kStepAtMost);
-  const double index =
-      std::clamp(old * std::pow(step, weight), static_cast<double>(kLowestIndex),
-                 static_cast<double>(kHighestIndex));
+  const double index = std::clamp(old * std::pow(step, weight), static_cast<double>(kLowestIndex),
+                                  static_cast<double>(kHighestIndex));
   run.performanceIndex = static_cast<float>(index);
 }
 

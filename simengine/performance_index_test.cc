@@ -145,14 +145,14 @@ TEST(LearnPerformanceIndex, MovesPartOfTheWayAndAtMostAFactorOfThreeASet) {
     double estimated, used;
     double learnt;
   } cases[] = {
-      {2, 100, 100, 2},                        // As estimated: stays.
+      {2, 100, 100, 2},                            // As estimated: stays.
       {2, 100, 50, 2 * std::pow(2.0, w(50))},      // Twice as fast as estimated.
       {2, 100, 200, 2 / std::pow(2.0, w(200))},    // Half as fast.
       {2, 100, 1000, 2 / std::pow(3.0, w(1000))},  // An odd set, 10 times as slow: 3 at most.
       {2, 100, 1, 2 * std::pow(3.0, w(1))},        // 100 times as fast: 3 at most.
       {1, 0.2, 0.1, std::pow(2.0, 0.3)},           // A short set counts for less.
-      {900, 100, 1, 999.9},                    // Never above the highest index,
-      {0.012f, 100, 10000, 0.01},              // nor below the lowest.
+      {900, 100, 1, 999.9},                        // Never above the highest index,
+      {0.012f, 100, 10000, 0.01},                  // nor below the lowest.
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(learntFrom(c.index, c.estimated, c.used), c.learnt, 1e-4 * c.learnt)

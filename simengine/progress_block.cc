@@ -25,10 +25,9 @@ std::string encoded(const console::Console& screen, std::string_view cp437) {
 // characters, and the widest line, the experiments left with the per cent
 // done, holds at most 76 columns with RUVB's text.
 ProgressBlock::ProgressBlock(const console::Console& screen, const SimulatorRules& rules)
-    : head_(encoded(screen,
-                    "  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n" +
-                        std::string(rules.runningLine) +
-                        "\n  *** Simulation performed was number:")),
+    : head_(encoded(
+          screen, "  XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n" +
+                      std::string(rules.runningLine) + "\n  *** Simulation performed was number:")),
       left_(encoded(screen, std::string("\n").append(rules.leftText))),
       percent_(encoded(screen, "  Per cent done:")),
       halt_(encoded(screen, "\n  ### To halt simulations touch F9 ###\n")),

@@ -37,9 +37,9 @@ TEST(ProgressBlock, TheBytesOfTheBlocksLines) {
     const char* running;
     const char* left;
   };
-  const Rules rules[] = {{"  Program RUVM - simulation running...", "  Simulations left in set:"},
-                         {"  Program RUVB - simulation running...",
-                          "      Simulations left in set:"}};
+  const Rules rules[] = {
+      {"  Program RUVM - simulation running...", "  Simulations left in set:"},
+      {"  Program RUVB - simulation running...", "      Simulations left in set:"}};
   struct Figures {
     const char* what;
     SetProgress p;

@@ -44,7 +44,8 @@ SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const Simu
     significant += totals.rejections[at];
     s.stepPower[at] =
         ran ? shown(static_cast<float>(totals.rejections[at]) * 100 / spec.experiments) : 0.0f;
-    s.powerSoFar[at] = ran ? shown(static_cast<double>(significant) * 100 / spec.experiments) : 0.0f;
+    s.powerSoFar[at] =
+        ran ? shown(static_cast<double>(significant) * 100 / spec.experiments) : 0.0f;
   }
   s.overallPower = steps >= 1 ? s.powerSoFar[static_cast<std::size_t>(steps)] : 0.0f;
   s.powerStandardError = ran ? countStandardError(significant, spec.experiments) : 0.0f;
@@ -112,11 +113,13 @@ void writeReport(SimulatorRun& run) {
     if (totals.tested[at]) {
       const float p = work.schedule.nominalP[at];
       if (std::isfinite(work.critical[at])) {
-        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepTText, work.critical[at],
-                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
+        lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepTText,
+                   work.critical[at], ruv_dat::kStepPowerText, s.stepPower[at],
+                   ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
       } else {
         lines.file(ruv_dat::kStepText, step, ruv_dat::kStepPText, p, ruv_dat::kStepNoTText,
-                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText, s.powerSoFar[at]);
+                   ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText,
+                   s.powerSoFar[at]);
       }
     } else {
       lines.file(ruv_dat::kStepText, step, ruv_dat::kStepNoTestText);

@@ -37,8 +37,8 @@ TEST(SetSummary, OverallPowerAndItsErrorFromTheWholeCounts) {
   EXPECT_EQ(nine.powerSoFar[4], 100.0f);
   EXPECT_EQ(nine.stepPower[1], 400.0f / 9);
   for (const auto& [experiments, rejections] :
-       std::vector<std::pair<float, std::vector<std::int64_t>>>{{3000, {2284, 37, 679}},
-                                                                {1000, {197, 230, 62, 432, 4, 75}}}) {
+       std::vector<std::pair<float, std::vector<std::int64_t>>>{
+           {3000, {2284, 37, 679}}, {1000, {197, 230, 62, 432, 4, 75}}}) {
     const SetSummary all = summary(experiments, rejections);
     EXPECT_EQ(all.overallPower, 100.0f) << experiments;
     EXPECT_EQ(all.powerStandardError, 0.0f) << experiments;

@@ -39,8 +39,10 @@ inline constexpr std::string_view kScheduleLineStart = "    Test ";
 /// The report: its first line, the time of day and the index's template.
 inline constexpr std::string_view kEndOfSetText = "  XXX End of set at:";
 inline constexpr std::string_view kIndexTemplate = "  Performance Index of set: ###.#";
-inline constexpr std::string_view kHoursUsedTemplate = "  \xAF\xAF\xAF HOURS used to run set: ###.##";
-inline constexpr std::string_view kMinutesUsedTemplate = "  \xAF\xAF\xAF MINUTES used to run set: ###.##";
+inline constexpr std::string_view kHoursUsedTemplate =
+    "  \xAF\xAF\xAF HOURS used to run set: ###.##";
+inline constexpr std::string_view kMinutesUsedTemplate =
+    "  \xAF\xAF\xAF MINUTES used to run set: ###.##";
 inline constexpr std::string_view kResultTitle = "                    *** Result of simulation ***";
 
 /// A step line: "  Step:" k "  P:" P "  T:" t "  *Power (Pct.):" power "  " cumulative;
@@ -78,6 +80,7 @@ inline constexpr std::string_view kCodeIsText = "  XXX Code is:";
 inline constexpr std::string_view kIncrementText = "  Increment:";
 
 /// The end screen's line in the file.
-inline constexpr std::string_view kProgramDoneLine = "         *** PROGRAM DONE, OR STOPPED BY USER ***";
+inline constexpr std::string_view kProgramDoneLine =
+    "         *** PROGRAM DONE, OR STOPPED BY USER ***";
 
 }  // namespace simengine::ruv_dat

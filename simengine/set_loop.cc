@@ -432,7 +432,8 @@ class WorkersOfSet {
 /// The experiments on worker threads; see WorkersOfSet.
 void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads,
                   BlockPace& pace) {
-  if (!WorkersOfSet(run, work, count, threads, pace).run(threads)) runInline(run, work, count, pace);
+  if (!WorkersOfSet(run, work, count, threads, pace).run(threads))
+    runInline(run, work, count, pace);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
-#include "simengine/simulator_run.h"
 #include "simengine/set_work.h"
 #include "simengine/simulator.h"
+#include "simengine/simulator_run.h"
 #include "simengine/t_statistic.h"
 
 namespace simengine {

@@ -21,8 +21,8 @@
 namespace simengine {
 namespace {
 
-using console::testing::Session;
 using console::testing::count;
+using console::testing::Session;
 using testing::EngineCase;
 using testing::FakeRun;
 using testing::fakeSetHaltedAt;
@@ -130,8 +130,7 @@ TEST(SetLoop, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
 std::vector<int> blockNumbers(const std::string& screen) {
   std::vector<int> numbers;
   const std::string mark = "performed was number: ";
-  for (std::size_t at = screen.find(mark); at != std::string::npos;
-       at = screen.find(mark, at + 1))
+  for (std::size_t at = screen.find(mark); at != std::string::npos; at = screen.find(mark, at + 1))
     numbers.push_back(std::atoi(screen.c_str() + at + mark.size()));
   return numbers;
 }

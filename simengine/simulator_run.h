@@ -23,9 +23,9 @@ struct SimulatorRun {
   /// Read from "RUVFAC.DAT" at start-up, then learnt from each set; always a
   /// positive number, so that every estimate is finite.
   float performanceIndex = 1;
-  console::TextFile results;   ///< "RUV.DAT", open for appending for the whole run.
-  SimulationSpec spec;         ///< The parameters of the next set.
-  EngineState engine;          ///< The engine's state for the whole run.
+  console::TextFile results;  ///< "RUV.DAT", open for appending for the whole run.
+  SimulationSpec spec;        ///< The parameters of the next set.
+  EngineState engine;         ///< The engine's state for the whole run.
 };
 
 }  // namespace simengine

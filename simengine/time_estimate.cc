@@ -14,14 +14,14 @@ namespace {
 // slower than the current server core the suite is developed on, which
 // reads an index of about 1 against them when it is busy with other work
 // and about 2 when it is not.
-constexpr double kObservation = 25e-9;          // One observation from a scale.
-constexpr double kZeroOneObservation = 9e-9;    // One 0/1 observation.
-constexpr double kLogarithm = 20e-9;            // Its logarithm, on top.
-constexpr double kExperiment = 0.4e-6;          // An experiment's own work.
-constexpr double kBlockInline = 0.8e-6;         // Its block, made and written, on one thread.
-constexpr double kBlockMade = 0.5e-6;           // Its block made by a worker,
-constexpr double kBlockTakenUp = 0.5e-6;        // and written by the program's own thread,
-constexpr double kOutcomeTakenUp = 0.3e-6;      // which takes up every outcome.
+constexpr double kObservation = 25e-9;        // One observation from a scale.
+constexpr double kZeroOneObservation = 9e-9;  // One 0/1 observation.
+constexpr double kLogarithm = 20e-9;          // Its logarithm, on top.
+constexpr double kExperiment = 0.4e-6;        // An experiment's own work.
+constexpr double kBlockInline = 0.8e-6;       // Its block, made and written, on one thread.
+constexpr double kBlockMade = 0.5e-6;         // Its block made by a worker,
+constexpr double kBlockTakenUp = 0.5e-6;      // and written by the program's own thread,
+constexpr double kOutcomeTakenUp = 0.3e-6;    // which takes up every outcome.
 // What the workers add: the first kFullWorkers three quarters of a thread
 // each, the further ones less, as they share the memory and the caches.
 constexpr int kFullWorkers = 4;

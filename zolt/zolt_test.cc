@@ -46,7 +46,8 @@ TEST(ConvertGroupSizes, Examples) {
   };
   for (const Case& c : cases) {
     const GroupSizes sizes = convertGroupSizes(c.n, c.k);
-    EXPECT_EQ(console::formatTemplate("######.#", sizes.smallerSize), c.smaller) << c.n << " " << c.k;
+    EXPECT_EQ(console::formatTemplate("######.#", sizes.smallerSize), c.smaller)
+        << c.n << " " << c.k;
     EXPECT_EQ(console::formatTemplate("######.#", sizes.largerSize), c.larger) << c.n << " " << c.k;
     EXPECT_EQ(console::formatTemplate("######.#", sizes.totalSize), c.total) << c.n << " " << c.k;
   }
@@ -55,21 +56,20 @@ TEST(ConvertGroupSizes, Examples) {
 TEST(Zolt, WholeScreenWithRefusedAnswers) {
   Session session("0\n0.5\n\nabc\n100\n0.99\n3\n");
   EXPECT_EQ(session.run(runZolt), 0);
-  EXPECT_EQ(session.screen(),
-            kBanner +
-                "  ? ENTER sample size of two-equal-groups design >0\n"
-                "  ? ENTER sample size of two-equal-groups design >0.5\n"
-                "  ? ENTER sample size of two-equal-groups design >\n"
-                "  ? ENTER sample size of two-equal-groups design >abc\n"
-                "Redo from start\n"
-                "  ? ENTER sample size of two-equal-groups design >100\n"
-                "  ? ENTER k >0.99\n"
-                "  ? ENTER k >3\n"
-                "  *** RECOMMENDATIONS:\n"
-                "        Size of smaller sample:    66.7\n"
-                "        Size of larger sample:   200.0\n"
-                "        Total size of study:   266.7\n" +
-                kReference);
+  EXPECT_EQ(session.screen(), kBanner +
+                                  "  ? ENTER sample size of two-equal-groups design >0\n"
+                                  "  ? ENTER sample size of two-equal-groups design >0.5\n"
+                                  "  ? ENTER sample size of two-equal-groups design >\n"
+                                  "  ? ENTER sample size of two-equal-groups design >abc\n"
+                                  "Redo from start\n"
+                                  "  ? ENTER sample size of two-equal-groups design >100\n"
+                                  "  ? ENTER k >0.99\n"
+                                  "  ? ENTER k >3\n"
+                                  "  *** RECOMMENDATIONS:\n"
+                                  "        Size of smaller sample:    66.7\n"
+                                  "        Size of larger sample:   200.0\n"
+                                  "        Total size of study:   266.7\n" +
+                                  kReference);
 }
 
 TEST(Zolt, OneIsAcceptedForBoth) {

@@ -199,9 +199,7 @@ Opened MemoryFiles::openAppend(const std::string& path) { return open(path, true
 
 Opened MemoryFiles::openInput(const std::string& path) { return open(path, false, false, false); }
 
-Opened MemoryFiles::openExisting(const std::string& path) {
-  return open(path, true, false, false);
-}
+Opened MemoryFiles::openExisting(const std::string& path) { return open(path, true, false, false); }
 
 Opened MemoryFiles::createBeside(const std::string& path) {
   if (nameOf(path).empty()) return {nullptr, ENOENT, path};

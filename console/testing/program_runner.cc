@@ -44,18 +44,18 @@ std::string sharedCopyOf(std::string_view program) {
   static const TempDir shared;
   const std::string copy = shared.path() + "/" + std::string(program);
   std::error_code error;
-  std::filesystem::permissions(shared.path(), std::filesystem::perms::all &
-                                                  ~std::filesystem::perms::group_write &
-                                                  ~std::filesystem::perms::others_write,
+  std::filesystem::permissions(shared.path(),
+                               std::filesystem::perms::all & ~std::filesystem::perms::group_write &
+                                   ~std::filesystem::perms::others_write,
                                error);
   if (!std::filesystem::exists(copy)) {
     std::filesystem::copy_file(executablePath(program), copy, error);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
-                                           std::filesystem::perms::group_read |
-                                           std::filesystem::perms::group_exec |
-                                           std::filesystem::perms::others_read |
-                                           std::filesystem::perms::others_exec,
-                                 error);
+    std::filesystem::permissions(
+        copy,
+        std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+            std::filesystem::perms::others_exec,
+        error);
   }
   return copy;
 }
@@ -184,9 +184,8 @@ bool permissionsCanBind(std::string_view program, const std::string& directory) 
   const std::string copy = sharedCopyOf(program);
   const pid_t child = fork();
   if (child == 0) {
-    _exit(becomeNobody() && access(copy.c_str(), X_OK) == 0 && chdir(directory.c_str()) == 0
-              ? 0
-              : 1);
+    _exit(becomeNobody() && access(copy.c_str(), X_OK) == 0 && chdir(directory.c_str()) == 0 ? 0
+                                                                                             : 1);
   }
   int raw = 0;
   waitpid(child, &raw, 0);
@@ -246,8 +245,8 @@ Running spawn(std::string_view program, std::string_view answers, const std::str
 // Hands on what the pipes take and reads what is there; false once the
 // program's output has ended.
 bool step(Running& running, int waitMs) {
-  pollfd ends[3] = {{running.output, POLLIN, 0}, {running.errors, POLLIN, 0},
-                    {running.input, POLLOUT, 0}};
+  pollfd ends[3] = {
+      {running.output, POLLIN, 0}, {running.errors, POLLIN, 0}, {running.input, POLLOUT, 0}};
   if (poll(ends, 3, waitMs) < 0 && errno != EINTR) return false;
   if (running.input >= 0 && ends[2].revents != 0) {
     const ssize_t n = write(running.input, running.answers.data(), running.answers.size());
@@ -297,7 +296,8 @@ Outcome run(std::string_view program, std::string_view answers, const std::strin
 
 std::vector<Outcome> runTogether(const std::vector<Start>& starts, const std::string& directory) {
   std::vector<Running> all;
-  for (const Start& start : starts) all.push_back(spawn(start.program, start.answers, directory, {}));
+  for (const Start& start : starts)
+    all.push_back(spawn(start.program, start.answers, directory, {}));
   for (bool going = true; going;) {
     going = false;
     for (Running& running : all) {

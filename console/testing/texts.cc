@@ -12,7 +12,8 @@ bool contains(std::string_view text, std::string_view part) {
 int count(std::string_view text, std::string_view part) {
   if (part.empty()) return 0;
   int n = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) {
+  for (auto at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
     ++n;
   }
   return n;

@@ -133,8 +133,8 @@ inline double pocockNominalP(int K, double alpha) {
 // the power wanted with the one-sided bounds given.
 inline double driftForPower(const std::vector<double>& bound, double power) {
   const std::vector<double> t = evenTimes(static_cast<int>(bound.size()));
-  return solve([&](double theta) { return rejectionProbability(t, bound, theta, false); }, power,
-               0, 8);
+  return solve([&](double theta) { return rejectionProbability(t, bound, theta, false); }, power, 0,
+               8);
 }
 
 // How much larger the maximum sample size of Pocock's design is than the

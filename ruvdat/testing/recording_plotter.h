@@ -15,9 +15,10 @@ namespace ruvdat::testing {
 
 /// A whole SVG, and a whole PNG (signature, header chunk, end chunk).
 inline const std::string kWholeSvg = "<?xml version=\"1.0\"?>\n<svg width=\"800\">\n</svg>\n\n";
-inline const std::string kWholePng = std::string("\x89PNG\r\n\x1a\n", 8) +
-                                     std::string("\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x02\0\0\0\x90wS\xde", 25) +
-                                     std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+inline const std::string kWholePng =
+    std::string("\x89PNG\r\n\x1a\n", 8) +
+    std::string("\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x02\0\0\0\x90wS\xde", 25) +
+    std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
 
 class RecordingPlotter final : public Plotter {
  public:

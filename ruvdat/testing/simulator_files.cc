@@ -39,9 +39,11 @@ std::string writeWithSimulators(const std::vector<SimulatorRun>& runs, const std
   for (const SimulatorRun& run : runs) {
     std::vector<std::string> arguments = run.arguments;
     if (seeded) arguments.insert(arguments.end(), {"--seed", std::to_string(seed++)});
-    const auto result = console::testing::runCommand(run.program, arguments, run.answers, directory);
+    const auto result =
+        console::testing::runCommand(run.program, arguments, run.answers, directory);
     if (result.status != 0) {
-      throw std::runtime_error(std::string(run.program) + " ended with " + std::to_string(result.status));
+      throw std::runtime_error(std::string(run.program) + " ended with " +
+                               std::to_string(result.status));
     }
   }
   return readFile(directory + "/RUV.DAT");
@@ -75,14 +77,14 @@ std::vector<std::string> cutBefore(const std::string& file, const std::string& m
   return blocks;
 }
 
-Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory, const std::string& path,
-                  const std::string& standardOutput) {
-  const console::testing::Outcome run = console::testing::run(
-      "ruvdat", "", directory,
-      {.screen = standardOutput.empty() ? nullptr : standardOutput.c_str(),
-       .arguments = args,
-       .errorsApart = true,
-       .searchPath = path});
+Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory,
+                  const std::string& path, const std::string& standardOutput) {
+  const console::testing::Outcome run =
+      console::testing::run("ruvdat", "", directory,
+                            {.screen = standardOutput.empty() ? nullptr : standardOutput.c_str(),
+                             .arguments = args,
+                             .errorsApart = true,
+                             .searchPath = path});
   return {run.status, run.output, run.errors};
 }
 

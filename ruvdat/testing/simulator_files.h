@@ -51,6 +51,7 @@ struct Outcome {
 /// gnuplot can be missing). With `standardOutput` the output goes to that
 /// file (such as /dev/full) instead of being caught.
 Outcome runRuvdat(const std::vector<std::string>& args, const std::string& directory,
-                  const std::string& path = "/usr/local/bin:/usr/bin:/bin", const std::string& standardOutput = {});
+                  const std::string& path = "/usr/local/bin:/usr/bin:/bin",
+                  const std::string& standardOutput = {});
 
 }  // namespace ruvdat::testing

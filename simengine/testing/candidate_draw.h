@@ -87,8 +87,7 @@ inline void expectTheCandidateMethodsProbabilities(const IntervalDistribution& d
     lastHolding = holding;
     const std::uint32_t weight = lastWeight;
     total += weight;
-    while (segment < t.segmentCount &&
-           k >= t.segments[segment].first + t.segments[segment].size)
+    while (segment < t.segmentCount && k >= t.segments[segment].first + t.segments[segment].size)
       ++segment;
     const bool inside = segment < t.segmentCount && k >= t.segments[segment].first;
     if (!inside) {

@@ -54,11 +54,11 @@ class FakeSimulator final : public Simulator {
   }
 
   SimulatorRules rulesHere;
-  float addB = 2;            ///< Added to group B's draws.
+  float addB = 2;  ///< Added to group B's draws.
   float presentA = 0;
   float presentB = 1;
   bool bothFromTableA = false;  ///< Both groups draw from A's table.
-  float shift = 0.25f;       ///< Raised by code 2, up to 1.
+  float shift = 0.25f;          ///< Raised by code 2, up to 1.
   mutable int groupsPrepared = 0;
 
   const SimulatorRules& rules() const override { return rulesHere; }
@@ -115,7 +115,7 @@ inline SimulationSpec testSet(float maxSampleSize, float interimTests, float exp
 struct EngineCase {
   SimulationSpec spec;
   float performanceIndex = 1;
-  bool armKey = false;  ///< As after a listing pause of the front end.
+  bool armKey = false;                ///< As after a listing pause of the front end.
   console::SimulatorOptions options;  ///< As from the command line.
 };
 
