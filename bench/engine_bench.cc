@@ -44,8 +44,8 @@ void fillMeasurement(ruvm::MeasurementSimulator& measurement) {
 }
 
 // The set the benchmarks run: maximum sample size 100, 4 interim tests.
-simengine::SimulationSpec benchmarkSet(float experiments) {
-  simengine::SimulationSpec set;
+simengine::SetDescription benchmarkSet(float experiments) {
+  simengine::SetDescription set;
   set.maxSampleSize = 100;
   set.interimTests = 4;
   set.interimStep = 20;

@@ -75,8 +75,8 @@ simengine::IntervalDistribution flatScale(int count) {
   return d;
 }
 
-simengine::SimulationSpec specOf(const SetCase& c) {
-  simengine::SimulationSpec spec;
+simengine::SetDescription specOf(const SetCase& c) {
+  simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(c.size);
   spec.interimTests = 4;
   spec.interimStep = std::nearbyint(spec.maxSampleSize / 5);

@@ -251,7 +251,7 @@ TEST(SimulationFigures, SpacingTableIsTheSchedulesOwn) {
   const auto rows = tableRows(documentLines("DOKRUV1.DOC"), "Maximum   Interim", 1);
   ASSERT_EQ(rows.size(), 5u);
   for (const auto& row : rows) {
-    simengine::SimulationSpec spec;
+    simengine::SetDescription spec;
     spec.maxSampleSize = std::stof(row[0]);
     spec.interimTests = std::stof(row[1]);
     spec.interimStep = ruvm::testSpacing(spec.maxSampleSize, spec.interimTests);

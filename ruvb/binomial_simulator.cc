@@ -83,7 +83,7 @@ bool BinomialSimulator::raiseCodeTwo(float increment) {
 }
 
 void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
-  const simengine::SimulationSpec& spec = run.spec;
+  const simengine::SetDescription& spec = run.spec;
   EngineLines lines(run);
   lines.screen("  Distributions:");
   lines.screen(kBinomialLine);
@@ -102,7 +102,7 @@ void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
 }
 
 void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
-  const simengine::SimulationSpec& spec = run.spec;
+  const simengine::SetDescription& spec = run.spec;
   const BinomialPopulations& b = populations;
   EngineLines lines(run);
   lines.file(ruv_dat::kDistributionsText);

@@ -20,7 +20,7 @@ namespace {
 /// test.
 void askNominalPs(BinomialRun& run) {
   console::Console& con = run.console;
-  simengine::SimulationSpec& spec = run.spec;
+  simengine::SetDescription& spec = run.spec;
   // A negative P has no critical value: it is refused like one above 0.1.
   for (;;) {
     con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
@@ -39,7 +39,7 @@ void askNominalPs(BinomialRun& run) {
 
 void testDetails(BinomialRun& run) {
   console::Console& con = run.console;
-  simengine::SimulationSpec& spec = run.spec;
+  simengine::SetDescription& spec = run.spec;
   // With a nominal P for each test the P's are not asked, and the tests are
   // those of the schedule.
   spec.schedule = simengine::scheduleOf(run.options.nominalP);

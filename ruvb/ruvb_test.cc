@@ -259,7 +259,7 @@ TEST(RuvbPopulations, BoundsAndEqualProportionsAreAccepted) {
 // What the test details left in the spec, and what the screen showed.
 struct DetailsOutcome {
   std::string screen;
-  simengine::SimulationSpec spec;
+  simengine::SetDescription spec;
   bool completed = false;
   std::string file;  // "RUV.DAT"
 };

@@ -18,7 +18,7 @@ using console::testing::Session;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
 
-int runSet(Session& session, const simengine::SimulationSpec& spec, float PA, float PB,
+int runSet(Session& session, const simengine::SetDescription& spec, float PA, float PB,
            int threads = 0) {
   simengine::testing::EngineCase c;
   c.spec = spec;
@@ -55,7 +55,7 @@ TEST(Ruvb, EstimateOfZeroOneDataAndZeroOrOneNeverSignificant) {
 }
 
 TEST(Ruvb, TheSameSeedGivesTheSameReportOnAnyNumberOfThreads) {
-  const simengine::SimulationSpec spec = simengine::testing::testSet(30, 2, 2000);
+  const simengine::SetDescription spec = simengine::testing::testSet(30, 2, 2000);
   Session one("1\n");
   runSet(one, spec, 0.3f, 0.5f, 1);
   const std::string file = fileText(one, "RUV.DAT");

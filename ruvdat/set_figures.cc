@@ -8,7 +8,7 @@
 #include "ruvdat/exact_power.h"
 #include "ruvdat/expected_size.h"
 #include "ruvdat/tables.h"
-#include "simengine/simulation_spec.h"
+#include "simengine/set_description.h"
 #include "simengine/test_schedule.h"
 
 namespace ruvdat {
@@ -30,7 +30,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   const auto pFinal = figureValue(set.pFinal);
   if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
     return std::nullopt;
-  simengine::SimulationSpec spec;
+  simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
   spec.interimTests = static_cast<float>(*interim);
   spec.criticalPFinal = static_cast<float>(*pFinal);

@@ -43,7 +43,7 @@ void simulationTypeScreen(MeasurementRun& run) {
 // The nominal P of the interim tests and of the final test.
 void askCriticalPs(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::SimulationSpec& spec = run.spec;
+  simengine::SetDescription& spec = run.spec;
   // A negative P has no critical value: it is refused like one above 0.1.
   for (;;) {
     con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
@@ -61,7 +61,7 @@ void askCriticalPs(MeasurementRun& run) {
 // than observations, and everything is asked again from the type screen.
 bool testsScreen(MeasurementRun& run) {
   Console& con = run.console;
-  simengine::SimulationSpec& spec = run.spec;
+  simengine::SetDescription& spec = run.spec;
   con.clearScreen();
   printLines(con, {"  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
   // With a nominal P for each test the P's are not asked, and the tests are

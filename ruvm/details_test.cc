@@ -63,7 +63,7 @@ struct DetailsOutcome {
   int status = -1;
   bool completed = false;
   std::string screen;
-  simengine::SimulationSpec spec;
+  simengine::SetDescription spec;
   std::string simulationType;  // and the shift and transformation RUVM keeps
   float shift = 0;
   float transformation = 0;

@@ -73,7 +73,7 @@ bool MeasurementSimulator::raiseCodeTwo(float increment) {
 
 void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run) {
   const simengine::IntervalDistribution& d = distribution;
-  const simengine::SimulationSpec& spec = run.spec;
+  const simengine::SetDescription& spec = run.spec;
   EngineLines lines(run);
   lines.screen("  Distribution:");
   lines.screen("  ", d.shapeNote);
@@ -95,7 +95,7 @@ void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run) {
 
 void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run) {
   const simengine::IntervalDistribution& d = distribution;
-  const simengine::SimulationSpec& spec = run.spec;
+  const simengine::SetDescription& spec = run.spec;
   EngineLines lines(run);
   lines.file(ruv_dat::kDistributionText);
   lines.file(ruv_dat::kNoteIndent, d.shapeNote);
@@ -126,7 +126,7 @@ void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run) {
 void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   const simengine::IntervalDistribution& d = distribution;
-  const simengine::SimulationSpec& spec = run.spec;
+  const simengine::SetDescription& spec = run.spec;
   const simengine::SetProgress& r = run.engine.progress;
   writeLine(con, "  *** Simulation performed was number:", r.experimentNumber);
   writeLine(con, "  Simulations left in set:", r.experimentsLeft,

@@ -100,7 +100,7 @@ bool askStart(SimulatorRun& run) {
 /// shape; false when a P passes 0.1 or falls to 0 or below.
 bool raiseSchedule(SimulatorRun& run) {
   EngineState& e = run.engine;
-  SimulationSpec& spec = run.spec;
+  SetDescription& spec = run.spec;
   NominalSchedule& schedule = spec.schedule;
   if (!e.scheduleRaising) {
     e.scheduleRaising = true;
@@ -128,7 +128,7 @@ bool raiseSchedule(SimulatorRun& run) {
 /// report. The figures shown and the limits are those of the sums.
 bool raiseForNextSet(SimulatorRun& run) {
   EngineState& e = run.engine;
-  SimulationSpec& spec = run.spec;
+  SetDescription& spec = run.spec;
   if (e.autoCode == 2) return run.simulator.raiseCodeTwo(e.increment);
   if (!e.raising) {
     e.raising = true;
@@ -169,7 +169,7 @@ bool raiseForNextSet(SimulatorRun& run) {
 /// The next automatic set, or the end screen.
 void continueOrEnd(SimulatorRun& run) {
   EngineState& e = run.engine;
-  SimulationSpec& spec = run.spec;
+  SetDescription& spec = run.spec;
   if (e.startCode == 1) endScreen(run);
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.

@@ -24,7 +24,7 @@ using testing::fileText;
 using testing::linesStartingWith;
 
 int runFake(
-    Session& session, const SimulationSpec& spec,
+    Session& session, const SetDescription& spec,
     const std::function<void(FakeRun&)>& fill = [](FakeRun&) {}) {
   EngineCase c;
   c.spec = spec;

@@ -12,7 +12,7 @@ void haltScreen(SimulatorRun& run) {
   const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
   const CompletedSet& last = run.engine.lastCompleted;
-  const SimulationSpec& spec = run.spec;
+  const SetDescription& spec = run.spec;
   for (;;) {
     con.clearScreen();
     con.printLine(rules.haltTitle);

@@ -44,7 +44,7 @@ TEST(NominalSchedule, EachTestTakesItsOwnP) {
 TEST(NominalSchedule, SizeHoldsTestsWhereTheEngineMakesThemAll) {
   for (int tests = 1; tests <= 14; ++tests) {
     for (int n = 2; n <= 400; ++n) {
-      SimulationSpec spec;
+      SetDescription spec;
       spec.maxSampleSize = static_cast<float>(n);
       spec.interimTests = static_cast<float>(tests - 1);
       spec.interimStep = console::roundHalfEven(spec.maxSampleSize / static_cast<float>(tests));

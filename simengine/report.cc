@@ -30,7 +30,7 @@ float countStandardError(std::int64_t significant, float experiments) {
   return shown(std::sqrt(p * (1 - p) / experiments) * 100);
 }
 
-SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SimulationSpec& spec) {
+SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SetDescription& spec) {
   SetSummary s;
   const bool ran = totals.experimentsRun > 0;
   const int steps = work.schedule.steps;
@@ -84,7 +84,7 @@ void writeReport(SimulatorRun& run) {
   Simulator& simulator = run.simulator;
   const SimulatorRules& rules = simulator.rules();
   console::Console& con = run.console;
-  const SimulationSpec& spec = run.spec;
+  const SetDescription& spec = run.spec;
   const SetWork& work = run.engine.work;
   const SetTotals& totals = run.engine.totals;
   const SetProgress& progress = run.engine.progress;

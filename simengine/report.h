@@ -23,7 +23,7 @@ struct SetSummary {
 };
 
 /// The figures of the report of the set run with `spec` and `work`.
-SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SimulationSpec& spec);
+SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SetDescription& spec);
 
 /// The set's results: a summary on the screen, and in "RUV.DAT" one line per
 /// step, the overall power with its standard error and the control of

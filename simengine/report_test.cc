@@ -22,7 +22,7 @@ SetSummary summary(float experiments, const std::vector<std::int64_t>& rejection
   totals.experimentsRun = static_cast<std::int64_t>(experiments);
   SetWork work;
   work.schedule.steps = static_cast<int>(rejections.size());
-  SimulationSpec spec;
+  SetDescription spec;
   spec.experiments = experiments;
   spec.maxSampleSize = static_cast<float>(rejections.size());
   return summarizeSet(totals, work, spec);

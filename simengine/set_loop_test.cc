@@ -81,7 +81,7 @@ TEST(SetLoop, TheSameSeedGivesTheSameScreenAndReportOnAnyNumberOfThreads) {
 }
 
 TEST(SetLoop, AHaltInTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
-  const SimulationSpec spec = testing::testSet(30, 2, 6);
+  const SetDescription spec = testing::testSet(30, 2, 6);
   const std::string plain = fakeSetHaltedAt(0, "1\n", spec, 1);
   // About 40 check points (steps and lines) per experiment: the 100th after
   // arming falls inside a later experiment.
@@ -99,7 +99,7 @@ TEST(SetLoop, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
   // chunk of 256 experiments shown: the workers are then at most their 32
   // slots of chunks ahead, far from the end of the set.
   const float experiments = 20000;
-  const SimulationSpec spec = testing::testSet(30, 2, experiments);
+  const SetDescription spec = testing::testSet(30, 2, experiments);
   const std::string plain = fakeSetHaltedAt(0, "1\n", spec, 4);
   const std::string halted = fakeSetHaltedAt(1, "1\nN\n", spec, 4);
   // N: the report of the unhalted set.

@@ -3,7 +3,7 @@
 #include "console/command_line.h"
 #include "console/console.h"
 #include "simengine/engine_state.h"
-#include "simengine/simulation_spec.h"
+#include "simengine/set_description.h"
 #include "simengine/simulator.h"
 
 namespace simengine {
@@ -24,7 +24,7 @@ struct SimulatorRun {
   /// positive number, so that every estimate is finite.
   float performanceIndex = 1;
   console::TextFile results;  ///< "RUV.DAT", open for appending for the whole run.
-  SimulationSpec spec;        ///< The parameters of the next set.
+  SetDescription spec;        ///< The parameters of the next set.
   EngineState engine;         ///< The engine's state for the whole run.
 };
 

@@ -4,7 +4,7 @@
 
 namespace simengine {
 
-TestSchedule makeTestSchedule(const SimulationSpec& spec) {
+TestSchedule makeTestSchedule(const SetDescription& spec) {
   TestSchedule schedule;
   const float most = static_cast<float>(TestSchedule::kMaxSteps);
   const float size = std::min(spec.maxSampleSize, most);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "simengine/detail_ranges.h"
-#include "simengine/simulation_spec.h"
+#include "simengine/set_description.h"
 
 namespace simengine {
 
@@ -21,6 +21,6 @@ struct TestSchedule {
 /// have passed since the last test, at most interimTests of them, never at
 /// step 1; the final test at the step equal to maxSampleSize. A test needs
 /// two observations per group, so a maximum sample size of 1 has no test.
-TestSchedule makeTestSchedule(const SimulationSpec& spec);
+TestSchedule makeTestSchedule(const SetDescription& spec);
 
 }  // namespace simengine

@@ -8,7 +8,7 @@ namespace simengine {
 namespace {
 
 std::vector<int> testSteps(float maxSampleSize, float interimTests, float interimStep) {
-  SimulationSpec spec;
+  SetDescription spec;
   spec.maxSampleSize = maxSampleSize;
   spec.interimTests = interimTests;
   spec.interimStep = interimStep;
@@ -51,7 +51,7 @@ TEST(TestSchedule, FollowsTheSpacingAndTheFinalTest) {
 }
 
 TEST(TestSchedule, FinalTestTakesTheFinalP) {
-  SimulationSpec spec;
+  SetDescription spec;
   spec.maxSampleSize = 50;
   spec.interimTests = 3;
   spec.interimStep = 12;

@@ -100,8 +100,8 @@ struct FakeRun : SimulatorRun {
 };
 
 /// The set parameters a front end leaves in run.spec, both P's 0.05.
-inline SimulationSpec testSet(float maxSampleSize, float interimTests, float experiments) {
-  SimulationSpec spec;
+inline SetDescription testSet(float maxSampleSize, float interimTests, float experiments) {
+  SetDescription spec;
   spec.maxSampleSize = maxSampleSize;
   spec.interimTests = interimTests;
   spec.interimStep = std::nearbyint(maxSampleSize / (interimTests + 1));
@@ -113,7 +113,7 @@ inline SimulationSpec testSet(float maxSampleSize, float interimTests, float exp
 
 /// What a front end hands the engine besides its simulator's data.
 struct EngineCase {
-  SimulationSpec spec;
+  SetDescription spec;
   float performanceIndex = 1;
   bool armKey = false;                ///< As after a listing pause of the front end.
   console::SimulatorOptions options;  ///< As from the command line.

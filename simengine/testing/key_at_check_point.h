@@ -63,7 +63,7 @@ class FixedEntropy : public console::EntropySource {
 /// whose pace is due only at the start), with the results file behind
 /// "\n=====\n".
 inline std::string fakeSetHaltedAt(long checkPoint, const std::string& answers,
-                                   const SimulationSpec& spec, int threads, bool terminal = false) {
+                                   const SetDescription& spec, int threads, bool terminal = false) {
   console::testing::TempDir dir;
   std::string screenText;
   console::StreamScreen screen(&screenText, terminal);

@@ -5,7 +5,7 @@
 namespace simengine {
 
 /// The parameters of the next set of simulated experiments.
-struct SimulationSpec {
+struct SetDescription {
   float maxSampleSize = 0;     ///< Steps of an experiment; the final test is made here.
   float interimTests = 0;      ///< Number of interim tests.
   float interimStep = 0;       ///< Whole number of observations between two tests.
