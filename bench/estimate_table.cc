@@ -11,7 +11,12 @@
 // and 500 per group, --threads 1, 4 and the default; each set's experiments
 // are chosen for about a second's work.
 //
-//   estimate_table [--terminal] [--seconds S]
+// With --repeat N the grid runs N times over, each set in a fresh directory
+// with the teacher's RUVFAC.DAT, and each set's median used time is shown:
+// on a shared machine a spell of some seconds can run a set twice as long. With
+// --only TEXT only the sets whose name holds TEXT run ("RUVB", "50 int.").
+//
+//   estimate_table [--terminal] [--seconds S] [--repeat N] [--only TEXT]
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -162,14 +167,21 @@ std::string threadsOf(const SetCase& c) {
 int main(int argc, char** argv) {
   bool terminal = false;
   double seconds = 1;
+  int repeat = 1;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--terminal")
       terminal = true;
     else if (arg == "--seconds" && i + 1 < argc)
       seconds = std::atof(argv[++i]);
+    else if (arg == "--repeat" && i + 1 < argc)
+      repeat = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--only" && i + 1 < argc)
+      only = argv[++i];
     else {
-      std::fprintf(stderr, "usage: estimate_table [--terminal] [--seconds S]\n");
+      std::fprintf(stderr,
+                   "usage: estimate_table [--terminal] [--seconds S] [--repeat N] [--only TEXT]\n");
       return 2;
     }
   }
@@ -183,7 +195,7 @@ int main(int argc, char** argv) {
         c.size = size;
         c.threads = threads;
         c.experiments = experimentsFor(c, seconds);
-        grid.push_back(c);
+        if (nameOf(c).find(only) != std::string::npos) grid.push_back(c);
       }
   std::vector<SetCase> teachers(2);
   teachers[0].binomial = false;
@@ -206,15 +218,29 @@ int main(int argc, char** argv) {
     std::printf(
         "| set | per group | threads | experiments | estimated s | used s | est. / used |\n"
         "|---|---|---|---|---|---|---|\n");
-    for (const SetCase& c : grid) {
-      const std::string learnt = freshDirectory();
-      std::ofstream(learnt + "/RUVFAC.DAT", std::ios::binary) << index;
-      const Outcome o = runSet(learnt, c, terminal);
-      std::filesystem::remove_all(learnt);
+    // The repeats of a set lie a whole grid apart, so that a spell in which
+    // the machine is slower (its other work) falls on one of them only.
+    std::vector<std::vector<Outcome>> outcomes(grid.size());
+    for (int r = 0; r < repeat; ++r)
+      for (std::size_t i = 0; i < grid.size(); ++i) {
+        const std::string learnt = freshDirectory();
+        std::ofstream(learnt + "/RUVFAC.DAT", std::ios::binary) << index;
+        outcomes[i].push_back(runSet(learnt, grid[i], terminal));
+        std::filesystem::remove_all(learnt);
+      }
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const SetCase& c = grid[i];
+      std::vector<Outcome>& runs = outcomes[i];
+      std::sort(runs.begin(), runs.end(),
+                [](const Outcome& a, const Outcome& b) { return a.used < b.used; });
+      const Outcome o = runs[runs.size() / 2];
       const double ratio = o.estimated / o.used;
       if (o.used >= 0.5) worstLearnt = std::max(worstLearnt, std::max(ratio, 1 / ratio));
-      std::printf("| %s | %d | %s | %ld | %.3f | %.3f | %.2f%s |\n", nameOf(c).c_str(), c.size,
-                  threadsOf(c).c_str(), c.experiments, o.estimated, o.used, ratio,
+      char range[64] = "";
+      if (repeat > 1)
+        std::snprintf(range, sizeof range, " (%.3f to %.3f)", runs.front().used, runs.back().used);
+      std::printf("| %s | %d | %s | %ld | %.3f | %.3f%s | %.2f%s |\n", nameOf(c).c_str(), c.size,
+                  threadsOf(c).c_str(), c.experiments, o.estimated, o.used, range, ratio,
                   o.used < 0.5 ? " (under 0.5 s)" : "");
       std::fflush(stdout);
     }

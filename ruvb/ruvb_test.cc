@@ -508,13 +508,13 @@ float numberAfter(const std::string& text, const std::string& label) {
 }
 
 TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
-  // 100 observations of 0/1 data at 9 ns, 1.2 us the experiment and its
-  // block: 2.1 us each at index 1, 4200 s.
+  // 100 observations of 0/1 data at 14 ns, 1 us the experiment and its
+  // block: 2.4 us each at index 1, 4800 s.
   Session session(toSet("0.2", "0.4", "50\n0\n.05\n2000000000\n0\n"));
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   const std::string& screen = session.screen();
-  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.17\n";
-  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  70.00\n";
+  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.33\n";
+  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  80.00\n";
   EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours + minutes +
                                    " \n" + kStartQuestion + ask(kStartPrompt, "0") + kEndScreen))
       << screen;
@@ -527,8 +527,8 @@ TEST(RuvbSets, TheIndexOfTheDataFileSetsTheEstimate) {
   session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   EXPECT_TRUE(contains(session.screen(),
-                       "  »»» Est'd HOURS needed to run specified set:   0.47\n"
-                       "  »»» Est'd MINUTES needed to run specified set:  28.00\n"));
+                       "  »»» Est'd HOURS needed to run specified set:   0.53\n"
+                       "  »»» Est'd MINUTES needed to run specified set:  32.00\n"));
 }
 
 TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {
@@ -828,18 +828,18 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
   run("ruvm", ruvmStart + "20\n0\n.05\n.05\n20\n1\n");
   const float byRuvm = index();
   // RUVB estimates a large set from RUVM's index: 1e8 experiments of 1000
-  // observations of 0/1 data on one thread, 10.2 us each at index 1.
+  // observations of 0/1 data on one thread, 15 us each at index 1.
   const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n100000000\n0\n"));
-  EXPECT_NEAR(estimatedMinutes(ruvb), 1020.0 / 60 / byRuvm, 0.006);
+  EXPECT_NEAR(estimatedMinutes(ruvb), 1500.0 / 60 / byRuvm, 0.006);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvm) + "\r\n 1 \r\n");
 
   run("ruvb", toSet("0.2", "0.4", "20\n0\n.05\n20\n1\n"));
   const float byRuvb = index();
   EXPECT_NE(byRuvb, byRuvm);
   // RUVM estimates from RUVB's index: 1e8 experiments of 1000 observations
-  // from a scale, 26.2 us each at index 1.
+  // from a scale, 26 us each at index 1.
   const std::string ruvm = run("ruvm", ruvmStart + "500\n0\n.05\n.05\n100000000\n0\n");
-  EXPECT_NEAR(estimatedMinutes(ruvm), 2620.0 / 60 / byRuvb, 0.006);
+  EXPECT_NEAR(estimatedMinutes(ruvm), 2600.0 / 60 / byRuvb, 0.006);
 }
 
 }  // namespace

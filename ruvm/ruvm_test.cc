@@ -555,9 +555,9 @@ TEST(RuvmRedo, ExampleAfterAnOwnScaleOf20HasTenIntervals) {
 }
 
 TEST(RuvmHandOver, IndexReachesTheEstimateAndRedoAsksTheDetailsAgain) {
-  // A billion experiments of 100 logarithms of draws on one thread: 5.7 us
-  // each at index 1 (4.5 us the observations, 1.2 us the experiment and its
-  // block), 5700 s, divided by the index 2.5. Redo goes back to the
+  // A billion experiments of 100 logarithms of draws on one thread: 5.5 us
+  // each at index 1 (4.5 us the observations, 1 us the experiment and its
+  // block), 5500 s, divided by the index 2.5. Redo goes back to the
   // simulation type, not to the transformation.
   const Outcome o = runProgram("1\n1\n2\n1\n1\n2\nA\n50\n3\n0.05\n0.05\n1000000000\n3\n" +
                                    std::string("B\n50\n3\n0.5\n0.05\n0.05\n1000000000\n0\n"),
@@ -566,8 +566,8 @@ TEST(RuvmHandOver, IndexReachesTheEstimateAndRedoAsksTheDetailsAgain) {
   EXPECT_EQ(count(o.screen, "  ? ENTER CODE - 'no': 1 / Log: 2 >"), 1);
   EXPECT_EQ(count(o.screen, "\f \n" + std::string(kTypeTitle) + "\n"), 2);
   EXPECT_EQ(count(o.screen,
-                  "Est'd HOURS needed to run specified set:   0.63\n"
-                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  38.00\n"),
+                  "Est'd HOURS needed to run specified set:   0.61\n"
+                  "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  36.67\n"),
             2);
   EXPECT_EQ(count(o.screen, kStartPrompt), 2);
   EXPECT_EQ(count(o.results, "  # Logarithmic transformation of data.\r\n"), 2);

@@ -245,17 +245,17 @@ std::string estimateLines(float size, float experiments, int intervals, int thre
 
 TEST(Specification, EstimatePerObservationAndExperimentWhateverTheIntervals) {
   // A billion experiments of 100 observations on one thread into a file:
-  // 3.7 us each at index 1 (2.5 us the observations, 0.4 us the experiment,
-  // 0.8 us its block): 3700 s. The intervals of the scale do not enter.
+  // 3.5 us each at index 1 (2.5 us the observations, 0.5 us the experiment,
+  // 0.5 us its block): 3500 s. The intervals of the scale do not enter.
   const std::string lines =
-      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   1.03\n"
-      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  61.67\n";
+      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.97\n"
+      "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  58.33\n";
   EXPECT_EQ(estimateLines(50, 1e9f, 0, 1), lines);
   for (const int intervals : {3, 50}) EXPECT_EQ(estimateLines(50, 1e9f, intervals, 1), lines);
   // Divided by the index.
   EXPECT_EQ(estimateLines(50, 1e9f, 0, 1, 2.5f),
-            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.41\n"
-            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  24.67\n");
+            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.39\n"
+            "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:  23.33\n");
 }
 
 TEST(Specification, StartCodeZeroEndsAfterTheSpecification) {

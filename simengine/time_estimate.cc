@@ -10,23 +10,22 @@
 namespace simengine {
 namespace {
 
-// What one thread of the machine of index 1 takes, in seconds: a little
-// slower than the current server core the suite is developed on, which
-// reads an index of about 1 against them when it is busy with other work
-// and about 2 when it is not.
-constexpr double kObservation = 25e-9;        // One observation from a scale.
-constexpr double kZeroOneObservation = 9e-9;  // One 0/1 observation.
-constexpr double kLogarithm = 20e-9;          // Its logarithm, on top.
-constexpr double kExperiment = 0.4e-6;        // An experiment's own work.
-constexpr double kBlockInline = 0.8e-6;       // Its block, made and written, on one thread.
-constexpr double kBlockMade = 0.5e-6;         // Its block made by a worker,
-constexpr double kBlockTakenUp = 0.5e-6;      // and written by the program's own thread,
-constexpr double kOutcomeTakenUp = 0.3e-6;    // which takes up every outcome.
-// What the workers add: the first kFullWorkers three quarters of a thread
-// each, the further ones less, as they share the memory and the caches.
-constexpr int kFullWorkers = 4;
-constexpr double kWorkerShare = 0.75;
-constexpr double kFurtherWorkerShare = 0.3;
+// What one thread of the machine of index 1 takes, in seconds: the current
+// server core the suite is developed on, measured when the machine had no
+// other work (bench/estimate_table); it reads an index of about 1 against
+// them then, and 0.5 to 1 when it is busy with other work.
+constexpr double kObservation = 25e-9;         // One observation from a scale.
+constexpr double kZeroOneObservation = 14e-9;  // One 0/1 observation.
+constexpr double kLogarithm = 20e-9;           // Its logarithm, on top.
+constexpr double kExperiment = 0.5e-6;         // An experiment's own work.
+constexpr double kBlockInline = 0.5e-6;        // Its block, made and written, on one thread.
+constexpr double kBlockMade = 0.6e-6;          // Its block made by a worker,
+constexpr double kBlockTakenUp = 0.1e-6;       // and written by the program's own thread,
+constexpr double kOutcomeTakenUp = 0.17e-6;    // which takes up every outcome.
+// What a worker adds, up to the cores: a little less than a thread alone,
+// as the workers share the memory and the caches and the program's own
+// thread takes a part of a core.
+constexpr double kWorkerShare = 0.85;
 
 }  // namespace
 
@@ -54,8 +53,7 @@ double baselineSeconds(const SetLoad& load) {
   // taking up and writing every block, whichever takes longer. Workers
   // beyond the cores add nothing.
   const int threads = std::min(load.threads, std::max(load.cores, 1));
-  const double workers = kWorkerShare * std::min(threads, kFullWorkers) +
-                         kFurtherWorkerShare * std::max(threads - kFullWorkers, 0);
+  const double workers = kWorkerShare * threads;
   const double made = load.everyBlock ? kBlockMade : 0;
   const double takenUp = kOutcomeTakenUp + (load.everyBlock ? kBlockTakenUp : 0);
   return load.experiments * std::max((own + made) / workers, takenUp);

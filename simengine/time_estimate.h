@@ -26,7 +26,7 @@ SetLoad setLoad(const SimulatorRun& run);
 
 /// Seconds the set takes on the machine of Performance Index 1, the
 /// baseline: one thread of it draws, sums and tests an observation of
-/// measurement data in 25 ns and does an experiment's own work in 0.4 us
+/// measurement data in 25 ns and does an experiment's own work in 0.5 us
 /// (see time_estimate.cc). Divided by a machine's index, the estimate for
 /// that machine.
 double baselineSeconds(const SetLoad& load);
