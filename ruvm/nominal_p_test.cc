@@ -82,10 +82,11 @@ TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
             2);
   EXPECT_FALSE(contains(o.results, "Critical P's (interim"));
   // Each tested step with its own P and critical value.
-  // (The search for the critical value closes in on the tail within 0.00001,
-  // so that below about 0.0001 a T is only near the exact one.)
+  // (The search for the critical value closes in on the tail within 0.00001
+  // from 0.0001 up, so that there a T is only near the exact one; below,
+  // a T is the one whose tail is P.)
   for (const char* step :
-       {"  Step: 20   P: 2.536544E-06   T: 5   *Power", "  Step: 40   P: 6.284591E-04   T: 3.35 ",
+       {"  Step: 20   P: 2.536544E-06   T: 5.30685 ", "  Step: 40   P: 6.284591E-04   T: 3.35 ",
         "  Step: 60   P: 4.222716E-03   T: 2.678421 ",
         "  Step: 80   P: 1.127804E-02   T: 2.303692 ",
         "  Step: 100   P: 2.067152E-02   T: 2.053437 "}) {

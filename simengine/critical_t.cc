@@ -26,6 +26,41 @@ double upperTail(double t, long n) {
   return 1 - f;
 }
 
+namespace {
+
+/// The t whose upper tail is P, for 0 < P < kSmallestWindowedP: the tail
+/// falls as t grows, so t is bracketed by doubling and then halved in on
+/// until its tail is within a millionth of P, or the bracket can shrink no
+/// further in double precision. The tail's own rounding (about 1E-16) makes
+/// a P below about 1E-12 the t where the computed tail reaches it.
+CriticalTSearch bisectSmallP(double p, long n) {
+  CriticalTSearch result;
+  double low = 0;
+  double high = 1;
+  for (;;) {
+    ++result.iterations;
+    if (upperTail(high, n) <= p) break;
+    low = high;
+    high *= 2;
+  }
+  for (;;) {
+    const double t = low + (high - low) / 2;
+    if (!(t > low && t < high)) {
+      result.value = static_cast<float>(high);
+      return result;
+    }
+    ++result.iterations;
+    const double q = upperTail(t, n);
+    if (std::fabs(q - p) <= 1e-6 * p) {
+      result.value = static_cast<float>(t);
+      return result;
+    }
+    (q > p ? low : high) = t;
+  }
+}
+
+}  // namespace
+
 CriticalTSearch searchCriticalT(float p, float df) {
   CriticalTSearch result;
   const double tolerance = static_cast<double>(0.00001f);
@@ -39,6 +74,8 @@ CriticalTSearch searchCriticalT(float p, float df) {
     result.value = std::numeric_limits<float>::infinity();
     return result;
   }
+  if (p > 0 && p < kSmallestWindowedP)
+    return bisectSmallP(static_cast<double>(p), static_cast<long>(n));
   const double shrink = static_cast<double>(0.7f);
   double t = 0.5;
   double h = 0.5;

@@ -15,8 +15,16 @@ struct CriticalTSearch {
 /// 0.85 it would never end).
 inline constexpr float kLargestSearchedP = 0.5f;
 
+/// Below this P the window of 0.00001 either side of it is a tenth of P or
+/// more, and for a P below 0.00001 it would take in every tail down to 0:
+/// the stepwise search would accept a t whose tail is several times P. A P
+/// above 0 and below it has its t found by bisection instead, to a tail
+/// within a millionth of P.
+inline constexpr float kSmallestWindowedP = 0.0001f;
+
 /// The upper critical value of Student's t with df degrees of freedom: the t
-/// whose upper tail probability lies within 0.00001 of P. The search is made
+/// whose upper tail probability lies within 0.00001 of P (for a P above 0
+/// and below kSmallestWindowedP, within a millionth of P). The search is made
 /// for P above -0.00001 up to kLargestSearchedP and df of 1 or more (rounded
 /// to a whole number). Outside that range it is not made and the result does
 /// not exist, so no test at that P is ever significant: a P at or below

@@ -80,6 +80,29 @@ TEST(CriticalT, TailMatchesItsDefinitionForOddAndEvenDegrees) {
   EXPECT_NEAR(upperTail(1.644854, 100000), 0.05, 1e-4);
 }
 
+TEST(CriticalT, ASmallPHasTheTWhoseTailIsThatP) {
+  // A nominal P of a first look of a cautious boundary lies far below the
+  // 0.00001 either side of P that the stepwise search allows: its t has
+  // the tail P itself, not one up to several times as large. 2.537E-06
+  // with 8 degrees of freedom: 10.71, where the window accepts 9.0, whose
+  // tail is 3.7 times P.
+  for (const float p : {0.00009f, 0.00001f, 2.537e-6f, 1e-7f, 1e-10f})
+    for (const int df : {2, 8, 98, 998, 19998}) {
+      const CriticalTSearch s = searchCriticalT(p, static_cast<float>(df));
+      ASSERT_TRUE(s.exists) << p << " / " << df;
+      EXPECT_NEAR(upperTail(s.value, df) / p, 1, 1e-4) << p << " / " << df;
+      EXPECT_LT(s.iterations, 400) << p << " / " << df;
+    }
+  EXPECT_NEAR(searchCriticalT(2.537e-6f, 8).value, 10.7103f, 0.0005f);
+  // A larger t for a smaller P, across the change of method at 0.0001.
+  float previous = 0;
+  for (const float p : {0.001f, 0.0001f, 0.0000999f, 0.00005f, 0.00001f, 0.000001f}) {
+    const float c = searchCriticalT(p, 20).value;
+    EXPECT_GT(c, previous) << p;
+    previous = c;
+  }
+}
+
 TEST(CriticalT, SmallerPGivesLargerCriticalValue) {
   float previous = 0;
   for (float p : {0.1f, 0.05f, 0.025f, 0.01f, 0.005f, 0.001f}) {
