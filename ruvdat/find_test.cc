@@ -92,6 +92,14 @@ TEST(FindInRun, RefusesWhatItCannotAnswer) {
   const auto psOfB = run(Program::ruvm, "B", 1, {".004", ".006", ".008"}, {"41", "48", "52"});
   const auto sizes = run(Program::ruvm, "B", 3, {"40", "60", "80"}, {"50", "65", "75"});
   const auto level = run(Program::ruvb, "A", 1, {".01", ".02"}, {"1", "2"});
+  // A nominal P for each test (--nominal-p): a run of sizes on one schedule,
+  // and a run whose sets hold schedules of different lengths.
+  auto scheduledSizes = sizes;
+  for (SetRecord& s : scheduledSizes) s.schedule = {".001", ".01", ".02"};
+  auto unevenSchedules = run(Program::ruvm, "A", 1, {".004", ".006", ".008"}, {"1", "2", "3"});
+  unevenSchedules[0].schedule = {".001", ".004"};
+  unevenSchedules[1].schedule = {".001", ".002", ".006"};
+  unevenSchedules[2].schedule = {".001", ".002", ".008"};
   struct Case {
     const char* what;
     std::vector<SetRecord> sets;
@@ -128,6 +136,11 @@ TEST(FindInRun, RefusesWhatItCannotAnswer) {
        "an overall power of 80 % lies outside the scan: the fitted power runs from 50 % to 75 % "
        "over maximum "
        "sample sizes 40 to 80"},
+      {"a schedule run of sizes", scheduledSizes, T::power, 70,
+       "find does not take a run with a nominal P for each test (--nominal-p) that raised the "
+       "maximum sample size"},
+      {"schedules of different lengths", unevenSchedules, T::level, 2,
+       "find needs sets that all have one nominal P for each test, or none, of as many tests"},
       {"RUVB at PA = PB is a level", level, T::level, 1.5, "(answered)"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(c.sets, c.target, c.percent), c.says) << c.what;
