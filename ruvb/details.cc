@@ -1,7 +1,5 @@
 #include "ruvb/details.h"
 
-#include <algorithm>
-
 #include "console/rounding.h"
 #include "ruvb/screens.h"
 #include "simengine/ask_until_valid.h"
@@ -44,9 +42,7 @@ void testDetails(BinomialRun& run) {
   // those of the schedule.
   spec.schedule = simengine::scheduleOf(run.options.nominalP);
   const simengine::NominalSchedule& schedule = spec.schedule;
-  const float smallest = schedule.given() ? simengine::smallestSizeForTests(
-                                                schedule.tests, simengine::kLargestMaxSampleSize)
-                                          : 2;
+  const float smallest = simengine::smallestMaxSampleSize(schedule);
 
   float maxSampleSize = 0;
   float interimTests = 0;
@@ -86,27 +82,10 @@ void testDetails(BinomialRun& run) {
     spec.interimStep = console::roundHalfEven(maxSampleSize / (interimTests + 1));
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
-    for (;;) {
-      // The interim test must fall on a step of the experiment, and with a
-      // schedule before the final test (never at step 1).
-      const float step =
-          console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
-      const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
-      if (step >= 1 && step <= maxSampleSize && (!schedule.given() || beforeFinal)) {
-        spec.interimStep = step;
-        break;
-      }
-    }
+    spec.interimStep = simengine::askInterimTestStep(con, maxSampleSize, schedule.given());
   }
 
-  if (schedule.given()) {
-    // The set's two P's stand for the first and the final test of the
-    // schedule.
-    spec.criticalPInterim = schedule.p[0];
-    spec.criticalPFinal = schedule.final();
-  } else {
-    askNominalPs(run);
-  }
+  if (!simengine::takePsOfSchedule(spec)) askNominalPs(run);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = simengine::askUntilValid(
       run, "  ? Number of experiments to be simulated in set >", isWholeCount);

@@ -1,6 +1,5 @@
 #include "ruvm/details.h"
 
-#include <algorithm>
 #include <string>
 
 #include "console/rounding.h"
@@ -68,9 +67,7 @@ bool testsScreen(MeasurementRun& run) {
   // those of the schedule.
   spec.schedule = simengine::scheduleOf(run.options.nominalP);
   const simengine::NominalSchedule& schedule = spec.schedule;
-  const float smallest = schedule.given() ? simengine::smallestSizeForTests(
-                                                schedule.tests, simengine::kLargestMaxSampleSize)
-                                          : 2;
+  const float smallest = simengine::smallestMaxSampleSize(schedule);
 
   float maxSampleSize = 0;
   for (;;) {
@@ -104,17 +101,7 @@ bool testsScreen(MeasurementRun& run) {
     spec.interimStep = testSpacing(maxSampleSize, interimTests);
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
-    for (;;) {
-      // The interim test must fall on a step of the experiment, and with a
-      // schedule before the final test (never at step 1).
-      const float step =
-          console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
-      const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
-      if (step >= 1 && step <= maxSampleSize && (!schedule.given() || beforeFinal)) {
-        spec.interimStep = step;
-        break;
-      }
-    }
+    spec.interimStep = simengine::askInterimTestStep(con, maxSampleSize, schedule.given());
   }
 
   if (run.measurement.simulationType == "B") {
@@ -130,14 +117,7 @@ bool testsScreen(MeasurementRun& run) {
     }
   }
 
-  if (schedule.given()) {
-    // The set's two P's stand for the first and the final test of the
-    // schedule.
-    spec.criticalPInterim = schedule.p[0];
-    spec.criticalPFinal = schedule.final();
-  } else {
-    askCriticalPs(run);
-  }
+  if (!simengine::takePsOfSchedule(spec)) askCriticalPs(run);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = simengine::askUntilValid(
       run, "  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >", isWholeCount);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
+#include "console/rounding.h"
 #include "simengine/end_screen.h"
 #include "simengine/simulator_run.h"
 
@@ -16,6 +18,18 @@ float askUntilValid(SimulatorRun& run, std::string_view prompt, Valid&& valid) {
     const float answer = run.console.askNumber(prompt);
     if (answer == 0) endScreen(run);
     if (valid(answer)) return answer;
+  }
+}
+
+/// The step of a single interim test, asked until it falls on a step of the
+/// experiment and, with a schedule (`scheduled`), before the final test
+/// (never at step 1).
+inline float askInterimTestStep(console::Console& con, float maxSampleSize, bool scheduled) {
+  for (;;) {
+    const float step =
+        console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
+    const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
+    if (step >= 1 && step <= maxSampleSize && (!scheduled || beforeFinal)) return step;
   }
 }
 

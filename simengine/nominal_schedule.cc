@@ -5,6 +5,7 @@
 
 #include "console/number_format.h"
 #include "console/rounding.h"
+#include "simengine/detail_ranges.h"
 #include "simengine/engine_lines.h"
 
 namespace simengine {
@@ -49,6 +50,10 @@ float smallestSizeForTests(int tests, float limit) {
   float smallest = limit + 1;
   for (float n = limit; n >= 2 && sizeHoldsTests(n, tests); n -= 1) smallest = n;
   return smallest;
+}
+
+float smallestMaxSampleSize(const NominalSchedule& schedule) {
+  return schedule.given() ? smallestSizeForTests(schedule.tests, kLargestMaxSampleSize) : 2;
 }
 
 void writeSizeRule(console::LineWriter& w, int tests, float smallest) {

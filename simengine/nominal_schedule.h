@@ -81,6 +81,11 @@ bool sizeHoldsTests(float maxSampleSize, int tests);
 /// holds `tests` tests; above `limit` when none does.
 float smallestSizeForTests(int tests, float limit);
 
+/// The smallest maximum sample size a dialogue takes: that from which on
+/// every size up to kLargestMaxSampleSize holds the schedule's tests, and 2
+/// without a schedule.
+float smallestMaxSampleSize(const NominalSchedule& schedule);
+
 /// The line by which a dialogue refuses a maximum sample size below
 /// smallestSizeForTests: "  ### 5 tests (--nominal-p) need a maximum sample
 /// size of at least 15 - !".

@@ -16,4 +16,13 @@ struct SetDescription {
   NominalSchedule schedule;
 };
 
+/// With a schedule, the set's two P's stand for its first and its final
+/// test, and the dialogue asks for none; false without one.
+inline bool takePsOfSchedule(SetDescription& spec) {
+  if (!spec.schedule.given()) return false;
+  spec.criticalPInterim = spec.schedule.p[0];
+  spec.criticalPFinal = spec.schedule.final();
+  return true;
+}
+
 }  // namespace simengine
