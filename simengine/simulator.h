@@ -61,6 +61,8 @@ class Simulator {
   /// Automatic code 2: adds `increment` to the simulator's own parameter;
   /// false when a limit is passed and the automatic sets end.
   virtual bool raiseCodeTwo(float increment) = 0;
+  /// The parameter of automatic code 2 as the current set runs with it.
+  virtual float codeTwoValue() const = 0;
 
   /// The summary of the set on the screen, after the time line and " ".
   virtual void specificationScreen(SimulatorRun& run) = 0;
