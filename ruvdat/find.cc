@@ -7,7 +7,6 @@
 #include "console/number_format.h"
 #include "ruvdat/monotone_fit.h"
 #include "ruvdat/plot.h"
-#include "ruvdat/tables.h"
 
 namespace ruvdat {
 namespace {
@@ -30,8 +29,8 @@ Parameter parameterOf(int code, Program program) {
 /// A set without a shift: its overall power is the level.
 bool isLevelSet(const SetRecord& s) {
   if (s.program == Program::ruvm) return s.type == "A";
-  const auto pa = figureValue(s.pa);
-  const auto pb = figureValue(s.pb);
+  const auto& pa = s.pa.value;
+  const auto& pb = s.pb.value;
   return pa && pb && *pa == *pb;
 }
 
@@ -115,8 +114,8 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   double fewest = 0;
   double most = 0;
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    const auto power = figureValue(sets[i].overallPower);
-    const auto n = figureValue(sets[i].experiments);
+    const auto& power = sets[i].overallPower.value;
+    const auto& n = sets[i].experiments.value;
     if (!power || !n) return "set " + std::to_string(i + 1) + " gives no overall power to fit";
     points.push_back({run->values[i], *power / 100, std::floor(*n)});
     experiments += std::floor(*n);
@@ -173,8 +172,8 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
     // the found final P is that schedule times the found P over its own.
     const double factor = value / run->values[0];
     std::string ps;
-    for (const std::string& each : sets[0].schedule) {
-      const double p = factor * figureValue(each).value_or(0);
+    for (const Figure& each : sets[0].schedule) {
+      const double p = factor * each.value.value_or(0);
       ps += (ps.empty() ? "" : ", ") + shown(roundAt(p, thirdDigitPlace(p), 0));
     }
     const std::string factorText = shown(roundAt(factor, thirdDigitPlace(factor), 0));

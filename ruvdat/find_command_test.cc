@@ -12,6 +12,7 @@
 #include "ruvdat/design.h"
 #include "ruvdat/normal_theory.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 #include "ruvdat/testing/simulator_files.h"
 
