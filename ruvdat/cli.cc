@@ -350,7 +350,7 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
     return 1;
   }
   const FindAnswer& found = std::get<FindAnswer>(answer);
-  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule);
+  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule + found.coarse);
   return 0;
 }
 
