@@ -348,7 +348,7 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
     return 1;
   }
   const FindAnswer& found = std::get<FindAnswer>(answer);
-  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule);
+  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule + found.coarse);
   return 0;
 }
 
@@ -399,7 +399,7 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
     const SetRecord& set = contents->sets[i];
     if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, "
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
           << set.steps.size()
           << " tested steps) is too large for the exact power: it is left out\n";
     }

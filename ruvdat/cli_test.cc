@@ -187,8 +187,9 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   EXPECT_NE(o.out.find("Step (observations per group)"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("cumulative power at its test steps"), std::string::npos) << o.out;
   EXPECT_TRUE(std::regex_search(o.out, std::regex("\n +60 % [|+]"))) << o.out;
-  EXPECT_NE(o.out.find("simulated (" + readRuvContents(sharedFile()).sets[9].overallPower + " %)"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find("simulated (" + readRuvContents(sharedFile()).sets[9].overallPower.text + " %)"),
+      std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("normal theory (73.98"), std::string::npos) << o.out;
   // The five test steps are marked (besides the mark of the key), drawn
