@@ -79,7 +79,7 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view word = arguments[i];
-    if (word == "--help") {
+    if (word == "--help" || word == "-h") {
       line.action = CommandLine::Action::help;
       return line;
     }
@@ -163,7 +163,7 @@ std::string helpText(const ProgramIdentity& program) {
         "               dialogue then asks for K - 1 interim tests and no P\n";
   }
   text +=
-      "  --help       print this help and exit\n"
+      "  -h, --help   print this help and exit\n"
       "  --version    print the program's name and version and exit\n"
       "\n"
       "The manual page " +

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// The command line every program of the suite understands: --help and
-// --version, and for the simulators --seed, --threads and --nominal-p. With
+// The command line every program of the suite understands: -h or --help
+// and --version, and for the simulators --seed, --threads and --nominal-p. With
 // no option a program runs its dialogue as it always has.
 
 namespace console {
@@ -48,7 +48,7 @@ struct CommandLine {
 };
 
 /// Reads the arguments after the program's name, left to right: the first
-/// --help or --version decides, a wrong word before it refuses; a repeated
+/// -h, --help or --version decides, a wrong word before it refuses; a repeated
 /// --seed or --threads keeps the last value. "--seed=N" equals "--seed N".
 CommandLine parseCommandLine(const ProgramIdentity& program,
                              std::span<const char* const> arguments);

@@ -51,6 +51,8 @@ TEST(CommandLine, TheFirstHelpOrVersionDecidesUnlessAWrongWordCameBefore) {
     Action action;
   } cases[] = {
       {{"--help"}, Action::help},
+      {{"-h"}, Action::help},
+      {{"--seed", "5", "-h", "--bogus"}, Action::help},
       {{"--version"}, Action::version},
       {{"--seed", "5", "--help", "--version"}, Action::help},
       {{"--version", "--bogus", "--help"}, Action::version},
@@ -71,7 +73,8 @@ TEST(CommandLine, RefusalsNameWhatIsWrong) {
   } cases[] = {
       {kSimulator, {"answers.txt"}, "unexpected argument 'answers.txt'"},
       {kSimulator, {""}, "unexpected argument ''"},
-      {kSimulator, {"-h"}, "unexpected argument '-h'"},
+      {kSimulator, {"-x"}, "unexpected argument '-x'"},
+      {kSimulator, {"-h=1"}, "unexpected argument '-h=1'"},
       {kSimulator, {"--"}, "unknown option '--'"},
       {kSimulator, {"--seeds", "1"}, "unknown option '--seeds'"},
       {kSimulator, {"--help=yes"}, "'--help' takes no value"},

@@ -19,6 +19,7 @@ using console::testing::run;
 using console::testing::CommandResult;
 using console::testing::runCommand;
 using console::testing::TempDir;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -58,6 +59,9 @@ TEST_P(ProgramCommandLine, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, StartsWith(usage()));
   EXPECT_THAT(help.errors, IsEmpty());
+  const CommandResult shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.output, help.output);
 
   const CommandResult version = run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -78,7 +82,8 @@ TEST_P(ProgramCommandLine, WrongWordsAreRefusedOnStandardErrorWithStatus2) {
     EXPECT_EQ(refused.status, 2) << arguments.front();
     EXPECT_THAT(refused.output, IsEmpty()) << arguments.front();
     EXPECT_THAT(refused.errors, StartsWith(std::string(GetParam().name) + ": "));
-    EXPECT_THAT(refused.errors, HasSubstr("\n" + usage()));
+    EXPECT_THAT(refused.errors, EndsWith("\n" + usage() + "Try '" + GetParam().name +
+                                         " --help' for more information.\n"));
   }
   EXPECT_TRUE(directoryEmpty()) << "a refused command line opens no data file";
 }
