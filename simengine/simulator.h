@@ -40,8 +40,8 @@ struct SimulatorRules {
   float sampleSizeLimit = 0;        ///< Automatic code 3 ends above this size.
   std::string_view autoScreenLine;  ///< Before an automatic set, on the screen,
   std::string_view autoFileLine;    ///< and in "RUV.DAT".
-  /// The t-test forms T only from a spread and a difference of at least
-  /// 0.001, as 0/1 data need (tTest).
+  /// 0/1 data: where neither group has any spread, the t-test counts B's
+  /// average above A's as significant (tTest).
   bool requireMeasurableDifference = false;
 };
 
