@@ -498,6 +498,7 @@ TEST(Dimvo, RefusedStatisticsAreAskedAgain) {
       {"correlation 0.995", "3", "0.3", "0.995", "0.3\n0.5\n"},
       {"McNemar 0.005", "8", "0.005", "0.5", "0.2\n0.4\n"},
       {"McNemar 0.995", "8", "0.5", "0.995", "0.2\n0.4\n"},
+      {"McNemar proportions summing above 1", "8", "0.5", "0.8", "0.2\n0.4\n"},
       {"proportions 0 and 1", "2", "0", "1", "0.3\n0.5\n"},
       {"proportions 0 and 1, Yates", "6", "0", "1", "0.3\n0.5\n"},
   };

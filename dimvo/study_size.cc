@@ -193,7 +193,9 @@ bool statisticsAccepted(float designCode, float S1, float S2) {
   if (designCode == 2 || designCode == 4 || designCode == 6)
     return within(S2, 0, 1) && within(S1, 0, 1);
   if (designCode == 3) return within(S2, 0, 0.99f) && within(S1, 0, 0.99f);
-  if (designCode == 8) return within(S2, 0.01f, 0.99f) && within(S1, 0.01f, 0.99f);
+  // The two proportions of McNemar's design are those of the two kinds of
+  // unlike pairs, which together are at most all pairs.
+  if (designCode == 8) return within(S2, 0.01f, 0.99f) && within(S1, 0.01f, 0.99f) && S1 + S2 <= 1;
   return true;
 }
 

@@ -103,7 +103,8 @@ void selectOneSidedP(TestParameters& parameters, float pCode);
 bool takesStandardDeviation(float designCode);
 
 /// Whether the pair S1, S2 is accepted: S1 < S2, both not negative, and
-/// within the design's own range.
+/// within the design's own range (for McNemar's design also S1 + S2 at
+/// most 1).
 bool statisticsAccepted(float designCode, float S1, float S2);
 
 /// The standard deviation is accepted when it is above 0: with none the
