@@ -46,8 +46,12 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   }
   bool directoryEmpty() const { return std::filesystem::is_empty(dir_.path()); }
   std::string usage() const {
-    return std::string("Usage: ") + GetParam().name +
-           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...]" : "") +
+    const std::string name = GetParam().name;
+    return "Usage: " + name +
+           (GetParam().simulator
+                ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
+                      std::string(8 + name.size(), ' ') + "[--progress all|paced|none]"
+                : "") +
            " [--help] [--version]\n";
   }
 
