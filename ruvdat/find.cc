@@ -149,6 +149,9 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   std::optional<double> upper;
   if (found->lower) lower = roundAt(*found->lower, place, parameter.whole ? 1 : -1);
   if (found->upper) upper = roundAt(*found->upper, place, 1);
+  // An end widened to a scanned value is that value, as the scan shows it.
+  if (found->coarse && found->lower == found->coarse->first) lower = found->coarse->first;
+  if (found->coarse && found->upper == found->coarse->second) upper = found->coarse->second;
 
   const std::string lowerText = lower ? shown(*lower) : "below " + shown(fit.value.front());
   const std::string upperText = upper ? shown(*upper) : "beyond " + shown(fit.value.back());
@@ -161,12 +164,19 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
                 shown(value) + (parameter.whole ? " per group" : "") + " (95 % interval " +
                 lowerText + " to " + upperText + "), from a monotone fit to " + setsText +
                 " with " + parameter.plural + " " + scan + ".\n";
-  answer.csv = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to" +
-               std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," +
-               shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
-               (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," +
-               std::to_string(sets.size()) + "," + count(experiments) + "," +
-               shown(fit.value.front()) + "," + shown(fit.value.back());
+  if (found->coarse) {
+    const std::string between = "The scan is coarse between " + shown(found->coarse->first) +
+                                " and " + shown(found->coarse->second);
+    const std::string line = between + ": the interval is widened to them.";
+    answer.coarse = (line.size() <= 79 ? line : between + ".") + "\n";
+  }
+  answer.csv =
+      "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,coarse" +
+      std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," +
+      shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
+      (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," +
+      std::to_string(sets.size()) + "," + count(experiments) + "," + shown(fit.value.front()) +
+      "," + shown(fit.value.back()) + "," + (found->coarse ? "true" : "false");
   if (schedule) {
     // Code 1 scales the first set's schedule by one factor: the schedule at
     // the found final P is that schedule times the found P over its own.
