@@ -511,7 +511,7 @@ TEST(ReadSchedule, RuvbAutomaticSetsKeepTheirSchedule) {
   };
   const Case cases[] = {{"1", ".005", {".00125", ".0125", ".025"}},
                         {"2", ".3", {".001", ".01", ".02"}},
-                        {"3", "4000", {".001", ".01", ".02"}}};
+                        {"3", "60", {".001", ".01", ".02"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     console::testing::TempDir dir;
