@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -26,10 +27,10 @@ std::optional<T> wholeNumber(std::string_view text) {
 /// screenful (a value may be a 100 kB paste).
 constexpr std::size_t kShownWordLength = 40;
 
-/// A word of the command line as a refusal shows it: in quotes, cut short
-/// behind its first characters with "...", a control character (which
-/// would move the cursor or change the terminal's state) as '?'. A cut
-/// never splits a UTF-8 character.
+}  // namespace
+
+// A cut ends in "..." and never splits a UTF-8 character; a control
+// character would move the cursor or change the terminal's state.
 std::string quoted(std::string_view text) {
   bool cut = false;
   if (text.size() > kShownWordLength) {
@@ -45,6 +46,8 @@ std::string quoted(std::string_view text) {
   }
   return shown + (cut ? "...'" : "'");
 }
+
+namespace {
 
 CommandLine refuse(std::string complaint) {
   CommandLine line;
@@ -93,7 +96,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const std::string_view name = word.substr(0, equals);
     const bool valued =
         program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p");
-    if (!valued) {
+    const bool own = std::any_of(program.options.begin(), program.options.end(),
+                                 [&](const ProgramOption& option) { return option.name == name; });
+    if (!valued && !own) {
       if (name == "--help" || name == "--version") return refuse(quoted(name) + " takes no value");
       return refuse("unknown option " + quoted(word));
     }
@@ -106,7 +111,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
       return refuse(quoted(name) + " needs a value");
     }
 
-    if (name == "--seed") {
+    if (own) {
+      line.programValues.push_back({name, value});
+    } else if (name == "--seed") {
       const auto seed = wholeNumber<std::uint64_t>(value);
       if (!seed) {
         return refuse(quoted(name) + " takes a whole number from 0 to 18446744073709551615, not " +
@@ -135,6 +142,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 std::string usageLine(const ProgramIdentity& program) {
   std::string line = "Usage: " + std::string(program.name);
   if (program.simulator) line += " [--seed N] [--threads N] [--nominal-p P,...]";
+  for (const ProgramOption& option : program.options) {
+    line += " [" + std::string(option.name) + " " + std::string(option.valueName) + "]";
+  }
   return line + " [--help] [--version]\n";
 }
 
@@ -162,6 +172,7 @@ std::string helpText(const ProgramIdentity& program) {
         ", each above 0 and at most 0.1): the\n"
         "               dialogue then asks for K - 1 interim tests and no P\n";
   }
+  for (const ProgramOption& option : program.options) text += option.help;
   text +=
       "  --help       print this help and exit\n"
       "  --version    print the program's name and version and exit\n"

@@ -32,19 +32,35 @@ inline constexpr int kMaxThreads = 1024;
 /// fits into the largest maximum sample size.
 inline constexpr int kMaxNominalPs = 100;
 
+/// An option of one program's own that takes a value; the program reads
+/// the value itself.
+struct ProgramOption {
+  std::string_view name;       ///< As typed: "--level".
+  std::string_view valueName;  ///< For the usage line: "P".
+  std::string_view help;       ///< Its lines in --help, each ending in a newline.
+};
+
+/// A value the command line gave one of the program's own options.
+struct OptionValue {
+  std::string_view name;
+  std::string_view value;
+};
+
 /// How a program presents itself on its command line.
 struct ProgramIdentity {
-  std::string_view name;     ///< As typed: "ruvm".
-  std::string_view purpose;  ///< One sentence for --help.
-  bool simulator = false;    ///< Takes --seed, --threads and --nominal-p.
+  std::string_view name;                     ///< As typed: "ruvm".
+  std::string_view purpose;                  ///< One sentence for --help.
+  bool simulator = false;                    ///< Takes --seed, --threads and --nominal-p.
+  std::span<const ProgramOption> options{};  ///< The program's own options.
 };
 
 /// What a command line asks of the program.
 struct CommandLine {
   enum class Action { run, help, version, refuse };
   Action action = Action::run;
-  SimulatorOptions options;  ///< For run.
-  std::string complaint;     ///< For refuse: what is wrong, one line.
+  SimulatorOptions options;                ///< For run.
+  std::vector<OptionValue> programValues;  ///< For run: the program's own options, in order.
+  std::string complaint;                   ///< For refuse: what is wrong, one line.
 };
 
 /// Reads the arguments after the program's name, left to right: the first
@@ -52,6 +68,10 @@ struct CommandLine {
 /// --seed or --threads keeps the last value. "--seed=N" equals "--seed N".
 CommandLine parseCommandLine(const ProgramIdentity& program,
                              std::span<const char* const> arguments);
+
+/// A word of the command line as a refusal shows it: in quotes, cut short
+/// behind its first characters, a control character as '?'.
+std::string quoted(std::string_view text);
 
 /// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]".
 std::string usageLine(const ProgramIdentity& program);
