@@ -27,6 +27,9 @@ std::optional<T> wholeNumber(std::string_view text) {
 /// screenful (a value may be a 100 kB paste).
 constexpr std::size_t kShownWordLength = 40;
 
+/// The most columns a line of the usage takes.
+constexpr std::size_t kConsoleColumns = 79;
+
 }  // namespace
 
 // A cut ends in "..." and never splits a UTF-8 character; a control
@@ -140,12 +143,25 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 }
 
 std::string usageLine(const ProgramIdentity& program) {
-  std::string line = "Usage: " + std::string(program.name);
-  if (program.simulator) line += " [--seed N] [--threads N] [--nominal-p P,...]";
+  std::vector<std::string> words;
+  if (program.simulator) words = {"[--seed N]", "[--threads N]", "[--nominal-p P,...]"};
   for (const ProgramOption& option : program.options) {
-    line += " [" + std::string(option.name) + " " + std::string(option.valueName) + "]";
+    words.push_back("[" + std::string(option.name) + " " + std::string(option.valueName) + "]");
   }
-  return line + " [--help] [--version]\n";
+  words.insert(words.end(), {"[--help]", "[--version]"});
+  // A line that would pass the console's 79 columns goes on below, under the
+  // first option.
+  const std::string head = "Usage: " + std::string(program.name);
+  std::string text;
+  std::string line = head;
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > kConsoleColumns) {
+      text += line + "\n";
+      line = std::string(head.size(), ' ');
+    }
+    line += " " + word;
+  }
+  return text + line + "\n";
 }
 
 std::string helpText(const ProgramIdentity& program) {

@@ -73,7 +73,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 /// behind its first characters, a control character as '?'.
 std::string quoted(std::string_view text);
 
-/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]".
+/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]",
+/// with the program's own options before --help; a usage wider than the
+/// console goes on in lines of its own, under the first option.
 std::string usageLine(const ProgramIdentity& program);
 /// The usage line, the purpose and every option, for standard output.
 std::string helpText(const ProgramIdentity& program);
