@@ -25,10 +25,12 @@
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
+    "Usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
     "       ruvdat find --level X|--power X [--csv] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
+
+const char* const kHelpHint = "Try 'ruvdat --help' for more information.\n";
 
 namespace {
 
@@ -133,7 +135,7 @@ struct Parsed {
 
 Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err]() {
-    err << kUsage << "\n";
+    err << kUsage << "\n" << kHelpHint;
     return Parsed{std::nullopt, 2};
   };
   Options o;
@@ -348,7 +350,7 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
     return 1;
   }
   const FindAnswer& found = std::get<FindAnswer>(answer);
-  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule);
+  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule + found.coarse);
   return 0;
 }
 
@@ -399,7 +401,7 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
     const SetRecord& set = contents->sets[i];
     if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, "
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
           << set.steps.size()
           << " tested steps) is too large for the exact power: it is left out\n";
     }

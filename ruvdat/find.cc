@@ -7,7 +7,6 @@
 #include "console/number_format.h"
 #include "ruvdat/monotone_fit.h"
 #include "ruvdat/plot.h"
-#include "ruvdat/tables.h"
 
 namespace ruvdat {
 namespace {
@@ -30,8 +29,8 @@ Parameter parameterOf(int code, Program program) {
 /// A set without a shift: its overall power is the level.
 bool isLevelSet(const SetRecord& s) {
   if (s.program == Program::ruvm) return s.type == "A";
-  const auto pa = figureValue(s.pa);
-  const auto pb = figureValue(s.pb);
+  const auto& pa = s.pa.value;
+  const auto& pb = s.pb.value;
   return pa && pb && *pa == *pb;
 }
 
@@ -115,8 +114,8 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   double fewest = 0;
   double most = 0;
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    const auto power = figureValue(sets[i].overallPower);
-    const auto n = figureValue(sets[i].experiments);
+    const auto& power = sets[i].overallPower.value;
+    const auto& n = sets[i].experiments.value;
     if (!power || !n) return "set " + std::to_string(i + 1) + " gives no overall power to fit";
     points.push_back({run->values[i], *power / 100, std::floor(*n)});
     experiments += std::floor(*n);
@@ -150,6 +149,9 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   std::optional<double> upper;
   if (found->lower) lower = roundAt(*found->lower, place, parameter.whole ? 1 : -1);
   if (found->upper) upper = roundAt(*found->upper, place, 1);
+  // An end widened to a scanned value is that value, as the scan shows it.
+  if (found->coarse && found->lower == found->coarse->first) lower = found->coarse->first;
+  if (found->coarse && found->upper == found->coarse->second) upper = found->coarse->second;
 
   const std::string lowerText = lower ? shown(*lower) : "below " + shown(fit.value.front());
   const std::string upperText = upper ? shown(*upper) : "beyond " + shown(fit.value.back());
@@ -162,19 +164,26 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
                 shown(value) + (parameter.whole ? " per group" : "") + " (95 % interval " +
                 lowerText + " to " + upperText + "), from a monotone fit to " + setsText +
                 " with " + parameter.plural + " " + scan + ".\n";
-  answer.csv = "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to" +
-               std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," +
-               shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
-               (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," +
-               std::to_string(sets.size()) + "," + count(experiments) + "," +
-               shown(fit.value.front()) + "," + shown(fit.value.back());
+  if (found->coarse) {
+    const std::string between = "The scan is coarse between " + shown(found->coarse->first) +
+                                " and " + shown(found->coarse->second);
+    const std::string line = between + ": the interval is widened to them.";
+    answer.coarse = (line.size() <= 79 ? line : between + ".") + "\n";
+  }
+  answer.csv =
+      "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,coarse" +
+      std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," +
+      shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
+      (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," +
+      std::to_string(sets.size()) + "," + count(experiments) + "," + shown(fit.value.front()) +
+      "," + shown(fit.value.back()) + "," + (found->coarse ? "true" : "false");
   if (schedule) {
     // Code 1 scales the first set's schedule by one factor: the schedule at
     // the found final P is that schedule times the found P over its own.
     const double factor = value / run->values[0];
     std::string ps;
-    for (const std::string& each : sets[0].schedule) {
-      const double p = factor * figureValue(each).value_or(0);
+    for (const Figure& each : sets[0].schedule) {
+      const double p = factor * each.value.value_or(0);
       ps += (ps.empty() ? "" : ", ") + shown(roundAt(p, thirdDigitPlace(p), 0));
     }
     const std::string factorText = shown(roundAt(factor, thirdDigitPlace(factor), 0));

@@ -25,6 +25,10 @@ struct FindAnswer {
   /// With a nominal P for each test: one line of at most 79 columns, the
   /// factor on set 1's schedule and the schedule at the answer; else empty.
   std::string schedule;
+  /// Where the scan is coarse around the answer (FoundValue::coarse): one
+  /// line of at most 79 columns that names the two scanned values; else
+  /// empty.
+  std::string coarse;
   std::string csv;
 };
 

@@ -12,6 +12,7 @@
 #include "ruvdat/design.h"
 #include "ruvdat/normal_theory.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 #include "ruvdat/testing/simulator_files.h"
 
@@ -70,7 +71,7 @@ TEST(FindCommand, LevelOfAScanOfNominalPsHoldsNormalTheorysP) {
   const auto csv = runRuvdat({"find", "--level=2.5", "--csv"}, dir.path());
   ASSERT_EQ(csv.status, 0) << csv.err;
   const std::vector<std::string> row = answerRow(csv.out);
-  ASSERT_EQ(row.size(), 10u) << csv.out;
+  ASSERT_EQ(row.size(), 11u) << csv.out;
   EXPECT_EQ(row[0] + "," + row[1] + "," + row[2], "level,2.5,p_final");
   const double value = std::stod(row[3]);
   const double lower = std::stod(row[4]);
@@ -102,7 +103,7 @@ TEST(FindCommand, PowerOfAScanOfSizesAgreesWithNormalTheorysSize) {
   const auto csv = runRuvdat({"find", "--power", "80", "--csv"}, dir.path());
   ASSERT_EQ(csv.status, 0) << csv.err;
   const std::vector<std::string> row = answerRow(csv.out);
-  ASSERT_EQ(row.size(), 10u) << csv.out;
+  ASSERT_EQ(row.size(), 11u) << csv.out;
   EXPECT_EQ(row[0] + "," + row[1] + "," + row[2] + "," + row[6], "power,80,max_sample_size,13");
   const double value = std::stod(row[3]);
   const double lower = std::stod(row[4]);
@@ -129,6 +130,25 @@ TEST(FindCommand, PowerOfAScanOfSizesAgreesWithNormalTheorysSize) {
   EXPECT_LE(lower - 1, corrected) << csv.out;
   EXPECT_GE(upper, corrected) << csv.out;
   EXPECT_NEAR(value, corrected, 2) << csv.out;
+}
+
+TEST(FindCommand, ACoarseScanIsSaidAndItsIntervalReachesTheScannedValues) {
+  // Example 2, type A, 10 per group with 4 interim tests, the nominal P's
+  // raised from .001 by .05: the level is 2.5 % near .007, far from where a
+  // straight line between .41 % and 14 % puts it.
+  TempDir dir;
+  writeWithSimulators({{"ruvm", "1\n1\n2\n1\n1\n1\nA\n10\n4\n.001\n.001\n20000\n2\n1\n.05\n"}},
+                      dir.path(), true);
+  const auto text = runRuvdat({"find", "--level", "2.5"}, dir.path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(text.out.ends_with(
+      "\nThe scan is coarse between .001 and .051: the interval is widened to them.\n"))
+      << text.out;
+  const auto csv = runRuvdat({"find", "--level", "2.5", "--csv"}, dir.path());
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> row = answerRow(csv.out);
+  ASSERT_EQ(row.size(), 11u) << csv.out;
+  EXPECT_EQ(row[4] + " " + row[5] + " " + row[10], ".001 .051 true") << csv.out;
 }
 
 TEST(FindCommand, RefusalsAreOneLineAndFailure) {
@@ -210,7 +230,7 @@ TEST(FindCommand, AScaledScheduleIsFoundByItsFinalPAndReplayed) {
   const auto csv = runRuvdat({"find", "--level", "2.5", "--csv"}, dir.path());
   ASSERT_EQ(csv.status, 0) << csv.err;
   const std::string header =
-      "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,"
+      "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,coarse,"
       "factor,schedule\n";
   ASSERT_TRUE(csv.out.starts_with(header)) << csv.out;
   const std::string row = csv.out.substr(header.size());

@@ -57,8 +57,8 @@ TEST(FindInRun, QuotableLineAndCsvWithTheSameFigures) {
             "94), from a monotone fit to 4 sets of 1000 experiments with maximum sample sizes 40 "
             "to 100.\n");
   EXPECT_EQ(std::get<FindAnswer>(answer).csv,
-            "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to\n"
-            "power,80,max_sample_size,90,87,94,4,4000,40,100\n");
+            "target,percent,parameter,value,lower,upper,sets,experiments,scan_from,scan_to,coarse\n"
+            "power,80,max_sample_size,90,87,94,4,4000,40,100,false\n");
 
   // The level over nominal P's, with a noisy dip that the fit pools: 2.5 %
   // is reached between the pooled sets at .008 and .01 (2.3 %) and the set
@@ -69,7 +69,7 @@ TEST(FindInRun, QuotableLineAndCsvWithTheSameFigures) {
   const auto level = findInRun(ps, {FindQuestion::Target::level, 2.5});
   ASSERT_TRUE(std::holds_alternative<FindAnswer>(level)) << std::get<std::string>(level);
   EXPECT_EQ(std::get<FindAnswer>(level).csv.substr(std::get<FindAnswer>(level).csv.find('\n') + 1),
-            "level,2.5,p_final,.0103,.0056,.0114,5,5000,.004,.012\n");
+            "level,2.5,p_final,.0103,.0056,.0114,5,5000,.004,.012,false\n");
 
   // An interval that reaches beyond the scan says so.
   const auto shifts = run(Program::ruvb, "B", 2, {".4", ".5", ".6"}, {"40", "60", "79"});
@@ -81,6 +81,19 @@ TEST(FindInRun, QuotableLineAndCsvWithTheSameFigures) {
       << std::get<FindAnswer>(pb).line;
   EXPECT_NE(std::get<FindAnswer>(pb).line.find(" to beyond .6)"), std::string::npos)
       << std::get<FindAnswer>(pb).line;
+}
+
+TEST(FindInRun, SaysWhereTheScanIsCoarseAndWidensTheInterval) {
+  auto ps = run(Program::ruvm, "A", 1, {".001", ".051"}, {".411", "14.026"});
+  for (SetRecord& s : ps) s.experiments = "100000";
+  const auto answer = findInRun(ps, {FindQuestion::Target::level, 2.5});
+  ASSERT_TRUE(std::holds_alternative<FindAnswer>(answer)) << std::get<std::string>(answer);
+  const FindAnswer& a = std::get<FindAnswer>(answer);
+  EXPECT_NE(a.line.find(" is .00867 (95 % interval .001 to .051)"), std::string::npos) << a.line;
+  EXPECT_EQ(a.coarse,
+            "The scan is coarse between .001 and .051: the interval is widened to them.\n");
+  EXPECT_EQ(a.csv.substr(a.csv.find('\n') + 1),
+            "level,2.5,p_final,.00867,.001,.051,2,200000,.001,.051,true\n");
 }
 
 TEST(FindInRun, RefusesWhatItCannotAnswer) {
