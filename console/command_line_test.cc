@@ -271,7 +271,7 @@ TEST(CommandLine, AProgramsOwnOptionsAreHandedOverInOrderAndListed) {
             "Usage: dimvo [--level P] [--size N] [--width-of-a-long-name VALUE] [--help]\n"
             "             [--version]\n");
   EXPECT_THAT(helpText(program),
-              HasSubstr("  --size N     the size\n  --width-of-a-long-name VALUE\n  --help"));
+              HasSubstr("  --size N     the size\n  --width-of-a-long-name VALUE\n  -h, --help"));
 }
 
 }  // namespace
