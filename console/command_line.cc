@@ -79,7 +79,7 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view word = arguments[i];
-    if (word == "--help") {
+    if (word == "--help" || word == "-h") {
       line.action = CommandLine::Action::help;
       return line;
     }
@@ -92,7 +92,8 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
     const bool valued =
-        program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p");
+        program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p" ||
+                              name == "--until" || name == "--progress");
     if (!valued) {
       if (name == "--help" || name == "--version") return refuse(quoted(name) + " takes no value");
       return refuse("unknown option " + quoted(word));
@@ -120,6 +121,24 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
                       " P's above 0 and at most 0.1, separated by commas, not " + quoted(value));
       }
       line.options.nominalP = std::move(*ps);
+    } else if (name == "--until") {
+      const NumberAnswer answer = parseNumberAnswer(value);
+      const bool blank = value.find_first_not_of(" \t") == std::string_view::npos;
+      if (blank || answer.status != NumberAnswer::Status::accepted) {
+        return refuse(quoted(name) + " takes a number, not " + quoted(value));
+      }
+      line.options.until = answer.value;
+    } else if (name == "--progress") {
+      using Progress = SimulatorOptions::Progress;
+      if (value == "all") {
+        line.options.progress = Progress::all;
+      } else if (value == "paced") {
+        line.options.progress = Progress::paced;
+      } else if (value == "none") {
+        line.options.progress = Progress::none;
+      } else {
+        return refuse(quoted(name) + " takes all, paced or none, not " + quoted(value));
+      }
     } else {
       const auto threads = wholeNumber<int>(value);
       if (!threads || *threads < 1 || *threads > kMaxThreads) {
@@ -134,7 +153,10 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 
 std::string usageLine(const ProgramIdentity& program) {
   std::string line = "Usage: " + std::string(program.name);
-  if (program.simulator) line += " [--seed N] [--threads N] [--nominal-p P,...]";
+  if (program.simulator) {
+    line += " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n       " +
+            std::string(program.name.size(), ' ') + " [--progress all|paced|none]";
+  }
   return line + " [--help] [--version]\n";
 }
 
@@ -160,10 +182,19 @@ std::string helpText(const ProgramIdentity& program) {
         "               test (K from 1 to " +
         std::to_string(kMaxNominalPs) +
         ", each above 0 and at most 0.1): the\n"
-        "               dialogue then asks for K - 1 interim tests and no P\n";
+        "               dialogue then asks for K - 1 interim tests and no P\n"
+        "  --until V    end an automatic run after the set whose raised value (the\n"
+        "               final P, the shift or PB, the maximum sample size) reaches\n"
+        "               or passes V, up to sizes of 10000; without it a run of\n"
+        "               sizes ends above 100 (ruvm) or 500 (ruvb)\n"
+        "  --progress all|paced|none\n"
+        "               the progress of a set on the screen: every experiment's\n"
+        "               block, about 25 blocks a second, or only the set's last\n"
+        "               block and no time-left lines; without it every block into\n"
+        "               a file or a pipe, paced on a terminal\n";
   }
   text +=
-      "  --help       print this help and exit\n"
+      "  -h, --help   print this help and exit\n"
       "  --version    print the program's name and version and exit\n"
       "\n"
       "The manual page " +

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// The command line every program of the suite understands: --help and
-// --version, and for the simulators --seed, --threads and --nominal-p. With
-// no option a program runs its dialogue as it always has.
+// The command line every program of the suite understands: -h or --help
+// and --version, and for the simulators --seed, --threads, --nominal-p,
+// --until and --progress. With no option a program runs its dialogue as it
+// always has.
 
 namespace console {
 
@@ -24,6 +25,17 @@ struct SimulatorOptions {
   /// test; empty: the dialogue asks one P for the interim tests and one for
   /// the final test.
   std::vector<float> nominalP;
+  /// The value at which an automatic run ends: after the set whose raised
+  /// parameter reaches or passes it; none: the run's own limits end it.
+  std::optional<float> until;
+  /// How much of a set's progress the screen shows.
+  enum class Progress {
+    usual,  ///< Every experiment's block into a file, paced on a terminal.
+    all,    ///< Every experiment's block.
+    paced,  ///< About 25 blocks a second.
+    none,   ///< The set's last block alone, no time-left lines.
+  };
+  Progress progress = Progress::usual;
 };
 
 /// The most worker threads --threads accepts.
@@ -36,7 +48,7 @@ inline constexpr int kMaxNominalPs = 100;
 struct ProgramIdentity {
   std::string_view name;     ///< As typed: "ruvm".
   std::string_view purpose;  ///< One sentence for --help.
-  bool simulator = false;    ///< Takes --seed, --threads and --nominal-p.
+  bool simulator = false;    ///< Takes the simulators' options.
 };
 
 /// What a command line asks of the program.
@@ -48,12 +60,12 @@ struct CommandLine {
 };
 
 /// Reads the arguments after the program's name, left to right: the first
-/// --help or --version decides, a wrong word before it refuses; a repeated
+/// -h, --help or --version decides, a wrong word before it refuses; a repeated
 /// --seed or --threads keeps the last value. "--seed=N" equals "--seed N".
 CommandLine parseCommandLine(const ProgramIdentity& program,
                              std::span<const char* const> arguments);
 
-/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]".
+/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--until V] ...".
 std::string usageLine(const ProgramIdentity& program);
 /// The usage line, the purpose and every option, for standard output.
 std::string helpText(const ProgramIdentity& program);

@@ -19,6 +19,7 @@ using console::testing::run;
 using console::testing::CommandResult;
 using console::testing::runCommand;
 using console::testing::TempDir;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -45,8 +46,12 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   }
   bool directoryEmpty() const { return std::filesystem::is_empty(dir_.path()); }
   std::string usage() const {
-    return std::string("Usage: ") + GetParam().name +
-           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...]" : "") +
+    const std::string name = GetParam().name;
+    return "Usage: " + name +
+           (GetParam().simulator
+                ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
+                      std::string(8 + name.size(), ' ') + "[--progress all|paced|none]"
+                : "") +
            " [--help] [--version]\n";
   }
 
@@ -58,6 +63,9 @@ TEST_P(ProgramCommandLine, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, StartsWith(usage()));
   EXPECT_THAT(help.errors, IsEmpty());
+  const CommandResult shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.output, help.output);
 
   const CommandResult version = run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -78,7 +86,8 @@ TEST_P(ProgramCommandLine, WrongWordsAreRefusedOnStandardErrorWithStatus2) {
     EXPECT_EQ(refused.status, 2) << arguments.front();
     EXPECT_THAT(refused.output, IsEmpty()) << arguments.front();
     EXPECT_THAT(refused.errors, StartsWith(std::string(GetParam().name) + ": "));
-    EXPECT_THAT(refused.errors, HasSubstr("\n" + usage()));
+    EXPECT_THAT(refused.errors, EndsWith("\n" + usage() + "Try '" + GetParam().name +
+                                         " --help' for more information.\n"));
   }
   EXPECT_TRUE(directoryEmpty()) << "a refused command line opens no data file";
 }

@@ -25,7 +25,7 @@ constexpr simengine::SimulatorRules kRules{
     .haltPowerText = "      Overall Power estimate (Per cent):",
     .blankAfterMinutes = false,
     .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
-    .sampleSizeLimit = simengine::kLargestMaxSampleSize,
+    .sampleSizeLimit = 500,
     .autoScreenLine = ruv_dat::kAutoLine,
     .autoFileLine = ruv_dat::kAutoLine,
     .requireMeasurableDifference = true,
@@ -81,6 +81,8 @@ bool BinomialSimulator::raiseCodeTwo(float increment) {
   b.populationB = makePopulations(b.PA, console::asShown(b.PB)).populationB;
   return true;
 }
+
+float BinomialSimulator::codeTwoValue() const { return console::asShown(populations.PB); }
 
 void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
   const simengine::SetDescription& spec = run.spec;

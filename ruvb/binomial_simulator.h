@@ -18,6 +18,7 @@ class BinomialSimulator final : public simengine::Simulator {
   float currentShift() const override { return populations.meanDifference; }
   /// Raises PB, and with it population B and the difference of the means.
   bool raiseCodeTwo(float increment) override;
+  float codeTwoValue() const override;
   void specificationScreen(simengine::SimulatorRun& run) override;
   void specificationFile(simengine::SimulatorRun& run) override;
   void haltSetLines(simengine::SimulatorRun& run) override;

@@ -25,10 +25,12 @@
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
+    "Usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
     "       ruvdat find --level X|--power X [--sets LIST] [--csv] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
+
+const char* const kHelpHint = "Try 'ruvdat --help' for more information.\n";
 
 namespace {
 
@@ -157,7 +159,7 @@ struct Parsed {
 
 Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err]() {
-    err << kUsage << "\n";
+    err << kUsage << "\n" << kHelpHint;
     return Parsed{std::nullopt, 2};
   };
   Options o;

@@ -48,7 +48,7 @@ TEST(SetFigures, RuvbSetGetsEveryFigure) {
   EXPECT_NEAR(*f.normalTheoryExpectedSampleSize,
               normalTheoryExpectedSize(*stepTests(set), *standardizedShift(set), 10), 1e-12);
   ASSERT_TRUE(f.exactPower);
-  EXPECT_NEAR(*f.exactPower, 0.7486, 0.0001);
+  EXPECT_NEAR(*f.exactPower, 0.9139, 0.0001);
   ASSERT_EQ(f.exactCumulative.size(), 5u);
   EXPECT_EQ(f.exactCumulative.back(), *f.exactPower);
   EXPECT_FALSE(setFigures(set, {.exact = false}).exactPower);

@@ -32,6 +32,7 @@ class MeasurementSimulator final : public simengine::Simulator {
   void prepareGroups(simengine::GroupRule& rule) const override;
   float currentShift() const override { return shift; }
   bool raiseCodeTwo(float increment) override;
+  float codeTwoValue() const override { return shift; }
   void specificationScreen(simengine::SimulatorRun& run) override;
   void specificationFile(simengine::SimulatorRun& run) override;
   void haltSetLines(simengine::SimulatorRun& run) override;

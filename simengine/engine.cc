@@ -6,6 +6,7 @@
 
 #include "console/number_format.h"
 #include "console/rounding.h"
+#include "simengine/detail_ranges.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
 #include "simengine/keyed_stream.h"
@@ -38,6 +39,9 @@ void askAutoOptions(SimulatorRun& run) {
   lines.screen("  #           P value: 1");
   lines.screen(rules.autoCodeLine2);
   lines.screen(rules.autoCodeLine3);
+  if (run.options.until) {
+    lines.screen("  # The run ends with the first set whose value reaches", *run.options.until);
+  }
   for (;;) {
     const float code = lines.askNumber("  ? ENTER code >");
     if (code == 0) endScreen(run);
@@ -137,13 +141,28 @@ bool raiseForNextSet(SimulatorRun& run) {
     e.raisedSize = spec.maxSampleSize;
   }
   if (e.autoCode == 3) {
+    // With an end of the user's own the sizes go on up to the largest one
+    // the dialogue takes; without it, to the simulator's own ceiling.
+    const float limit = run.options.until ? static_cast<float>(kLargestMaxSampleSize)
+                                          : run.simulator.rules().sampleSizeLimit;
+    const bool startedAbove = e.raisedSize > limit;
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
     // One observation per group leaves the t-test no degree of freedom; a
     // schedule needs room for all its tests.
     if (spec.schedule.given() && !sizeHoldsTests(spec.maxSampleSize, spec.schedule.tests))
       return false;
-    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 2;
+    if (e.raisedSize > limit) {
+      // A run that began above the ceiling would otherwise end without a
+      // word after its first set.
+      if (startedAbove && !run.options.until) {
+        EngineLines(run).screen("  XXX Auto sets end above a max. sample size of " +
+                                std::to_string(static_cast<int>(limit)) +
+                                ": --until sets the end.");
+      }
+      return false;
+    }
+    return e.raisedSize >= 2;
   }
   const float pInterim = e.raisedPInterim;
   const float pFinal = e.raisedPFinal;
@@ -166,6 +185,25 @@ bool raiseForNextSet(SimulatorRun& run) {
   return e.raisedPFinal > 0 && (e.raisedPInterim > 0 || spec.interimTests <= 0);
 }
 
+/// The value that automatic mode raises, as the current set runs with it:
+/// the final P for code 1 (and any code that acts as 1), the simulator's own
+/// for code 2, the maximum sample size for code 3.
+float raisedValue(const SimulatorRun& run) {
+  const float code = run.engine.autoCode;
+  if (code == 2) return run.simulator.codeTwoValue();
+  if (code == 3) return run.spec.maxSampleSize;
+  return run.spec.criticalPFinal;
+}
+
+/// The set just run reached the end given by --until: its raised value is
+/// at or past it in the direction the increment goes.
+bool untilReached(const SimulatorRun& run) {
+  if (!run.options.until) return false;
+  const float value = raisedValue(run);
+  const float until = *run.options.until;
+  return run.engine.increment > 0 ? value >= until : value <= until;
+}
+
 /// The next automatic set, or the end screen.
 void continueOrEnd(SimulatorRun& run) {
   EngineState& e = run.engine;
@@ -174,7 +212,7 @@ void continueOrEnd(SimulatorRun& run) {
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
   if (e.totals.experimentsRun == 0) endScreen(run);
-  if (!raiseForNextSet(run)) endScreen(run);
+  if (untilReached(run) || !raiseForNextSet(run)) endScreen(run);
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
   e.setSeed = followingSeed(e.setSeed);

@@ -58,9 +58,10 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
                       " \n  XXX Fake start: 14:25:36\n"),
             std::string::npos)
       << file;
-  // Group A all 0, group B all 1 + 2; the 0/1 guard keeps every test
-  // without spread from being significant. The groups are asked for once
-  // for the estimate and once for the set, never per experiment.
+  // Group A all 0, group B all 1 + 2: under the rule of 0/1 data, groups
+  // without spread with B's average above A's are significant. The groups
+  // are asked for once for the estimate and once for the set, never per
+  // experiment.
   EXPECT_NE(file.find("  CONTROL OF METHOD \n"
                       "  fake head, groups prepared: 2 \n"
                       "  # Overall average of observations, A is: 0 \n"
@@ -72,7 +73,7 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
             std::string::npos)
       << file;
   EXPECT_EQ(linesStartingWith(file, "  *** Overall Power"),
-            "  *** Overall Power of run (Pct.): 0 \n");
+            "  *** Overall Power of run (Pct.): 100 \n");
 }
 
 TEST(Engine, AutomaticCodeTwoRaisesTheSimulatorsParameterUntilItRefuses) {

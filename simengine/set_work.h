@@ -20,7 +20,7 @@ struct SetWork {
   TestSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
-  /// The t-test forms T only from a measurable spread and difference (tTest).
+  /// 0/1 data: groups without spread are decided by their averages (tTest).
   bool requireMeasurableDifference = false;
   /// The calling thread's draws: two for each step of the set (drawBuffer).
   std::vector<float> observations;

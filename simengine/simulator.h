@@ -40,8 +40,8 @@ struct SimulatorRules {
   float sampleSizeLimit = 0;        ///< Automatic code 3 ends above this size.
   std::string_view autoScreenLine;  ///< Before an automatic set, on the screen,
   std::string_view autoFileLine;    ///< and in "RUV.DAT".
-  /// The t-test forms T only from a spread and a difference of at least
-  /// 0.001, as 0/1 data need (tTest).
+  /// 0/1 data: where neither group has any spread, the t-test counts B's
+  /// average above A's as significant (tTest).
   bool requireMeasurableDifference = false;
 };
 
@@ -61,6 +61,8 @@ class Simulator {
   /// Automatic code 2: adds `increment` to the simulator's own parameter;
   /// false when a limit is passed and the automatic sets end.
   virtual bool raiseCodeTwo(float increment) = 0;
+  /// The parameter of automatic code 2 as the current set runs with it.
+  virtual float codeTwoValue() const = 0;
 
   /// The summary of the set on the screen, after the time line and " ".
   virtual void specificationScreen(SimulatorRun& run) = 0;

@@ -75,6 +75,7 @@ class FakeSimulator final : public Simulator {
     shift = shift + increment;
     return shift <= 1;
   }
+  float codeTwoValue() const override { return shift; }
   void specificationScreen(SimulatorRun& run) override {
     EngineLines(run).screen("  fake specification, screen:", run.spec.maxSampleSize);
   }
