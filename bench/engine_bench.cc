@@ -49,8 +49,7 @@ simengine::SetDescription benchmarkSet(float experiments) {
   set.maxSampleSize = 100;
   set.interimTests = 4;
   set.interimStep = 20;
-  set.criticalPInterim = 0.01f;
-  set.criticalPFinal = 0.04f;
+  set.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.04f);
   set.experiments = experiments;
   return set;
 }

@@ -20,10 +20,7 @@ TestSchedule makeTestSchedule(const SetDescription& spec) {
       sinceTest = 0;
       schedule.testAt[s] = true;
       testsDone += 1;
-      if (spec.schedule.given())
-        schedule.nominalP[s] = spec.schedule.ofTest(static_cast<int>(testsDone), final);
-      else
-        schedule.nominalP[s] = final ? spec.criticalPFinal : spec.criticalPInterim;
+      schedule.nominalP[s] = spec.schedule.pOfTest(static_cast<int>(testsDone), final);
     }
     sinceTest += 1;
   }
