@@ -60,7 +60,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
-      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)]});
+      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)], schedule.fromSchedule});
   }
   return tests;
 }
@@ -106,7 +106,7 @@ std::optional<std::vector<StepTest>> stepTests(const SetRecord& set) {
     const auto step = wholeStep(s.step);
     const auto p = figureValue(s.p);
     if (!step || !p) return std::nullopt;
-    tests.push_back({*step, *p});
+    tests.push_back({*step, *p, !set.schedule.empty()});
   }
   return tests;
 }
