@@ -52,8 +52,7 @@ simengine::SetDescription benchmarkSet(float experiments) {
   set.maxSampleSize = 100;
   set.interimTests = 4;
   set.interimStep = 20;
-  set.criticalPInterim = 0.01f;
-  set.criticalPFinal = 0.04f;
+  set.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.04f);
   set.experiments = experiments;
   return set;
 }
@@ -172,13 +171,14 @@ void BM_CriticalTsOfASet(benchmark::State& state) {
   if (state.range(0) > 0) {
     run.spec.interimTests = 9999;
     run.spec.interimStep = 1;
-    run.spec.criticalPInterim = static_cast<float>(state.range(0)) / 1e6f;
+    run.spec.schedule =
+        simengine::LookSchedule::ofTwoPs(static_cast<float>(state.range(0)) / 1e6f, 0.04f);
   } else {
     std::vector<float> ps;
     for (int k = 0; k < 100; ++k)
       ps.push_back(
           static_cast<float>(std::exp(std::log(1e-30) + k / 99.0 * std::log(0.025 / 1e-30))));
-    run.spec.schedule = simengine::scheduleOf(ps);
+    run.spec.schedule = simengine::LookSchedule::ofEachTest(ps);
     run.spec.interimTests = 99;
     run.spec.interimStep = 100;
   }

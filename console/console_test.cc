@@ -480,6 +480,27 @@ TEST(RealFiles, AnEndingSignalRemovesTheReplacementInProgress) {
   EXPECT_EQ(dir.file("RUVFAC.DAT"), " 3 \r\n");
 }
 
+// A signal that arrives the moment the new file exists, before anything
+// else is done with it, removes it too: the name is known before the file
+// is made.
+bool replacementLeftByASignal = false;
+
+TEST(RealFiles, ASignalTheMomentTheReplacementIsMadeRemovesIt) {
+  testing::TempDir dir;
+  dir.writeFile("RUVFAC.DAT", " 2.5 \r\n");
+  replacementLeftByASignal = true;
+  setCreatedBesideHook([](const std::string& path) {
+    removeReplacementInProgress();
+    replacementLeftByASignal = std::filesystem::exists(path);
+  });
+  Opened temp = realFiles().createBeside(dir.path() + "/RUVFAC.DAT");
+  setCreatedBesideHook(nullptr);
+  ASSERT_TRUE(temp.file);
+  temp.file->close();
+  EXPECT_FALSE(replacementLeftByASignal);
+  EXPECT_FALSE(std::filesystem::exists(temp.path));
+}
+
 // Ctrl-Z lets go of the lock the program holds (a stopped program keeps no
 // neighbour waiting) and the continuation takes it back before the
 // interrupted write goes on.

@@ -153,6 +153,9 @@ std::atomic<bool> replacing{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void noteReplacement(const std::string& path) {
+  // The flag is down while the name changes: a signal meanwhile removes
+  // nothing rather than a name half written.
+  replacing.store(false);
   if (path.size() >= sizeof replacementPath) return;
   std::memcpy(replacementPath, path.c_str(), path.size() + 1);
   replacing.store(true);
@@ -161,6 +164,8 @@ void noteReplacement(const std::string& path) {
 void forgetReplacement(const std::string& path) {
   if (replacing.load() && path == replacementPath) replacing.store(false);
 }
+
+void (*createdBesideHook)(const std::string& path) = nullptr;
 
 // The directory part of a path ("." for a bare name) and the name.
 std::string directoryOf(const std::string& path) {
@@ -246,6 +251,8 @@ void removeReplacementInProgress() {
   if (replacing.exchange(false)) ::unlink(replacementPath);
 }
 
+void setCreatedBesideHook(void (*hook)(const std::string& path)) { createdBesideHook = hook; }
+
 FileKind RealFiles::kindOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return FileKind::missing;
@@ -291,12 +298,21 @@ Opened RealFiles::createBeside(const std::string& path) {
     std::string name = path + ".";
     for (const unsigned char r : random) name.push_back("abcdefghijklmnopqrstuvwxyz012345"[r % 32]);
     name += ".new";
+    // The name is recorded before the file exists, so that a signal that
+    // ends the program at any moment from here on finds it to remove; a
+    // signal before the file is made removes a name that is not there.
+    noteReplacement(name);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return {nullptr, errno, name};
+    if (fd < 0) {
+      // Not ours: a name another program took, or no file made.
+      const int error = errno;
+      forgetReplacement(name);
+      if (error == EEXIST) continue;
+      return {nullptr, error, name};
+    }
+    if (createdBesideHook != nullptr) createdBesideHook(name);
     // Held while the file is open: removeLeftoversBeside leaves it alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    noteReplacement(name);
     takeAccessOf(fd, path);
     return {std::make_unique<RealFile>(fd, FileKind::regular), 0, name};
   }

@@ -26,6 +26,11 @@ class RealFiles : public FileSystem {
 /// place: for a signal that ends the program. Async-signal-safe.
 void removeReplacementInProgress();
 
+/// For tests: `hook` is called by createBeside the moment its file exists,
+/// before anything else is done with it, as a signal could arrive there
+/// (nullptr: none).
+void setCreatedBesideHook(void (*hook)(const std::string& path));
+
 /// For Ctrl-Z (SIGTSTP): lets go of the file lock that the program holds,
 /// so that a stopped program keeps no other waiting; takes it back when the
 /// program is continued, before the interrupted write goes on.

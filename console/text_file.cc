@@ -159,6 +159,16 @@ void TextFile::endBlock() {
   if (error != 0) failWith(error, false);
 }
 
+int TextFile::endBlockWithError() {
+  if (!open_ || block_->file != file_.get()) return 0;
+  LineBlock& block = *block_;
+  if (--block.depth > 0) return 0;
+  block.lines += std::exchange(pending_, {});
+  const int error = block.handOver();
+  block.forget(file_.get());
+  return error;
+}
+
 void TextFile::endBlockQuietly() noexcept {
   if (!open_ || block_->file != file_.get()) return;
   LineBlock& block = *block_;

@@ -106,6 +106,9 @@ class TextFile : public LineWriter {
   void endBlock();
   /// endBlock where a failure can no longer be said.
   void endBlockQuietly() noexcept;
+  /// endBlock that gives back 0 or the error number of the block's write
+  /// instead of ending the program (LinesTogether::end).
+  int endBlockWithError();
 
  protected:
   void put(std::string_view cp437) override;
@@ -146,6 +149,7 @@ class LinesTogether {
   /// disk) and end the program; while the program already ends by an
   /// exception, what can be written is, quietly.
   ~LinesTogether() noexcept(false) {
+    if (ended_) return;
     if (std::uncaught_exceptions() > exceptions_) {
       file_.endBlockQuietly();
     } else {
@@ -155,9 +159,18 @@ class LinesTogether {
   LinesTogether(const LinesTogether&) = delete;
   LinesTogether& operator=(const LinesTogether&) = delete;
 
+  /// Ends the block now and gives back 0 or the error number of its write,
+  /// the program going on: for a caller that says what was lost before the
+  /// failure's line.
+  int end() {
+    ended_ = true;
+    return file_.endBlockWithError();
+  }
+
  private:
   TextFile& file_;
   int exceptions_ = std::uncaught_exceptions();
+  bool ended_ = false;
 };
 
 }  // namespace console

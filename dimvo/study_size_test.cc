@@ -129,11 +129,13 @@ TEST(StudySize, AcceptedStatistics) {
       {1, 10, 10, false},  // equal
       {1, 0, 0, false},    // two empty answers
       {1, -2, 3, false},   // negative
-      {5, -2, -1, false},       {1, 0, 3, true},          {2, 0.3f, 1.2f, false},
-      {4, 0.3f, 1.2f, false},   {6, 0.3f, 1.2f, false},   {2, 0, 1, true},
-      {3, 0.3f, 0.995f, false}, {3, 0.3f, 0.99f, true},   {8, 0.005f, 0.5f, false},
-      {8, 0.5f, 0.995f, false}, {8, 0.01f, 0.99f, true},  {5, 0, 1000, true},
-      {7, 0.5f, 0.75f, true},   {1.5f, 0.3f, 1.2f, true},
+      {5, -2, -1, false},       {1, 0, 3, true},         {2, 0.3f, 1.2f, false},
+      {4, 0.3f, 1.2f, false},   {6, 0.3f, 1.2f, false},  {2, 0, 1, true},
+      {3, 0.3f, 0.995f, false}, {3, 0.3f, 0.99f, true},  {8, 0.005f, 0.5f, false},
+      {8, 0.5f, 0.995f, false}, {8, 0.01f, 0.99f, true}, {5, 0, 1000, true},
+      {8, 0.5f, 0.8f, false},  // McNemar: more unlike pairs than pairs
+      {8, 0.4f, 0.6f, true},   // every pair unlike
+      {8, 0.3f, 0.7f, true},    {7, 0.5f, 0.75f, true},  {1.5f, 0.3f, 1.2f, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(statisticsAccepted(c.design, c.S1, c.S2), c.accepted)

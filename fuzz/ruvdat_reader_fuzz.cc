@@ -24,6 +24,7 @@
 #include "ruvdat/picture_file.h"
 #include "ruvdat/plot.h"
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/tables.h"
 #include "ruvdat/testing/recording_plotter.h"
 

@@ -19,6 +19,7 @@ using console::testing::run;
 using console::testing::CommandResult;
 using console::testing::runCommand;
 using console::testing::TempDir;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -29,6 +30,9 @@ struct Program {
   bool simulator;
   /// Answers that go straight to the end (0 or nothing on the first screen).
   const char* quickEnd;
+  /// The usage behind the simulators' options: the program's own options,
+  /// --help and --version, on as many lines as the console's width takes.
+  const char* usageTail;
 };
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
@@ -45,9 +49,13 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   }
   bool directoryEmpty() const { return std::filesystem::is_empty(dir_.path()); }
   std::string usage() const {
-    return std::string("Usage: ") + GetParam().name +
-           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...]" : "") +
-           " [--help] [--version]\n";
+    const std::string name = GetParam().name;
+    return "Usage: " + name +
+           (GetParam().simulator
+                ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
+                      std::string(8 + name.size(), ' ') + "[--progress all|paced|none]"
+                : "") +
+           GetParam().usageTail;
   }
 
   TempDir dir_;
@@ -58,6 +66,9 @@ TEST_P(ProgramCommandLine, HelpAndVersionPrintOnStandardOutputAndEndAtOnce) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, StartsWith(usage()));
   EXPECT_THAT(help.errors, IsEmpty());
+  const CommandResult shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.output, help.output);
 
   const CommandResult version = run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -78,7 +89,8 @@ TEST_P(ProgramCommandLine, WrongWordsAreRefusedOnStandardErrorWithStatus2) {
     EXPECT_EQ(refused.status, 2) << arguments.front();
     EXPECT_THAT(refused.output, IsEmpty()) << arguments.front();
     EXPECT_THAT(refused.errors, StartsWith(std::string(GetParam().name) + ": "));
-    EXPECT_THAT(refused.errors, HasSubstr("\n" + usage()));
+    EXPECT_THAT(refused.errors, EndsWith("\n" + usage() + "Try '" + GetParam().name +
+                                         " --help' for more information.\n"));
   }
   EXPECT_TRUE(directoryEmpty()) << "a refused command line opens no data file";
 }
@@ -95,13 +107,16 @@ TEST_P(ProgramCommandLine, AcceptedOptionsLeaveTheDialogueAsWithoutThem) {
   EXPECT_EQ(options.output, plain.output);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ProgramCommandLine,
-                         ::testing::Values(Program{"ruvm", true, "0\n"},
-                                           Program{"ruvb", true, "0\n"},
-                                           Program{"dimvo", false, "0\n"},
-                                           Program{"zolt", false, "1\n1\n"},
-                                           Program{"avsd", false, "-1\nY\n"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , ProgramCommandLine,
+    ::testing::Values(Program{"ruvm", true, "0\n", " [--help] [--version]\n"},
+                      Program{"ruvb", true, "0\n", " [--help] [--version]\n"},
+                      Program{"dimvo", false, "0\n",
+                              " [--level P] [--sided 1|2] [--power X] [--size "
+                              "N] [--help]\n             [--version]\n"},
+                      Program{"zolt", false, "1\n1\n", " [--help] [--version]\n"},
+                      Program{"avsd", false, "-1\nY\n", " [--help] [--version]\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace reliability

@@ -101,6 +101,38 @@ TEST_P(DataFiles, FaultsThatEndTheProgram) {
   }
 }
 
+// A disk that fills up just as the set's report is written: the screen
+// says that the report is not in the file, never that the run ended
+// normally, and the lines before the report stay.
+TEST_P(DataFiles, AReportThatCannotBeWrittenIsSaidSo) {
+  Session clean;
+  prepare(clean, simulator().oneSet);
+  ASSERT_EQ(run(clean), 0);
+  const std::string written = clean.file("RUV.DAT").substr(kEarlierResults.size());
+  const std::size_t report = written.find("  XXX End of set at:");
+  ASSERT_NE(report, std::string::npos);
+  // The disk takes every byte written before the report's block.
+  std::size_t before = 0;
+  for (const std::string& entry : clean.files().journal()) {
+    if (!entry.starts_with("write ") && !entry.starts_with("rewrite ")) continue;
+    const std::string bytes = entry.substr(entry.find(' ', entry.find(' ') + 1) + 1);
+    if (contains(bytes, "  XXX End of set at:")) break;
+    before += bytes.size();
+  }
+
+  Session s;
+  prepare(s, simulator().oneSet);
+  s.files().fillDiskAfter(before);
+  EXPECT_EQ(run(s), 1);
+  const std::string& screen = s.screen();
+  EXPECT_TRUE(screen.ends_with(
+      "  ### The report of this simulation could not be written to 'RUV.DAT'.\nDisk full\n"))
+      << screen.substr(screen.size() - 300);
+  EXPECT_FALSE(contains(screen, "Normal end of run.")) << screen;
+  EXPECT_FALSE(contains(screen, "See file")) << screen;
+  EXPECT_EQ(s.file("RUV.DAT"), kEarlierResults + written.substr(0, report));
+}
+
 TEST_P(DataFiles, ADirectoryThatTakesNoNewFile) {
   Session s(simulator().exitAtWelcome);
   s.files().refuseNewFiles();

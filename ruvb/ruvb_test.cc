@@ -272,7 +272,7 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
   EXPECT_EQ(session.run([&](console::Console& con) {
     BinomialRun run(con);
     simengine::startUp(run);
-    run.spec.criticalPInterim = presetPInterim;
+    run.spec.schedule = simengine::LookSchedule::ofTwoPs(presetPInterim, 0);
     testDetails(run);
     outcome.spec = run.spec;
     outcome.completed = true;
@@ -305,8 +305,8 @@ TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
   EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 2500);
-  EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.1f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.05f);
   EXPECT_EQ(d.spec.experiments, 10);
 }
 
@@ -319,8 +319,8 @@ TEST(RuvbTestDetails, TooManyInterimTestsStartAgainFromTheBlankLine) {
                           kPLine + ask(kInterimPPrompt, "0.05") + ask(kFinalPPrompt, "0.01") +
                           ask(kExperimentsPrompt, "10"));
   EXPECT_EQ(d.spec.interimStep, 12);  // 12.5, the half to the even neighbour
-  EXPECT_EQ(d.spec.criticalPInterim, 0.05f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.01f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.05f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.01f);
 }
 
 TEST(RuvbTestDetails, NoInterimTestsSkipTheInterimPButShowItsLine) {
@@ -330,7 +330,7 @@ TEST(RuvbTestDetails, NoInterimTestsSkipTheInterimPButShowItsLine) {
                           ask(kInterimPrompt, "0") + kPLine + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "1000"));
   EXPECT_EQ(d.spec.interimStep, 100);
-  EXPECT_EQ(d.spec.criticalPInterim, 0.07f);  // kept from before
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.07f);  // kept from before
 }
 
 TEST(RuvbTestDetails, InterimSteps) {
@@ -401,8 +401,9 @@ std::string populationTable(std::string_view PA, std::string_view absentA, std::
 
 // A whole set of two experiments of at most 4 observations, one interim
 // test at 2, with PA 0 and PB 1: every observation of A is 0, of B 1, so
-// no test can be significant. The clock stands still, so the set takes no
-// measurable time and the Performance Index stays 1.
+// each experiment is significant at its first test, and the final test is
+// never reached. The clock stands still, so the set takes no measurable
+// time and the Performance Index stays 1.
 TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
   Session session(toSet("0", "1", "4\n1\n2\n.05\n.05\n2\n1\n"));
   ASSERT_EQ(session.run(runRuvb), 0);
@@ -444,7 +445,7 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
           timeLeft + " \n" + timeLeft + "\f" +
           lines({"  XXX End of set at: 14:25:36  Performance Index of set:   1.0",
                  "                    *** Result of simulation ***",
-                 "  Number of simulations in set: 2 ", "  *** Overall Power of run (Pct.): 0 ",
+                 "  Number of simulations in set: 2 ", "  *** Overall Power of run (Pct.): 100 ",
                  "      St. error of Power: 0 ", "      Number of interim tests:  1 ",
                  "      Critical P's (interim and final): .05              .05 ",
                  "      Observed Shift: 1 ",
@@ -476,10 +477,10 @@ TEST(RuvbSets, WholeSetWithoutSpreadByteForByte) {
                      "  \xAF\xAF\xAF MINUTES used to run set:   0.00\r\n"
                      " \r\n                    *** Result of simulation ***\r\n \r\n"
                      "  Step: 1   ### No test!\r\n"
-                     "  Step: 2   P: .05   T: 2.919874   *Power (Pct.): 0    0 \r\n"
+                     "  Step: 2   P: .05   T: 2.919874   *Power (Pct.): 100    100 \r\n"
                      "  Step: 3   ### No test!\r\n"
-                     "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 0    0 \r\n"
-                     "  *** Overall Power of run (Pct.): 0 \r\n"
+                     "  Step: 4   ### No test!\r\n"
+                     "  *** Overall Power of run (Pct.): 100 \r\n"
                      "      St. error of Power: 0 \r\n"
                      "  *** Critical P's (interim and final): .05              .05 \r\n"
                      "  CONTROL OF METHOD \r\n"
@@ -542,29 +543,37 @@ TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {
   EXPECT_EQ(count(screen, kPAPrompt), 1);
 }
 
-// Proportions of 0 or 1 give groups of all 0 or all 1: no test is ever
-// significant, whatever the difference.
-TEST(RuvbSets, ProportionsOfZeroOrOneAreNeverSignificant) {
+// Proportions of 0 or 1 give groups of all 0 or all 1, without spread:
+// all 0 against all 1 is significant at the first test, equal groups never
+// are.
+TEST(RuvbSets, ProportionsOfZeroOrOneDecideByTheAverages) {
   struct Case {
     const char* PA;
     const char* PB;
     const char* averages;  // the two average lines of the control block
+    const char* power;     // the overall power line
+    const char* steps;     // the step lines' figures
+    int stepLines;         // how many steps show them
   };
   const Case cases[] = {
-      {"0", "0", "A is: 0 \r\n  # Overall average of observations, B is: 0 "},
-      {"0", "1", "A is: 0 \r\n  # Overall average of observations, B is: 1 "},
-      {"1", "1", "A is: 1 \r\n  # Overall average of observations, B is: 1 "},
+      {"0", "0", "A is: 0 \r\n  # Overall average of observations, B is: 0 ", "0 ", "0    0 ", 29},
+      {"0", "1", "A is: 0 \r\n  # Overall average of observations, B is: 1 ", "100 ", "100    100 ",
+       1},
+      {"1", "1", "A is: 1 \r\n  # Overall average of observations, B is: 1 ", "0 ", "0    0 ", 29},
   };
   for (const Case& c : cases) {
     Session session(toSet(c.PA, c.PB, "30\n29\n.1\n.1\n20\n1\n"));
     ASSERT_EQ(session.run(runRuvb), 0) << c.PA << " " << c.PB;
     const std::string file = session.file("RUV.DAT");
-    EXPECT_TRUE(contains(file, "  *** Overall Power of run (Pct.): 0 \r\n")) << c.PA << " " << c.PB;
+    EXPECT_TRUE(
+        contains(file, std::string("  *** Overall Power of run (Pct.): ") + c.power + "\r\n"))
+        << c.PA << " " << c.PB;
     EXPECT_TRUE(contains(file, std::string("  # Overall average of observations, ") + c.averages))
         << c.PA << " " << c.PB;
-    EXPECT_FALSE(contains(file, "*Power (Pct.): 5 ")) << c.PA << " " << c.PB;
-    // Tests at every step from 2 on.
-    EXPECT_EQ(count(file, "*Power (Pct.): 0    0 \r\n"), 29) << c.PA << " " << c.PB;
+    // Tests at every step from 2 on, as far as an experiment came.
+    EXPECT_EQ(count(file, std::string("*Power (Pct.): ") + c.steps + "\r\n"), c.stepLines)
+        << c.PA << " " << c.PB;
+    EXPECT_EQ(count(file, "*Power (Pct.): "), c.stepLines) << c.PA << " " << c.PB;
     EXPECT_FALSE(hasNoNumber(file)) << c.PA << " " << c.PB;
     EXPECT_FALSE(hasNoNumber(session.screen())) << c.PA << " " << c.PB;
   }
@@ -585,7 +594,7 @@ TEST(RuvbSets, DetailsThatMakeNoSenseAreAskedAgain) {
 
 // The exact level of the final test alone for two groups of n from one
 // binomial population with proportion p: the chance that T > c with the
-// guard of 0/1 data (se and d at least 0.001).
+// rule of 0/1 data (groups without spread: B's average above A's).
 double exactLevel(int n, double p, double c) {
   std::vector<double> chance(n + 1);
   for (int k = 0; k <= n; ++k) {
@@ -598,8 +607,8 @@ double exactLevel(int n, double p, double c) {
       const double d = static_cast<double>(y - x) / n;
       const double v =
           (x - static_cast<double>(x) * x / n + y - static_cast<double>(y) * y / n) / (2.0 * n - 2);
-      const double se = v > 0 ? std::sqrt(2 * v / n) : 0;
-      if (se >= 0.001 && d >= 0.001 && d / se > c) level += chance[x] * chance[y];
+      const bool significant = v > 0 ? d / std::sqrt(2 * v / n) > c : d > 0;
+      if (significant) level += chance[x] * chance[y];
     }
   }
   return level;

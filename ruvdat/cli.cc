@@ -25,10 +25,12 @@
 namespace ruvdat {
 
 const char* const kUsage =
-    "usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
-    "       ruvdat find --level X|--power X [--csv] [FILE]\n"
+    "Usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
+    "       ruvdat find --level X|--power X [--sets LIST] [--csv] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
+
+const char* const kHelpHint = "Try 'ruvdat --help' for more information.\n";
 
 namespace {
 
@@ -49,14 +51,18 @@ constexpr const char* kHelp =
     "                  raised parameter when the sets are one automatic run.\n"
     "  --out FILE      the picture's file (plot); its ending, .svg or .png,\n"
     "                  chooses the kind.\n"
-    "  find            from the sets of one automatic run, the raised value at\n"
-    "                  which a target is reached, with its 95 % interval, from\n"
-    "                  a monotone fit over the whole scan:\n"
+    "  find            from the sets of the last automatic run, or those of\n"
+    "                  --sets, the value of the one parameter they differ in\n"
+    "                  at which a target is reached, with its 95 % interval,\n"
+    "                  from a monotone fit over the whole scan:\n"
     "  --level X       the nominal P that gives an overall level of X per cent\n"
     "                  (a run of type A that raised the nominal P's);\n"
     "  --power X       the smallest maximum sample size or shift (PB in RUVB)\n"
     "                  with an overall power of X per cent (a run that raised\n"
     "                  it);\n"
+    "  --sets LIST     the sets to take, as 1-9 or 2,4,7-12, wherever they stand\n"
+    "                  in the file: they may differ in one of the nominal P's,\n"
+    "                  the shift (PB) and the maximum sample size only;\n"
     "  --csv           the same figures as CSV.\n"
     "  replay          writes the answers that run set K again alone (--set K)\n"
     "                  into the file ANSWERS, one a line, and prints the\n"
@@ -75,6 +81,7 @@ struct Options {
   std::optional<std::size_t> set;
   std::optional<std::string> out;
   std::optional<FindQuestion> find;  ///< find: --level or --power.
+  std::vector<std::size_t> sets;     ///< find: the sets of --sets, from 1.
   bool csv = false;
   std::optional<std::string> answers;  ///< replay: the answers' file.
   std::string file = "RUV.DAT";
@@ -91,6 +98,25 @@ std::optional<std::size_t> setNumber(const std::string& text) {
   }
   if (value == 0) return std::nullopt;
   return value;
+}
+
+// Set numbers as 1-9 or 2,4,7-12: whole numbers from 1, ranges rising;
+// nothing for any other text.
+std::optional<std::vector<std::size_t>> setList(const std::string& text) {
+  std::vector<std::size_t> numbers;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(at, end - at);
+    const std::size_t dash = part.find('-');
+    const auto from = setNumber(part.substr(0, dash));
+    const auto to = dash == std::string::npos ? from : setNumber(part.substr(dash + 1));
+    if (!from || !to || *to < *from || *to - *from >= 1000000) return std::nullopt;
+    for (std::size_t n = *from; n <= *to; ++n) numbers.push_back(n);
+    at = end + 1;
+  }
+  return numbers;
 }
 
 // A per cent above 0 and below 100, written as a decimal number.
@@ -133,7 +159,7 @@ struct Parsed {
 
 Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err]() {
-    err << kUsage << "\n";
+    err << kUsage << "\n" << kHelpHint;
     return Parsed{std::nullopt, 2};
   };
   Options o;
@@ -164,7 +190,7 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         continue;
       }
       if (name != "--set" && name != "--out" && name != "--level" && name != "--power" &&
-          name != "--answers") {
+          name != "--answers" && name != "--sets") {
         return usage();
       }
       if (!value) {
@@ -187,6 +213,13 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         o.find = FindQuestion{
             name == "--level" ? FindQuestion::Target::level : FindQuestion::Target::power,
             *percent};
+      } else if (name == "--sets") {
+        const auto numbers = setList(*value);
+        if (!numbers || !o.sets.empty()) {
+          err << "ruvdat: --sets takes set numbers counted from 1, as 1-9 or 2,4,7-12\n";
+          return usage();
+        }
+        o.sets = *numbers;
       } else if (name == "--answers") {
         o.answers = *value;
       } else {
@@ -207,7 +240,7 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (o.command.empty()) return usage();
   // Each command takes its own options only.
-  const bool findOptions = o.find || o.csv;
+  const bool findOptions = o.find || o.csv || !o.sets.empty();
   if (o.command == "sets" && (o.set || o.out || findOptions || o.answers)) return usage();
   if (o.command == "steps" && (o.out || findOptions || o.answers)) return usage();
   if (o.command == "plot" && (findOptions || o.answers)) return usage();
@@ -243,9 +276,15 @@ std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
     err << "ruvdat: " << shown << " holds no complete set of simulations\n";
     return std::nullopt;
   }
-  if (o.set && *o.set > contents.sets.size()) {
+  std::optional<std::size_t> beyond;
+  if (o.set && *o.set > contents.sets.size()) beyond = *o.set;
+  for (std::size_t n : o.sets) {
+    if (!beyond && n > contents.sets.size()) beyond = n;
+  }
+  if (beyond) {
     err << "ruvdat: " << shown << " holds " << contents.sets.size()
-        << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *o.set << "\n";
+        << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *beyond
+        << "\n";
     return std::nullopt;
   }
   return contents;
@@ -342,13 +381,13 @@ std::string wrappedLines(const std::string& sentence, std::size_t width) {
 /// The answer of `find`, or the line that says why there is none.
 int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
          std::ostream& err) {
-  const auto answer = findInRun(sets, *o.find);
+  const auto answer = findInSets(sets, o.sets, *o.find);
   if (const auto* why = std::get_if<std::string>(&answer)) {
     err << "ruvdat: " << *why << "\n";
     return 1;
   }
   const FindAnswer& found = std::get<FindAnswer>(answer);
-  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule);
+  out << (o.csv ? found.csv : wrappedLines(found.line, 79) + found.schedule + found.coarse);
   return 0;
 }
 
@@ -399,7 +438,7 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
     const SetRecord& set = contents->sets[i];
     if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize << " per group, "
+      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
           << set.steps.size()
           << " tested steps) is too large for the exact power: it is left out\n";
     }

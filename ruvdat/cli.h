@@ -10,6 +10,8 @@ namespace ruvdat {
 
 /// The line that names the commands and their options.
 extern const char* const kUsage;
+/// The line behind the usage of a refused command line.
+extern const char* const kHelpHint;
 
 /// The program on its arguments (without the program's own name): the CSV
 /// and any chart go to `out`, warnings and errors to `err`. Returns the exit

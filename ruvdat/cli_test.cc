@@ -70,7 +70,9 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
         args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
     EXPECT_EQ(o.status, 2) << shown;
     EXPECT_TRUE(o.out.empty()) << shown;
-    EXPECT_TRUE(o.err.ends_with(std::string(kUsage) + "\n")) << shown << ": " << o.err;
+    EXPECT_TRUE(
+        o.err.ends_with(std::string(kUsage) + "\nTry 'ruvdat --help' for more information.\n"))
+        << shown << ": " << o.err;
   }
   const auto help = runRuvdat({"--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
@@ -85,7 +87,9 @@ TEST(RuvdatCommandLine, UnknownCommandsAndOptionsGiveTheUsage) {
       << design.out;
   const auto designWrong = runRuvdat({"design", "--looks", "5"}, dir.path());
   EXPECT_EQ(designWrong.status, 2);
-  EXPECT_TRUE(designWrong.err.ends_with(std::string(kDesignUsage) + "\n")) << designWrong.err;
+  EXPECT_TRUE(designWrong.err.ends_with(std::string(kDesignUsage) +
+                                        "\nTry 'ruvdat design --help' for more information.\n"))
+      << designWrong.err;
   const auto designHelp = runRuvdat({"design", "--help"}, dir.path());
   EXPECT_EQ(designHelp.status, 0);
   EXPECT_EQ(designHelp.out, std::string(kDesignUsage) + "\n");
@@ -187,8 +191,9 @@ TEST(RuvdatPlot, ASetStepByStepOnTheTerminal) {
   EXPECT_NE(o.out.find("Step (observations per group)"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("cumulative power at its test steps"), std::string::npos) << o.out;
   EXPECT_TRUE(std::regex_search(o.out, std::regex("\n +60 % [|+]"))) << o.out;
-  EXPECT_NE(o.out.find("simulated (" + readRuvContents(sharedFile()).sets[9].overallPower + " %)"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find("simulated (" + readRuvContents(sharedFile()).sets[9].overallPower.text + " %)"),
+      std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("normal theory (73.98"), std::string::npos) << o.out;
   // The five test steps are marked (besides the mark of the key), drawn

@@ -11,8 +11,10 @@
 namespace ruvdat {
 
 const char* const kDesignUsage =
-    "usage: ruvdat design --looks K --level A --boundary pocock|obrien-fleming|\n"
+    "Usage: ruvdat design --looks K --level A --boundary pocock|obrien-fleming|\n"
     "         haybittle-peto|power-family DELTA|spending-obf|spending-pocock";
+
+const char* const kDesignHelpHint = "Try 'ruvdat design --help' for more information.\n";
 
 namespace {
 
@@ -48,7 +50,7 @@ std::optional<BoundaryKind> kindNamed(const std::string& name) {
 int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto refuse = [&err](const std::string& why) {
     if (!why.empty()) err << "ruvdat: " << why << "\n";
-    err << kDesignUsage << "\n";
+    err << kDesignUsage << "\n" << kDesignHelpHint;
     return 2;
   };
   std::optional<std::string> looksText, levelText, boundaryText, deltaText;

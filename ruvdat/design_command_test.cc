@@ -96,7 +96,7 @@ TEST(RunDesign, RefusesWithAReason) {
     EXPECT_EQ(o.out, "") << c.line;
     EXPECT_NE(o.err.find(c.line), std::string::npos) << o.err;
     if (c.status == 2) {
-      EXPECT_TRUE(o.err.ends_with(std::string(kDesignUsage) + "\n")) << o.err;
+      EXPECT_TRUE(o.err.ends_with(std::string(kDesignUsage) + "\n" + kDesignHelpHint)) << o.err;
     }
   }
 }

@@ -21,19 +21,40 @@ namespace {
 const std::vector<StepTest> kSparseLooks = {{2, 0.05}, {4, 0.05}, {6, 0.05}, {8, 0.05}, {10, 0.05}};
 
 TEST(ExactBinomialCumulative, SmallCasesByHand) {
-  // At 2 per group T is never above 1 (and groups without spread are not
-  // tested): nothing passes the critical t of 2 df, 2.92.
-  EXPECT_EQ(exactBinomialCumulative(0.3, 0.6, {{2, 0.05}}), std::vector<double>{0.0});
-  // At 3 per group and P .1 (critical t 1.53 with 4 df) only two tables
-  // pass, each with T = 2: no 1 in A against two in B, and one 1 in A
-  // against three in B.
+  // At 2 per group T is never above 1 where there is spread: only all 0
+  // against all 1 passes the critical t of 2 df, 2.92.
+  EXPECT_NEAR(exactBinomialCumulative(0.3, 0.6, {{2, 0.05}})[0], 0.7 * 0.7 * 0.6 * 0.6, 1e-15);
+  // At 3 per group and P .1 (critical t 1.53 with 4 df) two tables with
+  // spread pass, each with T = 2: no 1 in A against two in B, and one 1 in
+  // A against three in B; and all 0 against all 1.
   const double pa = 0.2, pb = 0.7;
-  const double expected =
-      std::pow(1 - pa, 3) * 3 * pb * pb * (1 - pb) + 3 * pa * (1 - pa) * (1 - pa) * std::pow(pb, 3);
+  const double expected = std::pow(1 - pa, 3) * 3 * pb * pb * (1 - pb) +
+                          3 * pa * (1 - pa) * (1 - pa) * std::pow(pb, 3) +
+                          std::pow(1 - pa, 3) * std::pow(pb, 3);
   EXPECT_NEAR(exactBinomialCumulative(pa, pb, {{3, 0.1}})[0], expected, 1e-15);
-  // Groups without spread are never significant: all 0 against all 1.
-  EXPECT_EQ(exactBinomialCumulative(0.0, 1.0, kSparseLooks), std::vector<double>(5, 0.0));
+  // Groups without spread: all 0 against all 1 is significant at the first
+  // test, all 0 against all 0 never.
+  EXPECT_EQ(exactBinomialCumulative(0.0, 1.0, kSparseLooks), std::vector<double>(5, 1.0));
   EXPECT_EQ(exactBinomialCumulative(0.0, 0.0, kSparseLooks), std::vector<double>(5, 0.0));
+}
+
+// The power of one test at .025 on 20 per group against no 1 in A rises
+// with PB up to 100 per cent at PB 1: the chance of B without spread (all
+// 1) counts as significant.
+TEST(ExactBinomialCumulative, PowerRisesWithTheEffectUpToGroupsWithoutSpread) {
+  double before = 0;
+  for (double pb : {0.3, 0.7, 0.95}) {
+    const double power = exactBinomialCumulative(0.0, pb, {{20, 0.025}})[0];
+    EXPECT_GT(power, before) << pb;
+    before = power;
+  }
+  EXPECT_GT(before, 0.9999);
+  EXPECT_EQ(exactBinomialCumulative(0.0, 1.0, {{20, 0.025}})[0], 1.0);
+  // The counts of a sparse B against a sparse A at 10,000 per group: at
+  // .0001 against .0001 the level stays near its nominal P.
+  const double level = exactBinomialCumulative(0.0001, 0.0001, {{10000, 0.025}})[0];
+  EXPECT_LT(level, 0.025);
+  EXPECT_GT(exactBinomialCumulative(0.0, 0.002, {{10000, 0.025}})[0], 0.999);
 }
 
 TEST(ExactBinomialCumulative, CumulativeOverTheTestsAndRefusals) {
@@ -122,6 +143,7 @@ TEST(ExactBinomialCumulative, AgreesWithAMillionExperimentsOfRuvb) {
       {"a proportion of 0", "0", ".2", 20, 3, ".02"},
       {"a proportion of 1", ".7", "1", 12, 2, ".05"},
       {"sparse, a shift", ".02", ".1", 40, 4, ".03"},
+      {"all 0 against all 1", "0", "1", 20, 0, ".025"},
   };
   constexpr double kExperiments = 1e6;
   for (const auto& c : cases) {
@@ -148,7 +170,7 @@ TEST(ExactBinomialCumulative, AgreesWithAMillionExperimentsOfRuvb) {
           << c.name << ", step " << simulated[k].step << ": exact " << 100 * exact[k] << " %";
     }
     if (std::string(c.name) == "sparse, the level") {
-      EXPECT_NEAR(100 * exact.back(), 0.75, 0.02);
+      EXPECT_NEAR(100 * exact.back(), 0.914, 0.001);
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "ruvdat/normal_theory.h"
+
 namespace ruvdat {
 namespace {
 
@@ -22,6 +24,72 @@ struct Block {
 /// Sub-steps per stretch between two values of the scan at which the
 /// interval's condition is first looked at, before its ends are refined.
 constexpr int kGrid = 512;
+
+/// The value at which the fit reaches `target` within the stretch from
+/// point i to i + 1 when the fit is straight in other scales than its own:
+/// the share, its normal quantile or its logarithm against the value's
+/// logarithm (where the values are positive), and the quantile or the
+/// logarithm against the value. A share of 0 or 1 counts as half an
+/// experiment of its block from it, so that every scale stays finite.
+std::vector<double> otherReaches(const MonotoneFit& fit, std::size_t i, double target) {
+  auto clamped = [&](std::size_t k) {
+    const double half = 0.5 / fit.experiments[k];
+    return std::clamp(fit.fitted[k], half, 1 - half);
+  };
+  const double f0 = clamped(i);
+  const double f1 = clamped(i + 1);
+  if (!(f1 > f0)) return {};
+  const double t = std::clamp(target, f0, f1);
+  using Scale = double (*)(double);
+  const Scale share = [](double f) { return f; };
+  const Scale quantile = [](double f) { return upperNormalPoint(1 - f); };
+  const Scale logarithm = [](double f) { return std::log(f); };
+  const Scale same = [](double x) { return x; };
+  const Scale exponential = [](double x) { return std::exp(x); };
+  struct Way {
+    Scale y;
+    bool logValue;
+  };
+  const Way ways[] = {
+      {quantile, false}, {logarithm, false}, {share, true}, {quantile, true}, {logarithm, true}};
+  std::vector<double> reaches;
+  for (const Way& w : ways) {
+    if (w.logValue && !(fit.value[i] > 0 && fit.value[i + 1] > 0)) continue;
+    const Scale x = w.logValue ? logarithm : same;
+    const Scale back = w.logValue ? exponential : same;
+    const double x0 = x(fit.value[i]);
+    const double x1 = x(fit.value[i + 1]);
+    const double y0 = w.y(f0);
+    const double y1 = w.y(f1);
+    if (!(y1 > y0)) continue;
+    reaches.push_back(back(x0 + (w.y(t) - y0) / (y1 - y0) * (x1 - x0)));
+  }
+  return reaches;
+}
+
+/// Widens the interval to the two scanned values the found value lies
+/// between where a straight line between them can be wrong by more than the
+/// interval's width: where the fit, straight in another scale, reaches the
+/// target further from the found value than that width. The scan's values
+/// then lie too far apart for the fit to say where between them the curve
+/// bends, and only the two values themselves bound the answer.
+void widenOverACoarseStretch(const MonotoneFit& fit, double target, FoundValue& found) {
+  std::size_t i = 0;
+  while (i + 1 < fit.value.size() && !(fit.value[i + 1] > found.value)) ++i;
+  if (i + 1 >= fit.value.size() || !(fit.value[i] < found.value)) return;
+  if (!(fit.fitted[i] < target && target < fit.fitted[i + 1])) return;
+  const double lower = found.lower.value_or(fit.value.front());
+  const double upper = found.upper.value_or(fit.value.back());
+  const double width = upper - lower;
+  bool coarse = false;
+  for (double other : otherReaches(fit, i, target)) {
+    if (std::fabs(other - found.value) > width) coarse = true;
+  }
+  if (!coarse) return;
+  found.coarse = std::pair{fit.value[i], fit.value[i + 1]};
+  if (found.lower) found.lower = std::min(*found.lower, fit.value[i]);
+  if (found.upper) found.upper = std::max(*found.upper, fit.value[i + 1]);
+}
 
 }  // namespace
 
@@ -115,17 +183,18 @@ std::optional<FoundValue> findOnFit(const MonotoneFit& fit, double target) {
   }
   if (!first) {
     found.lower = found.upper = found.value;
-    return found;
+  } else {
+    const double step = 1.0 / kGrid;
+    const auto [fi, fg] = *first;
+    if (fi != 0 || fg != 0) {
+      found.lower = fg == 0 ? edge(fi - 1, 1, 1 - step) : edge(fi, fg * step, (fg - 1) * step);
+    }
+    const auto [li, lg] = last;
+    if (li + 2 != n || lg != kGrid) {
+      found.upper = lg == kGrid ? edge(li + 1, 0, step) : edge(li, lg * step, (lg + 1) * step);
+    }
   }
-  const double step = 1.0 / kGrid;
-  const auto [fi, fg] = *first;
-  if (fi != 0 || fg != 0) {
-    found.lower = fg == 0 ? edge(fi - 1, 1, 1 - step) : edge(fi, fg * step, (fg - 1) * step);
-  }
-  const auto [li, lg] = last;
-  if (li + 2 != n || lg != kGrid) {
-    found.upper = lg == kGrid ? edge(li + 1, 0, step) : edge(li, lg * step, (lg + 1) * step);
-  }
+  widenOverACoarseStretch(fit, target, found);
   return found;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ruvdat {
@@ -43,10 +44,19 @@ std::optional<double> firstReach(const std::vector<double>& value, const std::ve
 /// the target (the score form of Wilson's interval, which keeps its width
 /// where a set's share is 0 or 1). An end of the interval that reaches the
 /// end of the scan is nothing: the value may lie beyond it.
+///
+/// Where the value lies between two scanned values so far apart that the
+/// straight line between them can be wrong by more than the interval's
+/// width (the fit, straight in the scale of the share's normal quantile or
+/// logarithm, or against the value's logarithm, reaches the target further
+/// from the value than that), the scan is coarse there: the interval then
+/// reaches at least to those two values, which alone bound the answer.
 struct FoundValue {
   double value = 0;
   std::optional<double> lower;
   std::optional<double> upper;
+  /// The two scanned values of a coarse stretch, lower first.
+  std::optional<std::pair<double, double>> coarse;
 };
 
 /// The target's value on the fit; nothing when the fitted curve lies wholly

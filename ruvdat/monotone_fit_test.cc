@@ -113,6 +113,43 @@ TEST(FindOnFit, InterpolatesTheFitAndInvertsItsStandardError) {
   }
 }
 
+TEST(FindOnFit, ACoarseStretchWidensTheIntervalToItsTwoValues) {
+  struct Case {
+    const char* what;
+    std::vector<ScanPoint> points;
+    double target;
+    bool coarse;
+  } cases[] = {
+      // The level rises from .41 % to 14 % between two nominal P's .05
+      // apart: a straight line puts 2.5 % at .0087, where it lies at .0070.
+      {"a level scan by .05", {{.001, .00411, 100000}, {.051, .14026, 100000}}, .025, true},
+      {"a scan by .001 near the target",
+       {{.007, .0224, 20000}, {.008, .0249, 20000}, {.009, .0277, 20000}},
+       .025,
+       false},
+      {"a straight curve in steps of 20 %",
+       {{10, .1, 1000}, {20, .3, 1000}, {30, .5, 1000}, {40, .7, 1000}},
+       .4,
+       false},
+      {"powers of 10 % and 90 % at sizes 10 and 100",
+       {{10, .1, 10000}, {100, .9, 10000}},
+       .8,
+       true},
+  };
+  for (const Case& c : cases) {
+    const auto f = findOnFit(fitNondecreasing(c.points), c.target);
+    ASSERT_TRUE(f) << c.what;
+    EXPECT_EQ(f->coarse.has_value(), c.coarse) << c.what;
+    if (!f->coarse) continue;
+    // The two scanned values either side of the answer bound it.
+    EXPECT_EQ(f->coarse->first, c.points[0].value) << c.what;
+    EXPECT_EQ(f->coarse->second, c.points[1].value) << c.what;
+    ASSERT_TRUE(f->lower && f->upper) << c.what;
+    EXPECT_EQ(*f->lower, c.points[0].value) << c.what;
+    EXPECT_EQ(*f->upper, c.points[1].value) << c.what;
+  }
+}
+
 TEST(FindOnFit, IntervalHoldsTheTrueValueNineteenTimesInTwenty) {
   // Scans of nine sets of 400 experiments on the straight curve x / 10: the
   // value at which it reaches 45 per cent is 4.5.

@@ -6,7 +6,6 @@
 
 #include "ruvdat/normal_theory.h"
 #include "ruvdat/set_figures.h"
-#include "ruvdat/tables.h"
 
 namespace ruvdat {
 namespace {
@@ -73,14 +72,12 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
   std::vector<double> nominal;
   bool numeric = true;
   for (const TestedStep& t : s.steps) {
-    const auto n = figureValue(t.step);
-    const auto p = figureValue(t.p);
-    if (!n || !p) {
+    if (!t.p.value) {
       numeric = false;
       break;
     }
-    looks.push_back(*n);
-    nominal.push_back(*p);
+    looks.push_back(t.step);
+    nominal.push_back(*t.p.value);
   }
   std::vector<double> theory;
   const auto theta = standardizedShift(s);
@@ -92,7 +89,8 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
     }
   }
   // RUVB: the exact figure of its test beside the simulated one.
-  const SetFigures figures = s.program == Program::ruvb ? setFigures(s) : SetFigures{};
+  const SetFigures figures =
+      s.program == Program::ruvb ? setFigures(s, {.normalTheory = false}) : SetFigures{};
   const std::vector<double>& exact = figures.exactCumulative;
   const bool level = isLevel(s);
   const std::string what = level ? "level" : "power";
@@ -107,7 +105,7 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
   out += "set offsets 0, graph 0.04, graph 0.05, 0\n";
   out += "$steps << EOD\n";
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
-    out += s.steps[i].step + " " + s.steps[i].cumulativePower + " " +
+    out += std::to_string(s.steps[i].step) + " " + s.steps[i].cumulativePower.text + " " +
            (i < theory.size() ? figure(100 * theory[i]) : std::string("?")) + " " +
            (i < exact.size() ? figure(exact[i]) : std::string("?")) + "\n";
   }
@@ -123,7 +121,7 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
             quoted("exact (" + figure(*figures.exactPower) + " %)") + ", ";
   }
   out += plot + "$steps using 1:2 with linespoints pointtype 7 title " +
-         quoted("simulated (" + s.overallPower + " %)") + "\n";
+         quoted("simulated (" + s.overallPower.text + " %)") + "\n";
   if (target.kind != PlotTarget::Kind::terminal) out += "set output\n";
   return out;
 }
@@ -161,12 +159,12 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
   bool anyTheory = false;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const SetRecord& s = sets[i];
-    const auto power = figureValue(s.overallPower);
-    const auto se = figureValue(s.powerStandardError);
+    const auto& power = s.overallPower.value;
+    const auto& se = s.powerStandardError.value;
     const auto theory = normalTheoryPercent(s);
     anyTheory = anyTheory || theory.has_value();
     out += (run ? shortFigure(run->values[i]) : std::to_string(i + 1)) + " " +
-           (power ? s.overallPower : std::string("?")) + " " +
+           (power ? s.overallPower.text : std::string("?")) + " " +
            (se ? figure(1.96 * *se) : std::string("0")) + " " +
            (theory ? figure(*theory) : std::string("?")) + "\n";
   }
@@ -198,11 +196,11 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) 
                  : ruvm      ? "Shift of group B"
                              : "Proportion present in group B (PB)";
   for (const SetRecord& s : sets) {
-    const std::string& text = code == 1   ? s.pFinal
-                              : code == 3 ? s.maxSampleSize
-                              : ruvm      ? s.shift
-                                          : s.pb;
-    const auto value = figureValue(text);
+    const Figure& raisedFigure = code == 1   ? s.pFinal
+                                 : code == 3 ? s.maxSampleSize
+                                 : ruvm      ? s.shift
+                                             : s.pb;
+    const auto& value = raisedFigure.value;
     if (!value) return std::nullopt;
     raised.values.push_back(*value);
   }

@@ -228,24 +228,25 @@ ReplaySet replaySetOf(const SetRecord& s) {
   r.program = s.program;
   r.note = s.distribution;
   for (const ScaleInterval& i : s.intervals) {
-    r.intervals.push_back(
-        {static_cast<float>(i.low), static_cast<float>(i.high), static_cast<float>(i.proportion)});
+    r.intervals.push_back({static_cast<float>(i.low.value.value_or(0)),
+                           static_cast<float>(i.high.value.value_or(0)),
+                           static_cast<float>(i.proportion.value.value_or(0))});
   }
-  r.minimum = static_cast<float>(s.minimum);
-  r.maximum = static_cast<float>(s.maximum);
+  r.minimum = static_cast<float>(s.minimum.value.value_or(0));
+  r.maximum = static_cast<float>(s.maximum.value.value_or(0));
   r.logarithm = s.transformation == "log";
   r.typeB = s.type == "B";
-  r.shift = figure(s.shift);
-  r.pa = figure(s.pa);
-  r.pb = figure(s.pb);
-  r.maxSampleSize = figure(s.maxSampleSize);
-  r.interimTests = figure(s.interimTests);
-  r.pInterim = figure(s.pInterim);
-  r.pFinal = figure(s.pFinal);
-  r.experiments = figure(s.experiments);
+  r.shift = figure(s.shift.text);
+  r.pa = figure(s.pa.text);
+  r.pb = figure(s.pb.text);
+  r.maxSampleSize = figure(s.maxSampleSize.text);
+  r.interimTests = figure(s.interimTests.text);
+  r.pInterim = figure(s.pInterim.text);
+  r.pFinal = figure(s.pFinal.text);
+  r.experiments = figure(s.experiments.text);
   r.seed = s.seed;
-  r.schedule = s.schedule;
-  if (!s.steps.empty()) r.firstTestedStep = figure(s.steps.front().step);
+  for (const Figure& p : s.schedule) r.schedule.push_back(p.text);
+  if (!s.steps.empty()) r.firstTestedStep = static_cast<float>(s.steps.front().step);
   return r;
 }
 

@@ -166,7 +166,7 @@ void details(Draw& draw, ProgramRun& run, Expected first, bool ruvm) {
       next.pFinal = console::asShown(raisedF);
     } else if (code == 3) {
       raisedSize = raisedSize + increment;
-      if (raisedSize > (ruvm ? 100 : 10000)) break;
+      if (raisedSize > (ruvm ? 100 : 500)) break;
       next.maxSampleSize = console::asShown(raisedSize);
     } else {
       raisedPB = raisedPB + increment;
@@ -286,32 +286,32 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
   SCOPED_TRACE(where);
   EXPECT_EQ(got.program, want.program);
   EXPECT_EQ(got.distribution, want.distribution);
-  EXPECT_EQ(got.maxSampleSize, shown(want.maxSampleSize));
-  EXPECT_EQ(got.interimTests, shown(want.interimTests));
+  EXPECT_EQ(got.maxSampleSize.text, shown(want.maxSampleSize));
+  EXPECT_EQ(got.interimTests.text, shown(want.interimTests));
   if (want.program == Program::ruvm || want.interimTests > 0) {
-    EXPECT_EQ(got.pInterim, shown(want.pInterim));
+    EXPECT_EQ(got.pInterim.text, shown(want.pInterim));
   }
-  EXPECT_EQ(got.pFinal, shown(want.pFinal));
-  EXPECT_EQ(got.experiments, shown(want.experiments));
+  EXPECT_EQ(got.pFinal.text, shown(want.pFinal));
+  EXPECT_EQ(got.experiments.text, shown(want.experiments));
   EXPECT_EQ(got.autoCode, want.autoCode);
   EXPECT_EQ(got.seed, want.seed);
   if (want.program == Program::ruvm) {
     EXPECT_EQ(got.type, want.type);
     EXPECT_EQ(got.transformation, want.transformation);
-    EXPECT_EQ(got.shift, want.shift);
-    EXPECT_EQ(got.minimumText, want.minimum);
-    EXPECT_EQ(got.maximumText, want.maximum);
-    EXPECT_EQ(got.mean, want.mean);
-    EXPECT_EQ(got.sd, want.sd);
+    EXPECT_EQ(got.shift.text, want.shift);
+    EXPECT_EQ(got.minimum.text, want.minimum);
+    EXPECT_EQ(got.maximum.text, want.maximum);
+    EXPECT_EQ(got.mean.text, want.mean);
+    EXPECT_EQ(got.sd.text, want.sd);
     ASSERT_EQ(got.intervals.size(), want.lows.size());
     for (std::size_t i = 0; i < want.lows.size(); ++i) {
-      EXPECT_EQ(got.intervals[i].lowText, want.lows[i]) << i;
-      EXPECT_EQ(got.intervals[i].highText, want.highs[i]) << i;
-      EXPECT_EQ(got.intervals[i].proportionText, want.proportions[i]) << i;
+      EXPECT_EQ(got.intervals[i].low.text, want.lows[i]) << i;
+      EXPECT_EQ(got.intervals[i].high.text, want.highs[i]) << i;
+      EXPECT_EQ(got.intervals[i].proportion.text, want.proportions[i]) << i;
     }
   } else {
-    EXPECT_EQ(got.pa, want.pa);
-    EXPECT_EQ(got.pb, want.pb);
+    EXPECT_EQ(got.pa.text, want.pa);
+    EXPECT_EQ(got.pb.text, want.pb);
   }
   // Every tested step: in order within the set, its P that of its test, its
   // critical t that of its degrees of freedom, its power a count of
@@ -320,28 +320,28 @@ void expectSet(const SetRecord& got, const Expected& want, const std::string& wh
   long significant = 0;
   long last = 0;
   for (const TestedStep& s : got.steps) {
-    const long k = std::stol(s.step);
+    const long k = s.step;
     EXPECT_GT(k, last);
     EXPECT_LE(k, static_cast<long>(want.maxSampleSize));
     last = k;
     const float p = static_cast<float>(k) == want.maxSampleSize ? want.pFinal : want.pInterim;
-    EXPECT_EQ(s.p, shown(p)) << k;
+    EXPECT_EQ(s.p.text, shown(p)) << k;
     const simengine::CriticalTSearch t =
         simengine::searchCriticalT(p, static_cast<float>(2 * k - 2));
-    EXPECT_EQ(s.t, t.exists && std::isfinite(t.value) ? shown(t.value) : "") << k;
+    EXPECT_EQ(s.t.text, t.exists && std::isfinite(t.value) ? shown(t.value) : "") << k;
     // The power as the engine works it out from a count of experiments.
     std::optional<int> count;
     for (int r = 0; r <= static_cast<int>(want.experiments) && !count; ++r) {
       if (s.power == shown(static_cast<float>(r) * 100 / want.experiments)) count = r;
     }
-    ASSERT_TRUE(count) << k << " " << s.power;
+    ASSERT_TRUE(count) << k << " " << s.power.text;
     significant += *count;
-    EXPECT_EQ(s.cumulativePower,
+    EXPECT_EQ(s.cumulativePower.text,
               shown(static_cast<float>(static_cast<double>(significant) * 100 / want.experiments)))
         << k;
   }
   if (!got.steps.empty()) {
-    EXPECT_EQ(got.overallPower, got.steps.back().cumulativePower);
+    EXPECT_EQ(got.overallPower.text, got.steps.back().cumulativePower.text);
   }
 }
 

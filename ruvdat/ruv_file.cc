@@ -172,12 +172,12 @@ std::string startDate(const std::string& blockDate, int specifiedSecond, int sta
 // type and transformation, as far as the set's block gives them.
 bool fits(const Report& rep, const SetRecord& r) {
   if (!r.maxSampleSize.empty()) {
-    const double m = valueOf(r.maxSampleSize);
+    const double m = r.maxSampleSize.value.value_or(0);
     const long steps = m >= 1 ? static_cast<long>(std::min(m, 1e6)) : 0;
     if (steps != rep.lastStep) return false;
   }
   if (!r.pInterim.empty() && !rep.pInterim.empty() &&
-      (r.pInterim != rep.pInterim || r.pFinal != rep.pFinal)) {
+      (r.pInterim.text != rep.pInterim || r.pFinal.text != rep.pFinal)) {
     return false;
   }
   if (rep.typeLine && !r.type.empty() && r.type != rep.type) return false;
@@ -187,7 +187,7 @@ bool fits(const Report& rep, const SetRecord& r) {
   }
   // Without a transformation RUVM's control of method repeats the shift.
   if (!rep.enteredShift.empty() && r.transformation == "none" && !r.shift.empty() &&
-      valueOf(rep.enteredShift) != valueOf(r.shift)) {
+      valueOf(rep.enteredShift) != r.shift.value) {
     return false;
   }
   return true;
@@ -205,9 +205,10 @@ bool timely(const Report& rep, const SetRecord& r) {
 
 // Whether two sets differ in what their reports cannot tell apart.
 bool otherDetails(const SetRecord& a, const SetRecord& b) {
-  return a.distribution != b.distribution || a.shift != b.shift || a.pa != b.pa || a.pb != b.pb ||
-         a.experiments != b.experiments || a.maxSampleSize != b.maxSampleSize ||
-         a.interimTests != b.interimTests || a.type != b.type ||
+  return a.distribution != b.distribution || a.shift.text != b.shift.text ||
+         a.pa.text != b.pa.text || a.pb.text != b.pb.text ||
+         a.experiments.text != b.experiments.text || a.maxSampleSize.text != b.maxSampleSize.text ||
+         a.interimTests.text != b.interimTests.text || a.type != b.type ||
          a.transformation != b.transformation || a.intervals.size() != b.intervals.size();
 }
 
@@ -224,8 +225,8 @@ void addStep(const LogicalLine& line, Report& rep) {
   if (line.id == LineId::stepNoTest) return;
   const bool withT = line.id == LineId::step;
   const std::vector<std::string>& n = line.numbers;
-  rep.steps.push_back(
-      {step, n[1], withT ? n[2] : std::string(), n[withT ? 3 : 2], n[withT ? 4 : 3]});
+  rep.steps.push_back({static_cast<int>(k), n[1], withT ? n[2] : std::string(), n[withT ? 3 : 2],
+                       n[withT ? 4 : 3]});
 }
 
 // An automatic set of RUVB writes only its populations: the rest is that of
@@ -241,9 +242,6 @@ void carryForward(const SetRecord& previous, const AutoNote& note, SetRecord& r)
   r.intervals = previous.intervals;
   r.minimum = previous.minimum;
   r.maximum = previous.maximum;
-  r.minimumText = previous.minimumText;
-  r.maximumText = previous.maximumText;
-  r.hasRange = previous.hasRange;
   r.mean = previous.mean;
   r.sd = previous.sd;
   r.meanA = previous.meanA;
@@ -251,8 +249,8 @@ void carryForward(const SetRecord& previous, const AutoNote& note, SetRecord& r)
   // Each set records a seed line of its own, which stands instead; a file
   // without such lines keeps the run's seed for its automatic sets.
   r.seed = previous.seed;
-  if (note.code == 3 && isNumber(previous.maxSampleSize) && isNumber(note.increment)) {
-    r.maxSampleSize = rendered(static_cast<float>(valueOf(previous.maxSampleSize)) +
+  if (note.code == 3 && isNumber(previous.maxSampleSize.text) && isNumber(note.increment)) {
+    r.maxSampleSize = rendered(static_cast<float>(*previous.maxSampleSize.value) +
                                static_cast<float>(valueOf(note.increment)));
   }
 }
@@ -274,7 +272,7 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
       if (!p.ownScale) r.intervals.clear();
       p.ownScale = true;
       if (r.intervals.size() < 1000) {
-        r.intervals.push_back({valueOf(n[1]), valueOf(n[2]), valueOf(n[3]), n[1], n[2], n[3]});
+        r.intervals.push_back({n[1], n[2], n[3]});
       }
       break;
     case LineId::meanSd:
@@ -282,11 +280,8 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
       r.sd = n[1];
       break;
     case LineId::minMax:
-      r.minimum = valueOf(n[0]);
-      r.maximum = valueOf(n[1]);
-      r.minimumText = n[0];
-      r.maximumText = n[1];
-      r.hasRange = true;
+      r.minimum = n[0];
+      r.maximum = n[1];
       break;
     case LineId::maxSample:
       r.maxSampleSize = n[0];
@@ -308,13 +303,14 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
            colon = rest.find(':')) {
         rest.remove_prefix(colon + 1);
         const std::size_t next = rest.find(simengine::ruv_dat::kScheduleTestText);
-        r.schedule.emplace_back(trim(rest.substr(0, next)));
+        r.schedule.emplace_back(std::string(trim(rest.substr(0, next))));
         if (next == std::string_view::npos) break;
         rest.remove_prefix(next);
       }
-      r.pInterim.clear();
+      std::string interim;
       for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k)
-        r.pInterim += (k ? " " : "") + r.schedule[k];
+        interim += (k ? " " : "") + r.schedule[k].text;
+      r.pInterim = std::move(interim);
       if (!r.schedule.empty()) r.pFinal = r.schedule.back();
       break;
     }
@@ -732,6 +728,13 @@ class Reader {
 };
 
 }  // namespace
+
+Figure::Figure(std::string written) : text(std::move(written)) {
+  if (text.empty()) return;
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() + text.size() && std::isfinite(number)) value = number;
+}
 
 std::string_view programName(Program program) { return program == Program::ruvm ? "ruvm" : "ruvb"; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,81 +13,90 @@ namespace ruvdat {
 /// "ruvm" or "ruvb".
 std::string_view programName(Program program);
 
-/// One tested step of a set's report, its figures as the file writes them.
+/// A figure of a set, read once: the number it stands for, and its text as
+/// the file writes it, which the CSV tables give back unchanged.
+struct Figure {
+  Figure() = default;
+  /// The figure of a text: its value where the text is a finite number.
+  Figure(std::string written);  // NOLINT: a figure is made from its text
+  Figure(const char* written) : Figure(std::string(written)) {}  // NOLINT
+
+  std::string text;  ///< Empty where the set does not give the figure.
+  std::optional<double> value;
+
+  bool empty() const { return text.empty(); }
+  /// Whether the file writes the figure as `written`.
+  bool operator==(std::string_view written) const { return text == written; }
+};
+
+/// One tested step of a set's report.
 struct TestedStep {
-  std::string step;
-  std::string p;
-  std::string t;  ///< Empty where the report says "none" (no critical t exists).
-  std::string power;
-  std::string cumulativePower;
+  int step = 0;  ///< Observations per group at the test, from 1.
+  Figure p;
+  Figure t;  ///< Empty where the report says "none" (no critical t exists).
+  Figure power;
+  Figure cumulativePower;
 };
 
 /// An interval of an RUVM scale with its proportion of the population.
 struct ScaleInterval {
-  double low = 0;
-  double high = 0;
-  double proportion = 0;
-  /// The same figures as the file writes them.
-  std::string lowText;
-  std::string highText;
-  std::string proportionText;
+  Figure low;
+  Figure high;
+  Figure proportion;
 };
 
-/// One complete set of simulations from RUV.DAT. Texts hold the figures as
-/// the file writes them (code page 437 for the shape note); a field the set
-/// does not have stays empty.
+/// One complete set of simulations from RUV.DAT, each figure read once (its
+/// value beside its text); a field the set does not have stays empty.
+/// Texts: code page 437 for the shape note.
 struct SetRecord {
   Program program = Program::ruvm;
   std::string started;       ///< Time of the start line.
   std::string date;          ///< Its date, year-month-day, where the block gives one.
   std::string type;          ///< RUVM: "A" or "B".
   std::string distribution;  ///< The shape note.
-  std::string maxSampleSize;
-  std::string interimTests;
-  std::string pInterim;  ///< With a schedule: its interim P's, blank between.
-  std::string pFinal;
+  Figure maxSampleSize;
+  Figure interimTests;
+  Figure pInterim;  ///< With a schedule: its interim P's, blank between.
+  Figure pFinal;
   /// A nominal P for each test, in order (--nominal-p); empty without one.
-  std::vector<std::string> schedule;
-  std::string shift;           ///< RUVM: the shift specified.
-  std::string pa;              ///< RUVB: proportion present in population A.
-  std::string pb;              ///< RUVB: in population B.
+  std::vector<Figure> schedule;
+  Figure shift;                ///< RUVM: the shift specified.
+  Figure pa;                   ///< RUVB: proportion present in population A.
+  Figure pb;                   ///< RUVB: in population B.
   std::string transformation;  ///< RUVM: "none" or "log".
-  std::string experiments;
-  std::string overallPower;
-  std::string powerStandardError;
-  std::string observedShift;
-  std::string enteredShift;  ///< RUVM: the shift after the transformation.
-  std::string seed;          ///< Digits of the seed line, when the set has one.
-  std::string mean;          ///< RUVM: the theoretical mean and deviation.
-  std::string sd;
-  std::string meanA;  ///< RUVB: average and deviation of population A,
-  std::string sdA;
-  std::string meanB;  ///< and of B,
-  std::string sdB;
-  std::string meanDifference;  ///< and the difference of the means.
-  std::string ended;           ///< Time of the end line.
-  std::string minutesUsed;     ///< As the report's template shows them.
+  Figure experiments;
+  Figure overallPower;
+  Figure powerStandardError;
+  Figure observedShift;
+  Figure enteredShift;  ///< RUVM: the shift after the transformation.
+  std::string seed;     ///< Digits of the seed line, when the set has one.
+  Figure mean;          ///< RUVM: the theoretical mean and deviation.
+  Figure sd;
+  Figure meanA;  ///< RUVB: average and deviation of population A,
+  Figure sdA;
+  Figure meanB;  ///< and of B,
+  Figure sdB;
+  Figure meanDifference;  ///< and the difference of the means.
+  std::string ended;      ///< Time of the end line.
+  Figure minutesUsed;     ///< As the report's template shows them.
   /// The control of method: averages, extremes and deviations of the groups.
-  std::string averageA;
-  std::string averageB;
-  std::string maxA;
-  std::string minA;
-  std::string maxB;
-  std::string minB;
-  std::string deviationA;
-  std::string deviationB;
+  Figure averageA;
+  Figure averageB;
+  Figure maxA;
+  Figure minA;
+  Figure maxB;
+  Figure minB;
+  Figure deviationA;
+  Figure deviationB;
   /// RUVM: the tabulated scale and the range the values are drawn from.
   std::vector<ScaleInterval> intervals;
-  double minimum = 0;
-  double maximum = 0;
-  bool hasRange = false;
-  std::string minimumText;  ///< The range as the file writes it.
-  std::string maximumText;
+  Figure minimum;  ///< Empty where the block gives no range.
+  Figure maximum;
   std::vector<TestedStep> steps;
   /// Set by the automatic mode after the set before it: the code of the
   /// raised parameter (1 P's, 2 shift or PB, 3 maximum sample size), else 0.
   int autoCode = 0;
-  std::string autoIncrement;
+  Figure autoIncrement;
 };
 
 /// What the reader found: the complete sets in file order, and a line for

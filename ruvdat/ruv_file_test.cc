@@ -15,18 +15,29 @@ namespace {
 
 using testing::sharedFile;
 
-std::string joined(const std::vector<SetRecord>& sets, std::string SetRecord::*field) {
+std::string textOf(const std::string& text) { return text; }
+std::string textOf(const Figure& figure) { return figure.text; }
+
+template <class Field>
+std::string joined(const std::vector<SetRecord>& sets, Field SetRecord::*field) {
   std::string out;
-  for (std::size_t i = 0; i < sets.size(); ++i) out += (i == 0 ? "" : " ") + sets[i].*field;
+  for (std::size_t i = 0; i < sets.size(); ++i) out += (i == 0 ? "" : " ") + textOf(sets[i].*field);
+  return out;
+}
+
+std::vector<std::string> texts(const std::vector<Figure>& figures) {
+  std::vector<std::string> out;
+  for (const Figure& f : figures) out.push_back(f.text);
   return out;
 }
 
 // A number as the simulators write it: a blank for the sign of a positive
 // one, and a blank behind.
 std::string item(const std::string& n) { return (n.starts_with('-') ? n : " " + n) + " "; }
+std::string item(const Figure& n) { return item(n.text); }
 
 std::string stepLine(const TestedStep& s) {
-  return "  Step:" + item(s.step) + "  P:" + item(s.p) +
+  return "  Step:" + item(std::to_string(s.step)) + "  P:" + item(s.p) +
          "  T:" + (s.t.empty() ? " none " : item(s.t)) + "  *Power (Pct.):" + item(s.power) + "  " +
          item(s.cumulativePower) + "\r\n";
 }
@@ -59,7 +70,7 @@ TEST(ReadRealFile, EverySetOfBothProgramsInFileOrder) {
   EXPECT_EQ(c.sets[0].distribution, "Example 2: Bell-shaped distribution.");
   // Each set of the automatic run has its own scale, not those before it too.
   for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(c.sets[k].intervals.size(), 10u) << k;
-  EXPECT_EQ(c.sets[8].enteredShift.substr(0, 4), ".214");
+  EXPECT_EQ(c.sets[8].enteredShift.text.substr(0, 4), ".214");
   for (const SetRecord& s : c.sets) EXPECT_EQ(s.started.size(), 8u) << s.started;
 }
 
@@ -68,16 +79,17 @@ TEST(ReadRealFile, FiguresAreTheFileText) {
   const RuvContents c = readRuvContents(file);
   ASSERT_EQ(c.sets.size(), testing::kSharedSets);
   std::vector<std::string> looks;
-  for (const TestedStep& s : c.sets[0].steps) looks.push_back(s.step);
+  for (const TestedStep& s : c.sets[0].steps) looks.push_back(std::to_string(s.step));
   EXPECT_EQ(looks, (std::vector<std::string>{"10", "20", "30", "40"}));
   looks.clear();
-  for (const TestedStep& s : c.sets[9].steps) looks.push_back(s.step + "@" + s.p);
+  for (const TestedStep& s : c.sets[9].steps)
+    looks.push_back(std::to_string(s.step) + "@" + s.p.text);
   EXPECT_EQ(looks,
             (std::vector<std::string>{"20@.025", "40@.025", "60@.025", "80@.025", "100@.025"}));
   std::size_t tested = 0;
   for (const SetRecord& s : c.sets) {
     ASSERT_FALSE(s.steps.empty());
-    EXPECT_EQ(s.steps.back().cumulativePower, s.overallPower);
+    EXPECT_EQ(s.steps.back().cumulativePower.text, s.overallPower.text);
     EXPECT_NE(file.find("  *** Overall Power of run (Pct.):" + item(s.overallPower) + "\r\n"),
               std::string::npos);
     EXPECT_NE(file.find("      St. error of Power:" + item(s.powerStandardError) + "\r\n"),
@@ -175,7 +187,7 @@ TEST(ReadInterleaved, ReportsFindTheirSets) {
     std::string order;
     for (const SetRecord& s : got.sets) {
       order += (order.empty() ? "" : " ") + std::string(s.program == Program::ruvm ? "m" : "b") +
-               s.steps.back().step;
+               std::to_string(s.steps.back().step);
     }
     EXPECT_EQ(order, c.order) << c.name;
     EXPECT_TRUE(got.warnings.empty()) << c.name;
@@ -183,7 +195,7 @@ TEST(ReadInterleaved, ReportsFindTheirSets) {
   // The set of 40 has its one interim test at the typed size 10.
   const RuvContents got = readRuvContents(m[0] + m2[0] + m2[1] + m[1]);
   ASSERT_EQ(got.sets.size(), 2u);
-  EXPECT_EQ(got.sets[1].steps.front().step, "10");
+  EXPECT_EQ(got.sets[1].steps.front().step, 10);
   EXPECT_EQ(got.sets[1].type, "A");
 }
 
@@ -232,10 +244,10 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
     ASSERT_EQ(got.sets.size(), 2u);
     EXPECT_EQ(got.warnings.size(), 2u);
     for (const SetRecord& s : got.sets) EXPECT_EQ(s.seed, "");
-    std::multiset<std::string> powers{got.sets[0].overallPower, got.sets[1].overallPower};
+    std::multiset<std::string> powers{got.sets[0].overallPower.text, got.sets[1].overallPower.text};
     EXPECT_EQ(powers,
-              (std::multiset<std::string>{readRuvContents(x[0] + x[1]).sets[0].overallPower,
-                                          readRuvContents(y[0] + y[1]).sets[0].overallPower}));
+              (std::multiset<std::string>{readRuvContents(x[0] + x[1]).sets[0].overallPower.text,
+                                          readRuvContents(y[0] + y[1]).sets[0].overallPower.text}));
   }
   {
     const RuvContents got = readRuvContents(x[0] + z[0] + x[1] + z[1]);
@@ -397,7 +409,7 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   ASSERT_EQ(c.sets.size(), 2u);
   EXPECT_TRUE(c.warnings.empty()) << c.warnings[0];
   const SetRecord& m = c.sets[0];
-  EXPECT_EQ(m.schedule,
+  EXPECT_EQ(texts(m.schedule),
             (std::vector<std::string>{"2.537E-06", ".0006285", ".004223", ".01128", ".02067"}));
   EXPECT_EQ(m.pInterim, "2.537E-06 .0006285 .004223 .01128");
   EXPECT_EQ(m.pFinal, ".02067");
@@ -405,9 +417,9 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   EXPECT_EQ(m.steps[0].p, "2.537E-06");
   const SetRecord& b = c.sets[1];
   EXPECT_EQ(b.maxSampleSize, "5000");
-  EXPECT_EQ(b.schedule, (std::vector<std::string>{".001", ".01", ".02"}));
+  EXPECT_EQ(texts(b.schedule), (std::vector<std::string>{".001", ".01", ".02"}));
   ASSERT_EQ(b.steps.size(), 3u);
-  EXPECT_EQ(b.steps[2].step, "5000");
+  EXPECT_EQ(b.steps[2].step, 5000);
 
   // Normal theory's level for the O'Brien-Fleming schedule is its 2.5 %.
   const testing::Outcome sets = testing::runRuvdat({"sets"}, dir.path());

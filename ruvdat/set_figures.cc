@@ -1,5 +1,6 @@
 #include "ruvdat/set_figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -7,46 +8,92 @@
 
 #include "ruvdat/exact_power.h"
 #include "ruvdat/expected_size.h"
-#include "ruvdat/tables.h"
+#include "ruvdat/normal_theory.h"
 #include "simengine/set_description.h"
 #include "simengine/test_schedule.h"
 
 namespace ruvdat {
 namespace {
 
-// A whole number from 1 to the most steps a set has.
-std::optional<int> wholeStep(const std::string& text) {
-  const auto v = figureValue(text);
-  if (!v || *v != std::floor(*v) || *v < 1 || *v > 1e6) return std::nullopt;
-  return static_cast<int>(*v);
+// Mean and mean square of a value uniform on [a, b], or of its logarithm.
+struct Moments {
+  double mean;
+  double square;
+};
+
+Moments uniformMoments(double a, double b, bool logarithm) {
+  if (!logarithm) return {(a + b) / 2, (a * a + a * b + b * b) / 3};
+  if (b - a < 1e-12 * b) {
+    const double l = std::log(a);
+    return {l, l * l};
+  }
+  auto first = [](double x) { return x * std::log(x) - x; };
+  auto second = [](double x) {
+    const double l = std::log(x);
+    return x * (l * l - 2 * l + 2);
+  };
+  return {(first(b) - first(a)) / (b - a), (second(b) - second(a)) / (b - a)};
+}
+
+// The standard deviation of the values an RUVM set draws: uniform within
+// each interval (as far as it lies inside the range the candidates are
+// spread over), each interval weighted by its proportion and its length.
+std::optional<double> scaleDeviation(const SetRecord& set, bool logarithm) {
+  double weight = 0;
+  double mean = 0;
+  double square = 0;
+  const bool ranged = set.minimum.value && set.maximum.value;
+  for (const ScaleInterval& i : set.intervals) {
+    if (!i.low.value || !i.high.value || !i.proportion.value) continue;
+    double low = *i.low.value;
+    double high = *i.high.value;
+    if (ranged) {
+      low = std::max(low, *set.minimum.value);
+      high = std::min(high, *set.maximum.value);
+    }
+    if (!(high > low) || !(*i.proportion.value > 0)) continue;
+    if (logarithm && !(low > 0)) return std::nullopt;
+    const double w = *i.proportion.value * (high - low);
+    const Moments m = uniformMoments(low, high, logarithm);
+    weight += w;
+    mean += w * m.mean;
+    square += w * m.square;
+  }
+  if (!(weight > 0)) return std::nullopt;
+  mean /= weight;
+  const double variance = square / weight - mean * mean;
+  if (!(variance > 0) || !std::isfinite(variance)) return std::nullopt;
+  return std::sqrt(variance);
 }
 
 // The tests the engine schedules for the set's details, or nothing where
 // they do not give a schedule.
 std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
                                                     const std::vector<StepTest>& tested) {
-  const auto maximum = figureValue(set.maxSampleSize);
-  const auto interim = figureValue(set.interimTests);
-  const auto pFinal = figureValue(set.pFinal);
+  const auto maximum = set.maxSampleSize.value;
+  const auto interim = set.interimTests.value;
+  const auto pFinal = set.pFinal.value;
   if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
     return std::nullopt;
   simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
   spec.interimTests = static_cast<float>(*interim);
-  spec.criticalPFinal = static_cast<float>(*pFinal);
   if (!set.schedule.empty()) {
     // A nominal P for each test, in order.
     std::vector<float> ps;
-    for (const std::string& p : set.schedule) {
-      const auto value = figureValue(p);
-      if (!value) return std::nullopt;
-      ps.push_back(static_cast<float>(*value));
+    for (const Figure& p : set.schedule) {
+      if (!p.value) return std::nullopt;
+      ps.push_back(static_cast<float>(*p.value));
     }
-    spec.schedule = simengine::scheduleOf(ps);
-  } else if (spec.interimTests > 0) {
-    const auto pInterim = figureValue(set.pInterim);
-    if (!pInterim) return std::nullopt;
-    spec.criticalPInterim = static_cast<float>(*pInterim);
+    spec.schedule = simengine::LookSchedule::ofEachTest(ps);
+  } else {
+    float interimP = 0;
+    if (spec.interimTests > 0) {
+      const auto pInterim = set.pInterim.value;
+      if (!pInterim) return std::nullopt;
+      interimP = static_cast<float>(*pInterim);
+    }
+    spec.schedule = simengine::LookSchedule::ofTwoPs(interimP, static_cast<float>(*pFinal));
   }
   // As the front ends place the interim tests: the typed size of a single
   // one (its tested step), else equal parts, halves to the even neighbour.
@@ -67,14 +114,54 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
 
 // RUVB: the chances of a 1 in the draws of group A and of group B.
 std::optional<std::pair<double, double>> sharesOfOnes(const SetRecord& set) {
-  const auto pa = figureValue(set.pa);
-  const auto pb = figureValue(set.pb);
+  const auto pa = set.pa.value;
+  const auto pb = set.pb.value;
   if (set.program != Program::ruvb || !pa || !pb) return std::nullopt;
   return std::pair{drawnShareOfOnes(static_cast<float>(*pa)),
                    drawnShareOfOnes(static_cast<float>(*pb))};
 }
 
 }  // namespace
+
+std::optional<double> standardizedShift(const SetRecord& set) {
+  if (set.program == Program::ruvb) {
+    const auto pa = set.pa.value;
+    const auto pb = set.pb.value;
+    if (!pa || !pb) return std::nullopt;
+    const double variance = (*pa * (1 - *pa) + *pb * (1 - *pb)) / 2;
+    if (!(variance > 0)) return std::nullopt;
+    return (*pb - *pa) / std::sqrt(variance);
+  }
+  if (set.type != "B") return 0.0;
+  const bool logarithm = set.transformation == "log";
+  const auto shift = (logarithm ? set.enteredShift : set.shift).value;
+  if (!shift) return std::nullopt;
+  if (*shift == 0) return 0.0;
+  const auto sd = scaleDeviation(set, logarithm);
+  if (!sd) return std::nullopt;
+  return *shift / *sd;
+}
+
+std::optional<double> normalTheoryPercent(const SetRecord& set) {
+  const auto theta = standardizedShift(set);
+  // The tests of the set's schedule: a final test that no experiment came
+  // to still belongs to the design.
+  const auto tests = scheduledTests(set);
+  if (!theta || !tests || tests->empty()) return std::nullopt;
+  std::vector<double> looks;
+  std::vector<double> nominal;
+  for (const StepTest& t : *tests) {
+    looks.push_back(t.step);
+    nominal.push_back(t.nominalP);
+  }
+  try {
+    const double power = groupSequentialPower(looks, nominal, *theta);
+    if (!std::isfinite(power)) return std::nullopt;
+    return 100 * power;
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
 
 bool exactPowerTooLarge(const SetRecord& set) {
   try {
@@ -103,27 +190,26 @@ std::optional<std::vector<StepTest>> scheduledTests(const SetRecord& set) {
 std::optional<std::vector<StepTest>> stepTests(const SetRecord& set) {
   std::vector<StepTest> tests;
   for (const TestedStep& s : set.steps) {
-    const auto step = wholeStep(s.step);
-    const auto p = figureValue(s.p);
-    if (!step || !p) return std::nullopt;
-    tests.push_back({*step, *p, !set.schedule.empty()});
+    if (s.step < 1 || !s.p.value) return std::nullopt;
+    tests.push_back({s.step, *s.p.value, !set.schedule.empty()});
   }
   return tests;
 }
 
-SetFigures setFigures(const SetRecord& set, bool withExact) {
+SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
   SetFigures f;
   const auto tests = stepTests(set);
   const auto schedule = scheduledTests(set);
-  const auto maximumText = figureValue(set.maxSampleSize);
-  const auto experiments = figureValue(set.experiments);
+  const auto maximumText = set.maxSampleSize.value;
+  const auto experiments = set.experiments.value;
+  if (wanted.normalTheory) f.normalTheoryPower = normalTheoryPercent(set);
   if (!tests || tests->empty() || !maximumText || !(*maximumText >= 1)) return f;
   // An experiment runs the whole steps up to the maximum sample size.
   const double maximum = std::floor(*maximumText);
   std::vector<StepPower> powers;
   bool powersRead = true;
   for (std::size_t k = 0; k < set.steps.size(); ++k) {
-    const auto power = figureValue(set.steps[k].power);
+    const auto power = set.steps[k].power.value;
     if (!power) {
       powersRead = false;
       break;
@@ -139,13 +225,15 @@ SetFigures setFigures(const SetRecord& set, bool withExact) {
     }
   } catch (const std::invalid_argument&) {
   }
-  try {
-    if (const auto theta = standardizedShift(set)) {
-      f.normalTheoryExpectedSampleSize = normalTheoryExpectedSize(*schedule, *theta, maximum);
+  if (wanted.normalTheory) {
+    try {
+      if (const auto theta = standardizedShift(set)) {
+        f.normalTheoryExpectedSampleSize = normalTheoryExpectedSize(*schedule, *theta, maximum);
+      }
+    } catch (const std::invalid_argument&) {
     }
-  } catch (const std::invalid_argument&) {
   }
-  if (withExact && set.program == Program::ruvb) {
+  if (wanted.exact && set.program == Program::ruvb) {
     try {
       if (const auto shares = sharesOfOnes(set)) {
         const std::vector<double> c =

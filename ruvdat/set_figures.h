@@ -11,6 +11,9 @@ namespace ruvdat {
 /// What ruvdat works out for a set beside the file's own figures; a figure
 /// the set does not give what it needs for stays empty.
 struct SetFigures {
+  /// The power (or level) in per cent that normal theory gives for the
+  /// tests of the set's schedule at its standardized shift.
+  std::optional<double> normalTheoryPower;
   /// Observations per group, averaged over the experiments: each stops at
   /// its first significant test or runs to the maximum sample size.
   std::optional<double> expectedSampleSize;
@@ -28,6 +31,26 @@ struct SetFigures {
   bool exactTooLarge = false;
 };
 
+/// Which of a set's figures to work out: each takes its time, the normal
+/// theory and the exact power the most, so a table asks only for those it
+/// prints.
+struct FiguresWanted {
+  bool normalTheory = true;  ///< normalTheoryPower and the expected size under it.
+  bool exact = true;         ///< RUVB's exact power.
+};
+
+/// The shift of a set in standard deviations of the drawn values: for RUVM
+/// the shift (on the log scale under the transformation) over the standard
+/// deviation of the tabulated distribution with the spread within its
+/// intervals; for RUVB PB - PA over the root of the mean of the two binomial
+/// variances; 0 for an RUVM set of type A. Nothing when the set does not
+/// give what it needs.
+std::optional<double> standardizedShift(const SetRecord& set);
+
+/// The power (or level) in per cent that normal theory gives for the tests
+/// of the set's schedule (scheduledTests) at its standardized shift.
+std::optional<double> normalTheoryPercent(const SetRecord& set);
+
 /// The set's tested steps and their nominal P's; nothing when a step is not
 /// a whole number from 1 or a P is not a number.
 std::optional<std::vector<StepTest>> stepTests(const SetRecord& set);
@@ -43,8 +66,8 @@ std::optional<std::vector<StepTest>> scheduledTests(const SetRecord& set);
 /// kMostExactWork), which setFigures then leaves out. Quick.
 bool exactPowerTooLarge(const SetRecord& set);
 
-/// The figures of one set. The exact power is worked out only with
-/// `withExact` (it takes a moment for sets of thousands per group).
-SetFigures setFigures(const SetRecord& set, bool withExact = true);
+/// The figures of one set, those `wanted` (the exact power takes a moment
+/// for sets of thousands per group).
+SetFigures setFigures(const SetRecord& set, FiguresWanted wanted = {});
 
 }  // namespace ruvdat

@@ -1,73 +1,12 @@
 #include "ruvdat/tables.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
-
 #include "console/code_page.h"
 #include "console/number_format.h"
 #include "ruvdat/decimal_text.h"
-#include "ruvdat/normal_theory.h"
 #include "ruvdat/set_figures.h"
 
 namespace ruvdat {
 namespace {
-
-// Mean and mean square of a value uniform on [a, b], or of its logarithm.
-struct Moments {
-  double mean;
-  double square;
-};
-
-Moments uniformMoments(double a, double b, bool logarithm) {
-  if (!logarithm) return {(a + b) / 2, (a * a + a * b + b * b) / 3};
-  if (b - a < 1e-12 * b) {
-    const double l = std::log(a);
-    return {l, l * l};
-  }
-  auto first = [](double x) { return x * std::log(x) - x; };
-  auto second = [](double x) {
-    const double l = std::log(x);
-    return x * (l * l - 2 * l + 2);
-  };
-  return {(first(b) - first(a)) / (b - a), (second(b) - second(a)) / (b - a)};
-}
-
-// The standard deviation of the values an RUVM set draws: uniform within
-// each interval (as far as it lies inside the range the candidates are
-// spread over), each interval weighted by its proportion and its length.
-std::optional<double> scaleDeviation(const SetRecord& set, bool logarithm) {
-  double weight = 0;
-  double mean = 0;
-  double square = 0;
-  for (const ScaleInterval& i : set.intervals) {
-    double low = i.low;
-    double high = i.high;
-    if (set.hasRange) {
-      low = std::max(low, set.minimum);
-      high = std::min(high, set.maximum);
-    }
-    if (!(high > low) || !(i.proportion > 0)) continue;
-    if (logarithm && !(low > 0)) return std::nullopt;
-    const double w = i.proportion * (high - low);
-    const Moments m = uniformMoments(low, high, logarithm);
-    weight += w;
-    mean += w * m.mean;
-    square += w * m.square;
-  }
-  if (!(weight > 0)) return std::nullopt;
-  mean /= weight;
-  const double variance = square / weight - mean * mean;
-  if (!(variance > 0) || !std::isfinite(variance)) return std::nullopt;
-  return std::sqrt(variance);
-}
-
-std::string percentText(double percent) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", percent);
-  return text;
-}
 
 // A figure of ruvdat's own with `places` decimals, or an empty field.
 std::string decimalsOrEmpty(const std::optional<double>& value, int places) {
@@ -83,54 +22,6 @@ std::string shareText(double percent) {
 }
 
 }  // namespace
-
-std::optional<double> figureValue(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<double> standardizedShift(const SetRecord& set) {
-  if (set.program == Program::ruvb) {
-    const auto pa = figureValue(set.pa);
-    const auto pb = figureValue(set.pb);
-    if (!pa || !pb) return std::nullopt;
-    const double variance = (*pa * (1 - *pa) + *pb * (1 - *pb)) / 2;
-    if (!(variance > 0)) return std::nullopt;
-    return (*pb - *pa) / std::sqrt(variance);
-  }
-  if (set.type != "B") return 0.0;
-  const bool logarithm = set.transformation == "log";
-  const auto shift = figureValue(logarithm ? set.enteredShift : set.shift);
-  if (!shift) return std::nullopt;
-  if (*shift == 0) return 0.0;
-  const auto sd = scaleDeviation(set, logarithm);
-  if (!sd) return std::nullopt;
-  return *shift / *sd;
-}
-
-std::optional<double> normalTheoryPercent(const SetRecord& set) {
-  const auto theta = standardizedShift(set);
-  // The tests of the set's schedule: a final test that no experiment came
-  // to still belongs to the design.
-  const auto tests = scheduledTests(set);
-  if (!theta || !tests || tests->empty()) return std::nullopt;
-  std::vector<double> looks;
-  std::vector<double> nominal;
-  for (const StepTest& t : *tests) {
-    looks.push_back(t.step);
-    nominal.push_back(t.nominalP);
-  }
-  try {
-    const double power = groupSequentialPower(looks, nominal, *theta);
-    if (!std::isfinite(power)) return std::nullopt;
-    return 100 * power;
-  } catch (const std::invalid_argument&) {
-    return std::nullopt;
-  }
-}
 
 std::string csvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -154,27 +45,27 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
     const SetRecord& s = sets[i];
     std::string note;
     console::appendUtf8FromCp437(note, s.distribution);
-    const auto theory = normalTheoryPercent(s);
     const SetFigures figures = setFigures(s);
+    const auto& theory = figures.normalTheoryPower;
     const std::string fields[] = {std::to_string(i + 1),
                                   std::string(programName(s.program)),
                                   startedText(s),
                                   s.type,
                                   note,
-                                  s.maxSampleSize,
-                                  s.interimTests,
-                                  s.pInterim,
-                                  s.pFinal,
-                                  s.shift,
-                                  s.pa,
-                                  s.pb,
+                                  s.maxSampleSize.text,
+                                  s.interimTests.text,
+                                  s.pInterim.text,
+                                  s.pFinal.text,
+                                  s.shift.text,
+                                  s.pa.text,
+                                  s.pb.text,
                                   s.transformation,
-                                  s.experiments,
-                                  s.overallPower,
-                                  s.powerStandardError,
-                                  s.observedShift,
+                                  s.experiments.text,
+                                  s.overallPower.text,
+                                  s.powerStandardError.text,
+                                  s.observedShift.text,
                                   s.seed,
-                                  theory ? percentText(*theory) : std::string(),
+                                  decimalsOrEmpty(theory, 4),
                                   decimalsOrEmpty(figures.expectedSampleSize, 4),
                                   figures.expectedSampleSizeError
                                       ? plainDecimal(*figures.expectedSampleSizeError, 4)
@@ -196,7 +87,8 @@ std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size
   std::string out = "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (only && *only != i + 1) continue;
-    const SetFigures figures = setFigures(sets[i]);
+    // The steps print no figure of normal theory.
+    const SetFigures figures = setFigures(sets[i], {.normalTheory = false});
     for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
       const TestedStep& s = sets[i].steps[k];
       const std::string stopping =
@@ -204,9 +96,9 @@ std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size
       const std::string exact = k < figures.exactCumulative.size()
                                     ? fixedDecimal(figures.exactCumulative[k], 4)
                                     : std::string();
-      out += std::to_string(i + 1) + ',' + csvField(s.step) + ',' + csvField(s.p) + ',' +
-             csvField(s.t) + ',' + csvField(s.power) + ',' + csvField(s.cumulativePower) + ',' +
-             stopping + ',' + exact + '\n';
+      out += std::to_string(i + 1) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
+             csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
+             csvField(s.cumulativePower.text) + ',' + stopping + ',' + exact + '\n';
     }
   }
   return out;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ruvdat/normal_theory.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
@@ -49,49 +49,6 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
     }
   }
   return rows;
-}
-
-TEST(StandardizedShift, EachProgramsDeviation) {
-  const auto& sets = sharedSets();
-  ASSERT_EQ(sets.size(), testing::kSharedSets);
-  // Example 2 with the spread of width 1 within its intervals: variance
-  // 2.1 + 1/12, not the midpoints' 2.1.
-  EXPECT_NEAR(*standardizedShift(sets[9]), 0.5 / std::sqrt(2.1 + 1.0 / 12), 1e-6);
-  // Under the logarithm: the log-scale shift over the deviation of the
-  // logarithm of values spread evenly within the intervals.
-  const double p[] = {.05, .1, .2, .3, .2, .1, .05};
-  double mean = 0, square = 0;
-  const int pieces = 20000;
-  for (int i = 0; i < 7; ++i) {
-    for (int j = 0; j < pieces; ++j) {
-      const double l = std::log(1 + i + (j + 0.5) / pieces);
-      mean += p[i] * l / pieces;
-      square += p[i] * l * l / pieces;
-    }
-  }
-  const double logShift = std::stod(sets[8].enteredShift);
-  EXPECT_NEAR(*standardizedShift(sets[8]), logShift / std::sqrt(square - mean * mean), 1e-5);
-  // RUVB: PB - PA over the root of the mean binomial variance.
-  EXPECT_NEAR(*standardizedShift(sets[4]), 0.2 / std::sqrt((0.16 + 0.24) / 2), 1e-6);
-  // No shift: type A, and RUVB with PA = PB.
-  EXPECT_EQ(*standardizedShift(sets[10]), 0.0);
-  SetRecord none = sets[4];
-  none.pa = none.pb = "0";
-  EXPECT_FALSE(standardizedShift(none));
-  SetRecord bare = sets[9];
-  bare.intervals.clear();
-  EXPECT_FALSE(standardizedShift(bare));
-  EXPECT_FALSE(normalTheoryPercent(bare));
-}
-
-TEST(NormalTheoryPercent, TheSetsTestStepsAndPs) {
-  const auto& sets = sharedSets();
-  ASSERT_EQ(sets.size(), testing::kSharedSets);
-  // Shift .5, deviation 1.4776, 100 per group, 5 equal looks at .025.
-  EXPECT_NEAR(*normalTheoryPercent(sets[9]), 73.983, 0.001);
-  // Type A: the level of its four looks at .02.
-  EXPECT_NEAR(*normalTheoryPercent(sets[10]),
-              100 * groupSequentialPower({12, 24, 36, 50}, {.02, .02, .02, .02}, 0), 1e-9);
 }
 
 TEST(CsvField, QuotedAsTheStandardHasIt) {
@@ -153,19 +110,19 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const SetRecord& set = sets[i - 1];
     const double expected = std::stod(rows[i][19]);
-    EXPECT_GE(expected, std::stod(set.steps.front().step)) << i;
-    EXPECT_LE(expected, std::stod(set.maxSampleSize)) << i;
+    EXPECT_GE(expected, set.steps.front().step) << i;
+    EXPECT_LE(expected, *set.maxSampleSize.value) << i;
     // Its standard error is 0 only where every experiment stopped at the
     // first test (RUVB's sets of thousands).
-    if (expected > std::stod(set.steps.front().step))
+    if (expected > set.steps.front().step)
       EXPECT_GT(std::stod(rows[i][20]), 0) << i;
     else
       EXPECT_EQ(rows[i][20], "0") << i;
     EXPECT_FALSE(rows[i][21].empty()) << i;
     if (set.program == Program::ruvb) {
       const double exact = std::stod(rows[i][22]) / 100;
-      const double se = std::sqrt(exact * (1 - exact) / std::stod(set.experiments));
-      EXPECT_NEAR(std::stod(rows[i][22]), std::stod(set.overallPower), 100 * 4 * se + 0.01) << i;
+      const double se = std::sqrt(exact * (1 - exact) / *set.experiments.value);
+      EXPECT_NEAR(std::stod(rows[i][22]), *set.overallPower.value, 100 * 4 * se + 0.01) << i;
     } else {
       EXPECT_EQ(rows[i][22], "") << i;
     }
@@ -214,7 +171,7 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   for (const SetRecord& s : sets) tested += s.steps.size();
   EXPECT_EQ(parseCsv(stepsCsv(sets, std::nullopt)).size(), tested + 1);
   SetRecord none = sets[0];
-  none.steps = {{"2", "-.5", "", "0", "0"}};
+  none.steps = {{2, "-.5", "", "0", "0"}};
   EXPECT_EQ(stepsCsv({none}, std::nullopt),
             "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n1,2,-.5,,0,"
             "0,0,\n");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/failure_text.h"
 #include "simengine/engine_lines.h"
 #include "simengine/ruv_dat_lines.h"
 
@@ -16,6 +17,11 @@ float shown(double value) {
   if (!std::isfinite(value) || value == 0) return 0;
   return static_cast<float>(value);
 }
+
+/// In place of the report's pointer to the file, where the report could not
+/// be written there.
+constexpr std::string_view kReportLostText =
+    "  ### The report of this simulation could not be written to 'RUV.DAT'.";
 
 }  // namespace
 
@@ -131,18 +137,12 @@ void writeReport(SimulatorRun& run) {
   lines.screen("      St. error of Power:", s.powerStandardError);
   lines.file(ruv_dat::kStandardErrorText, s.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
-  if (spec.schedule.given()) {
-    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
-    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
-  } else {
-    lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-                 spec.criticalPFinal);
-    lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{}, spec.criticalPFinal);
-  }
+  spec.schedule.writePs(TwoPsLine::zoned("      Critical P's (interim and final):"),
+                        [&lines](const auto&... items) { lines.screen(items...); });
+  spec.schedule.writePs(TwoPsLine::zoned(ruv_dat::kReportPsText),
+                        [&lines](const auto&... items) { lines.file(items...); });
 
   lines.screen("      Observed Shift:", s.observedShift);
-  lines.screen(rules.seeFileText);
-  lines.screen("  Normal end of run.");
 
   lines.file(ruv_dat::kControlHeading);
   simulator.controlHeadLines(run);
@@ -155,10 +155,18 @@ void writeReport(SimulatorRun& run) {
   lines.file(ruv_dat::kDeviationAText, s.sdA);
   lines.file(ruv_dat::kDeviationBText, s.sdB);
   lines.file(ruv_dat::kNormalEnd);
+  // The report is in the file before the screen points to it: a report that
+  // cannot be written (a full disk) is said so, in place of the pointer.
+  const int lost = block.end();
+  if (lost != 0) {
+    lines.screen(kReportLostText);
+    con.fail(console::failureText(lost, false, false));
+  }
+  lines.screen(rules.seeFileText);
+  lines.screen("  Normal end of run.");
 
   last.shift = simulator.currentShift();
-  last.pInterim = spec.criticalPInterim;
-  last.pFinal = spec.criticalPFinal;
+  last.schedule = spec.schedule;
   last.maxSampleSize = spec.maxSampleSize;
 }
 

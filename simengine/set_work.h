@@ -24,7 +24,7 @@ struct SetWork {
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
   /// The critical t's of the run's sets so far.
   CriticalTCache criticalTs;
-  /// The t-test forms T only from a measurable spread and difference (tTest).
+  /// 0/1 data: groups without spread are decided by their averages (tTest).
   bool requireMeasurableDifference = false;
   /// The calling thread's draws: two for each step of the set (drawBuffer).
   std::vector<float> observations;

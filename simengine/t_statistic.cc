@@ -16,11 +16,15 @@ TTestOutcome tTest(const StepSums& sums, int s, float critical, bool requireMeas
   const double difference = meanB - meanA;
   out.pooledVariance = static_cast<float>(v);
   out.difference = static_cast<float>(difference);
-  if (!(v > 0)) return out;
+  if (!(v > 0)) {
+    // 0/1 data without spread: every A alike and every B alike. B's
+    // average above A's (all 0 against all 1) has a t beyond any critical
+    // t there is (none is for a P no t reaches); equal averages have none.
+    out.significant = requireMeasurableDifference && difference > 0 && std::isfinite(critical);
+    return out;
+  }
   const double se = std::sqrt((n + n) / (n * n) * v);
   out.standardError = static_cast<float>(se);
-  if (requireMeasurableDifference && !(out.standardError >= 0.001f && out.difference >= 0.001f))
-    return out;
   out.statistic = static_cast<float>(difference / se);
   out.significant = out.statistic > critical;
   return out;

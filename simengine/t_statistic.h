@@ -22,9 +22,10 @@ struct TTestOutcome {
 /// critical value c, worked out in double precision: significant when T,
 /// stored as a single-precision number, is above c. A pooled variance that
 /// comes out at 0 or below (groups without spread) gives no statistic and no
-/// significance. With `requireMeasurableDifference` (for 0/1 data, whose
-/// spread and difference can be nearly nothing) T is formed only when
-/// se >= 0.001 and d >= 0.001.
+/// significance, except with `requireMeasurableDifference` (for 0/1 data,
+/// whose groups can hold a single value each): there B's average above A's
+/// is significant (its t would be beyond any finite c) and equal averages
+/// are not.
 TTestOutcome tTest(const StepSums& sums, int s, float critical, bool requireMeasurableDifference);
 
 }  // namespace simengine

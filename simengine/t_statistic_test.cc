@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace simengine {
@@ -50,21 +51,42 @@ TEST(TTest, VarianceOfZeroOrBelowIsNeverSignificant) {
   EXPECT_EQ(out.statistic, 0.0f);
 }
 
-TEST(TTest, RequiringAMeasurableDifferenceNeedsSpreadAndAPositiveDifference) {
+// 0/1 data: groups without spread are decided by their averages, and any
+// spread, however little, gives the t as it is.
+TEST(TTest, ZeroOneDataWithoutSpreadAreDecidedByTheirAverages) {
   struct Case {
     const char* name;
     std::vector<float> a, b;
+    bool significant;
   };
   const Case cases[] = {
-      {"all 0", {0, 0, 0, 0}, {0, 0, 0, 0}},
-      {"all 1", {1, 1, 1, 1}, {1, 1, 1, 1}},
-      {"all 0 in A, all 1 in B", {0, 0, 0, 0}, {1, 1, 1, 1}},
-      {"equal means with spread", {0, 1, 0, 1}, {1, 0, 1, 0}},
+      {"all 0", {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+      {"all 1", {1, 1, 1, 1}, {1, 1, 1, 1}, false},
+      {"all 0 in A, all 1 in B", {0, 0, 0, 0}, {1, 1, 1, 1}, true},
+      {"all 1 in A, all 0 in B", {1, 1, 1, 1}, {0, 0, 0, 0}, false},
+      {"equal means with spread", {0, 1, 0, 1}, {1, 0, 1, 0}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(tTest(sumsOf(c.a, c.b), 4, -1e30f, true).significant) << c.name;
+    // Against the largest critical t there is: only a t beyond every one.
+    const float critical = std::numeric_limits<float>::max();
+    EXPECT_EQ(tTest(sumsOf(c.a, c.b), 4, critical, true).significant, c.significant) << c.name;
   }
   EXPECT_TRUE(tTest(sumsOf({0, 0, 1, 0}, {1, 1, 0, 1}), 4, 0, true).significant);
+  // No t reaches an infinite critical t (a P no tail reaches).
+  EXPECT_FALSE(
+      tTest(sumsOf({0, 0}, {1, 1}), 2, std::numeric_limits<float>::infinity(), true).significant);
+  // Without the rule of 0/1 data a group without spread stays untested.
+  EXPECT_FALSE(tTest(sumsOf({0, 0, 0, 0}, {1, 1, 1, 1}), 4, 0, false).significant);
+
+  // 3000 per group, no 1 in A and four in B: a spread of nearly nothing
+  // (se 0.00067) and a difference of 0.0013: T = 2.001, the t of these
+  // counts, compared as any other.
+  const StepSums sparse{0, 4, 0, 4};
+  const TTestOutcome out = tTest(sparse, 3000, 1.96f, true);
+  EXPECT_LT(out.standardError, 0.001f);
+  EXPECT_NEAR(out.statistic, 2.001f, 0.0001f);
+  EXPECT_TRUE(out.significant);
+  EXPECT_FALSE(tTest(sparse, 3000, 2.002f, true).significant);
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 namespace simengine {
 
 /// The steps at which an experiment that never becomes significant is
-/// tested, and the nominal P of each: with a schedule the P of each test in
-/// order, the final test's P at the final test.
+/// tested, and the nominal P of each, from the set's schedule of looks.
 struct TestSchedule {
   static constexpr int kMaxSteps = kLargestMaxSampleSize;
   int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
