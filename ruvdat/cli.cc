@@ -326,7 +326,7 @@ int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::o
 int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err,
                 Plotter& plotter) {
   std::string problem;
-  const auto target = writableTarget(*o.out, problem);
+  const auto target = writableTarget(console::realFiles(), *o.out, o.file, problem);
   if (!target) {
     err << "ruvdat: " << problem << "\n";
     return 1;
@@ -400,7 +400,7 @@ int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& o
     return 1;
   }
   const Replay& r = std::get<Replay>(answers);
-  if (auto problem = writeWholeFile(console::realFiles(), *o.answers, r.answers)) {
+  if (auto problem = writeAnswersFile(console::realFiles(), *o.answers, o.file, r.answers)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
