@@ -81,29 +81,44 @@ TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
                   "    Test 4: 1.127804E-02   Test 5: 2.067152E-02 \r\n"),
             2);
   EXPECT_FALSE(contains(o.results, "Critical P's (interim"));
-  // Each tested step with its own P and critical value.
-  // (The search for the critical value closes in on the tail within 0.00001
-  // from 0.0001 up, so that there a T is only near the exact one; below,
-  // a T is the one whose tail is P.)
+  // Each tested step with its own P and critical value: the t whose upper
+  // tail is that P (Student's t with 2 s - 2 degrees of freedom, to seven
+  // digits: 5.306851, 3.347574, 2.678715, 2.303468, 2.053455), not one
+  // whose tail is only within 0.00001 of it (3.35 at step 40).
   for (const char* step :
-       {"  Step: 20   P: 2.536544E-06   T: 5.30685 ", "  Step: 40   P: 6.284591E-04   T: 3.35 ",
-        "  Step: 60   P: 4.222716E-03   T: 2.678421 ",
-        "  Step: 80   P: 1.127804E-02   T: 2.303692 ",
-        "  Step: 100   P: 2.067152E-02   T: 2.053437 "}) {
+       {"  Step: 20   P: 2.536544E-06   T: 5.30685 ", "  Step: 40   P: 6.284591E-04   T: 3.347574 ",
+        "  Step: 60   P: 4.222716E-03   T: 2.678715 ",
+        "  Step: 80   P: 1.127804E-02   T: 2.303468 ",
+        "  Step: 100   P: 2.067152E-02   T: 2.053454 "}) {
     EXPECT_TRUE(contains(o.results, step)) << step;
   }
   std::istringstream lines(o.results);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 81u) << line;
 }
 
-TEST(NominalP, OneRepeatedPGivesTheReportOfTheTwoAskedPs) {
+/// The text with each step's critical value left out.
+std::string withoutTs(const std::string& text) {
+  std::string out = text;
+  for (std::size_t at; (at = out.find("   T: ")) != std::string::npos;) {
+    const std::size_t end = out.find("   *Power", at);
+    out.erase(at, end - at);
+  }
+  return out;
+}
+
+TEST(NominalP, OneRepeatedPGivesTheReportOfTheTwoAskedPsWithTheTOfItsTail) {
   const Outcome asked = runWith({}, kToDetails + "B\n100\n4\n.5\n.025\n.025\n3000\n1\n");
   const Outcome given =
       runWith({0.025f, 0.025f, 0.025f, 0.025f, 0.025f}, kToDetails + "B\n100\n4\n.5\n3000\n1\n");
   ASSERT_EQ(asked.status, 0);
   ASSERT_EQ(given.status, 0);
   EXPECT_NE(asked.results, given.results);
-  EXPECT_EQ(withoutPLines(asked.results), withoutPLines(given.results));
+  EXPECT_EQ(withoutTs(withoutPLines(asked.results)), withoutTs(withoutPLines(given.results)));
+  // The typed P's keep the stepwise search, whose t has a tail within
+  // 0.00001 of P; a schedule's P is tested at the t whose tail is P (at 38
+  // degrees of freedom 2.024394, where the search stops at 2.024382).
+  EXPECT_TRUE(contains(asked.results, "  Step: 20   P: .025   T: 2.024382 ")) << asked.results;
+  EXPECT_TRUE(contains(given.results, "  Step: 20   P: .025   T: 2.024394 ")) << given.results;
   // The screens from the set's block on; before it, the P questions.
   const auto fromBlock = [](const std::string& screen) {
     return withoutPLines(screen.substr(screen.find("  *** RUVM - Specifying")));
