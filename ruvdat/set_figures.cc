@@ -10,7 +10,7 @@
 #include "ruvdat/expected_size.h"
 #include "ruvdat/normal_theory.h"
 #include "simengine/set_description.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace ruvdat {
 namespace {
@@ -73,7 +73,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   const auto maximum = set.maxSampleSize.value;
   const auto interim = set.interimTests.value;
   const auto pFinal = set.pFinal.value;
-  if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
+  if (!maximum || !interim || !pFinal || *maximum > simengine::StepSchedule::kMaxSteps)
     return std::nullopt;
   simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
@@ -103,7 +103,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   } else {
     spec.interimStep = std::nearbyint(spec.maxSampleSize / (spec.interimTests + 1));
   }
-  const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
+  const simengine::StepSchedule schedule = simengine::makeStepSchedule(spec);
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])

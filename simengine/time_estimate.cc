@@ -5,7 +5,7 @@
 #include "simengine/available_cores.h"
 #include "simengine/set_loop.h"
 #include "simengine/simulator_run.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace simengine {
 namespace {
@@ -33,7 +33,7 @@ SetLoad setLoad(const SimulatorRun& run) {
   SetLoad load;
   const std::int64_t count = experimentCount(run.spec.experiments);
   load.experiments = static_cast<double>(count);
-  load.observations = 2.0 * makeTestSchedule(run.spec).steps;
+  load.observations = 2.0 * makeStepSchedule(run.spec).steps;
   GroupRule rule;
   run.simulator.prepareGroups(rule);
   load.zeroOne = rule.tableA.zeroOneSwitch <= 1;
