@@ -1,19 +1,19 @@
-#include "console/terminal.h"
+#include "console/terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/random.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <random>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "console/code_page.h"
-#include "console/real_files.h"
+#include "console/terminal_signals.h"
 
 namespace console {
 namespace {
@@ -32,199 +32,46 @@ constexpr int kRedraw = 256;
 constexpr int kForegroundCheckMs = 100;
 constexpr int kModeRetryMs = 10;
 
-int savedFd = -1;
-termios savedMode{};  // the terminal's mode before the program, the shell's
-termios keyMode{};    // the program's own: a key at a time, unechoed
-volatile sig_atomic_t modeSaved = 0;
-int screenFd = -1;
-int screenCopy = -1;  // the screen's terminal, kept open under a second number
-// Written by the thread that writes the screen, read by a signal handler in
-// any thread: a lock-free atomic.
-std::atomic<bool> screenMidLine{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-// From enterKeyMode to the end of the program the key mode is wanted
-// whenever the program is in the foreground; keyModeSet tells whether the
-// terminal is in it now.
-std::atomic<bool> keyModeWanted{false};
-std::atomic<bool> keyModeSet{false};
-std::atomic<bool> stopping{false};  // between Ctrl-Z and the continuation
-// Set when a stop ended the screen's unfinished line: a prompt waiting for
-// its answer is drawn again once the program is continued.
-std::atomic<bool> lineEndedByStop{false};
+/// The keyboard of a real terminal (makeTerminalKeyboard).
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(int fd);
+  ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
-// Only the foreground may change the terminal's mode; a program that tries
-// from the background is stopped until it is brought back. A terminal that
-// is not the program's controlling terminal (or one hung up) knows no
-// foreground: the program counts as in it.
-bool inForeground(int fd) {
-  const pid_t group = ::tcgetpgrp(fd);
-  return group < 0 || group == ::getpgrp();
-}
+  std::optional<std::string> readLine(Screen& echo) override;
+  void arm() override;
+  bool waitForF9() override;
+  void dropTypeAhead() override;
 
-void giveModeBack() {
-  if (modeSaved && inForeground(savedFd) && tcsetattr(savedFd, TCSANOW, &savedMode) == 0) {
-    keyModeSet.store(false);
-  }
-}
+ private:
+  void readKeys();
+  /// Whether the program waits for a key that has not come yet (an answer,
+  /// F9 at a pause).
+  bool waitedFor();
+  /// The next key's byte (0 to 255); or, once the keys are used up, the end
+  /// of the input; or a request to draw the line again.
+  int nextKey();
+  /// Waits `ms` milliseconds; false when the keyboard is being destroyed.
+  bool rest(int ms);
 
-void takeKeyMode() {
-  if (modeSaved && keyModeWanted.load() && inForeground(savedFd) &&
-      tcsetattr(savedFd, TCSANOW, &keyMode) == 0) {
-    keyModeSet.store(true);
-  }
-}
-
-// Ends the line the screen stands in, so that what the shell shows next
-// starts on a line of its own.
-void endScreenLine(int fd) {
-  if (fd < 0 || !screenMidLine.exchange(false)) return;
-  [[maybe_unused]] const ssize_t n = ::write(fd, "\r\n", 2);
-}
-
-void endFromSignal(int signal) {
-  removeReplacementInProgress();
-  keyModeWanted.store(false);
-  giveModeBack();
-  // The program's other threads may go on writing until it has ended:
-  // from now on their screen is /dev/null, so that the line end written
-  // here is the last the terminal gets.
-  int fd = screenFd;
-  if (screenFd >= 0 && screenCopy >= 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0 && ::dup2(null, screenFd) >= 0) fd = screenCopy;
-    if (null >= 0) ::close(null);
-  }
-  endScreenLine(fd);
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-// Ctrl-Z: the shell gets its terminal back as it left it, then the program
-// stops. When it is continued (or the stop is not carried out, as for a
-// program no shell controls) it takes its own mode again.
-void stopFromSignal(int) {
-  const int error = errno;
-  stopping.store(true);
-  giveModeBack();
-  // A write to the screen may have been cut by the stop: when continued it
-  // goes on with the rest of its line, on the fresh line given here, and
-  // that line is then unfinished again until the write ends.
-  const bool midLine = screenMidLine.load();
-  endScreenLine(screenFd);
-  letGoOfTheLockForAStop();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  struct sigaction own {};
-  sigaction(SIGTSTP, &action, &own);
-  ::raise(SIGTSTP);
-  sigaction(SIGTSTP, &own, nullptr);
-  takeTheLockBackAfterAStop();
-  if (midLine) {
-    screenMidLine.store(true);
-    lineEndedByStop.store(true);
-  }
-  takeKeyMode();
-  stopping.store(false);
-  errno = error;
-}
-
-void continueFromSignal(int) {
-  const int error = errno;
-  takeKeyMode();
-  errno = error;
-}
-
-void catchSignal(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
-// Only a signal that would end the program is caught: one ignored when the
-// program was started (nohup, a shell's background job) stays ignored, and
-// one that something else handles already (a checker of the build) stays
-// its. The signal of a pipe without a reader is caught in any case: such a
-// screen ends the program as that signal does (StreamScreen), and the
-// terminal's mode must come back first.
-void catchWhereItWouldEnd(int signal) {
-  struct sigaction old {};
-  if (signal != SIGPIPE && sigaction(signal, nullptr, &old) == 0 &&
-      ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL))
-    return;
-  catchSignal(signal, endFromSignal, 0);
-}
-
-void catchEndSignals() {
-  static bool caught = false;
-  if (caught) return;
-  caught = true;
-  // Every signal whose default is to end the program: any of them may come
-  // while the terminal is in the key mode (kill -USR1, a CPU time limit, an
-  // alarm), and none may leave the terminal so.
-  for (const int signal : {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV,
-                           SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2,
-                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT}) {
-    catchWhereItWouldEnd(signal);
-  }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchWhereItWouldEnd(signal);
-}
-
-}  // namespace
-
-void restoreTerminal() {
-  keyModeWanted.store(false);
-  giveModeBack();
-}
-
-void enterKeyMode(int fd) {
-  termios mode{};
-  if (tcgetattr(fd, &mode) != 0) return;
-  savedFd = fd;
-  savedMode = mode;
-  // Keys arrive one at a time and unechoed; Ctrl-C still interrupts and
-  // Ctrl-Z still stops.
-  mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-  mode.c_iflag |= ICRNL;
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
-  keyMode = mode;
-  modeSaved = 1;
-  keyModeWanted.store(true);
-  std::atexit(restoreTerminal);
-  catchEndSignals();
-  // SA_NODEFER: the stop the handler raises takes effect at once, not only
-  // after the handler has put itself back.
-  catchSignal(SIGTSTP, stopFromSignal, SA_RESTART | SA_NODEFER);
-  catchSignal(SIGCONT, continueFromSignal, SA_RESTART);
-  takeKeyMode();
-}
-
-void endOnFreshLine(int fd) {
-  screenFd = fd;
-  screenCopy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  catchEndSignals();
-}
-
-void removeOwnFilesOnEndingSignals() { catchEndSignals(); }
-
-void keepProgramSignalsOffThisThread() {
-  // The signals that come from outside (a key, kill, a timer); those that a
-  // thread causes itself (a fault, a write to a closed pipe, a file too
-  // large) still go to the thread that caused them.
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGUSR1, SIGUSR2,
-                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR}) {
-    sigaddset(&set, signal);
-  }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-void noteScreenLine(bool ended) { screenMidLine.store(!ended); }
+  int fd_;
+  /// Written once by the destructor, so that the reader's poll returns.
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> closing_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<char> keys_;
+  bool end_ = false;
+  bool redrawDue_ = false;    ///< A stop ended the line of the prompt.
+  int keyWaits_ = 0;          ///< Waits for an answer's key under way.
+  int f9Waits_ = 0;           ///< Waits for F9 under way.
+  unsigned long f9Seen_ = 0;  ///< f9Count_ when the wait for F9 began.
+  std::atomic<bool> armed_{false};
+  unsigned long f9Count_ = 0;
+  std::thread reader_;  ///< Started last, when everything it uses is there.
+};
 
 TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd) {
   if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
@@ -259,10 +106,10 @@ void TerminalKeyboard::readKeys() {
   for (;;) {
     // A program brought back to the foreground without being continued
     // (fg after bg) takes its mode here.
-    if (keyModeWanted.load() && !keyModeSet.load() && !stopping.load()) takeKeyMode();
+    takeKeyModeWhereWanted();
     // A prompt whose line a stop ended is drawn again by the line editor;
     // a line ended anywhere else goes on by itself.
-    if (lineEndedByStop.exchange(false)) {
+    if (takeLineEndedByStop()) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (keyWaits_ > 0) {
         redrawDue_ = true;
@@ -291,7 +138,7 @@ void TerminalKeyboard::readKeys() {
         }
       } else if (polled == 0) {
         continue;
-      } else if (keyModeWanted.load() && !keyModeSet.load()) {
+      } else if (keyModeWantedButNotSet()) {
         // The mode first; the keys may meanwhile have gone to the shell.
         if (!rest(kModeRetryMs)) return;
         continue;
@@ -441,19 +288,10 @@ void TerminalKeyboard::dropTypeAhead() {
   if (end_) keys_.push_back(kEndMark);
 }
 
-std::chrono::system_clock::time_point SystemClock::wallTime() {
-  return std::chrono::system_clock::now();
-}
+}  // namespace
 
-double SystemClock::monotonicSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::uint64_t SystemEntropy::seed() {
-  std::uint64_t value = 0;
-  if (getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
-  std::random_device device;
-  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+std::unique_ptr<Keyboard> makeTerminalKeyboard(int fd) {
+  return std::make_unique<TerminalKeyboard>(fd);
 }
 
 }  // namespace console
