@@ -172,7 +172,7 @@ void TerminalKeyboard::readKeys() {
       if (!complete) continue;
       if (sequence == "\x1b[20~") {
         ++f9Count_;
-        if (armed_.load()) pressed.store(true, std::memory_order_release);
+        if (armed_.load()) notePress(true);
       }
       sequence.clear();
     }
@@ -273,7 +273,7 @@ bool TerminalKeyboard::waitForF9() {
   changed_.wait(lock, [&] { return f9Count_ != seen || end_; });
   --f9Waits_;
   if (f9Count_ == seen) return false;
-  pressed.store(false, std::memory_order_release);
+  notePress(false);
   // Keys typed during the wait are not acted upon.
   keys_.clear();
   if (end_) keys_.push_back(kEndMark);
