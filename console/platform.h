@@ -12,8 +12,9 @@
 
 // The operating system's side of the console: screen, keyboard, clock,
 // random source and files (file_system.h). Programs never touch these
-// directly; the Console does. Real implementations live in terminal.h and
-// real_files.h, tests use the scripted ones of console/testing.
+// directly; the Console does. Real implementations live in stream_screen.h,
+// terminal_keyboard.h (with terminal_signals.h), system_clock.h and
+// real_files.h; tests use the scripted ones of console/testing.
 
 namespace console {
 
