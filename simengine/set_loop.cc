@@ -25,6 +25,7 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
       work.critical[s] =
           searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2)).value;
   }
+  work.kernel = run.simulator.experimentKernel(work);
 }
 
 void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {
