@@ -85,8 +85,7 @@ simengine::SetDescription specOf(const SetCase& c) {
   spec.maxSampleSize = static_cast<float>(c.size);
   spec.interimTests = 4;
   spec.interimStep = std::nearbyint(spec.maxSampleSize / 5);
-  spec.criticalPInterim = 0.01f;
-  spec.criticalPFinal = 0.04f;
+  spec.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.04f);
   spec.experiments = static_cast<float>(c.experiments);
   return spec;
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 // The command line every program of the suite understands: -h or --help
-// and --version, and for the simulators --seed, --threads and --nominal-p. With
-// no option a program runs its dialogue as it always has.
+// and --version, and for the simulators --seed, --threads, --nominal-p,
+// --until and --progress. With no option a program runs its dialogue as it
+// always has.
 
 namespace console {
 
@@ -24,6 +25,17 @@ struct SimulatorOptions {
   /// test; empty: the dialogue asks one P for the interim tests and one for
   /// the final test.
   std::vector<float> nominalP;
+  /// The value at which an automatic run ends: after the set whose raised
+  /// parameter reaches or passes it; none: the run's own limits end it.
+  std::optional<float> until;
+  /// How much of a set's progress the screen shows.
+  enum class Progress {
+    usual,  ///< Every experiment's block into a file, paced on a terminal.
+    all,    ///< Every experiment's block.
+    paced,  ///< About 25 blocks a second.
+    none,   ///< The set's last block alone, no time-left lines.
+  };
+  Progress progress = Progress::usual;
 };
 
 /// The most worker threads --threads accepts.
@@ -32,19 +44,35 @@ inline constexpr int kMaxThreads = 1024;
 /// fits into the largest maximum sample size.
 inline constexpr int kMaxNominalPs = 100;
 
+/// An option of one program's own that takes a value; the program reads
+/// the value itself.
+struct ProgramOption {
+  std::string_view name;       ///< As typed: "--level".
+  std::string_view valueName;  ///< For the usage line: "P".
+  std::string_view help;       ///< Its lines in --help, each ending in a newline.
+};
+
+/// A value the command line gave one of the program's own options.
+struct OptionValue {
+  std::string_view name;
+  std::string_view value;
+};
+
 /// How a program presents itself on its command line.
 struct ProgramIdentity {
-  std::string_view name;     ///< As typed: "ruvm".
-  std::string_view purpose;  ///< One sentence for --help.
-  bool simulator = false;    ///< Takes --seed, --threads and --nominal-p.
+  std::string_view name;                     ///< As typed: "ruvm".
+  std::string_view purpose;                  ///< One sentence for --help.
+  bool simulator = false;                    ///< Takes the simulators' options.
+  std::span<const ProgramOption> options{};  ///< The program's own options.
 };
 
 /// What a command line asks of the program.
 struct CommandLine {
   enum class Action { run, help, version, refuse };
   Action action = Action::run;
-  SimulatorOptions options;  ///< For run.
-  std::string complaint;     ///< For refuse: what is wrong, one line.
+  SimulatorOptions options;                ///< For run.
+  std::vector<OptionValue> programValues;  ///< For run: the program's own options, in order.
+  std::string complaint;                   ///< For refuse: what is wrong, one line.
 };
 
 /// Reads the arguments after the program's name, left to right: the first
@@ -53,7 +81,13 @@ struct CommandLine {
 CommandLine parseCommandLine(const ProgramIdentity& program,
                              std::span<const char* const> arguments);
 
-/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]".
+/// A word of the command line as a refusal shows it: in quotes, cut short
+/// behind its first characters, a control character as '?'.
+std::string quoted(std::string_view text);
+
+/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--until V] ...",
+/// with a program's own options before --help; a usage wider than the
+/// console goes on in lines of its own, under the first option.
 std::string usageLine(const ProgramIdentity& program);
 /// The usage line, the purpose and every option, for standard output.
 std::string helpText(const ProgramIdentity& program);

@@ -161,6 +161,45 @@ TEST(CommandLine, NominalPsAreOneForEachTestInOrder) {
   EXPECT_EQ(parse(kCalculator, {"--nominal-p", ".01"}).complaint, "unknown option '--nominal-p'");
 }
 
+TEST(CommandLine, UntilTakesANumberAndProgressOneOfItsThreeWords) {
+  using Progress = SimulatorOptions::Progress;
+  const struct {
+    std::vector<const char*> arguments;
+    std::optional<float> until;
+    Progress progress;
+  } accepted[] = {
+      {{}, std::nullopt, Progress::usual},
+      {{"--until", "200"}, 200.0f, Progress::usual},
+      {{"--until=.05", "--progress", "none"}, 0.05f, Progress::none},
+      {{"--until", "-1.5E-1", "--progress=paced"}, -0.15f, Progress::paced},
+      {{"--progress", "none", "--progress", "all"}, std::nullopt, Progress::all},
+  };
+  for (const auto& c : accepted) {
+    const CommandLine line = parse(kSimulator, c.arguments);
+    EXPECT_EQ(line.action, Action::run) << line.complaint;
+    EXPECT_EQ(line.options.until, c.until);
+    EXPECT_EQ(line.options.progress, c.progress);
+  }
+  const struct {
+    std::vector<const char*> arguments;
+    const char* complaint;
+  } refused[] = {
+      {{"--until", ""}, "'--until' takes a number, not ''"},
+      {{"--until", "two"}, "'--until' takes a number, not 'two'"},
+      {{"--until", "1e99"}, "'--until' takes a number, not '1e99'"},
+      {{"--until", "1,2"}, "'--until' takes a number, not '1,2'"},
+      {{"--until"}, "'--until' needs a value"},
+      {{"--progress", "None"}, "'--progress' takes all, paced or none, not 'None'"},
+      {{"--progress="}, "'--progress' takes all, paced or none, not ''"},
+  };
+  for (const auto& c : refused) {
+    const CommandLine line = parse(kSimulator, c.arguments);
+    EXPECT_EQ(line.action, Action::refuse) << c.complaint;
+    EXPECT_EQ(line.complaint, c.complaint);
+  }
+  EXPECT_EQ(parse(kCalculator, {"--until", "1"}).complaint, "unknown option '--until'");
+}
+
 // A value pasted by mistake (100 kB) is shown by its first 40 characters
 // and "...", never split inside a character; control characters, which
 // would act on the terminal, are shown as '?'.
@@ -186,7 +225,8 @@ TEST(CommandLine, RefusedWordsAreEchoedCutShortAndHarmless) {
 
 TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
   EXPECT_EQ(usageLine(kSimulator),
-            "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--help] [--version]\n");
+            "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n"
+            "            [--progress all|paced|none] [--help] [--version]\n");
   EXPECT_EQ(usageLine(kCalculator), "Usage: zolt [--help] [--version]\n");
   EXPECT_EQ(versionText(kCalculator), "zolt (sequential-planning-suite) 1.0\n");
   EXPECT_EQ(refusalText(kCalculator, "unknown option '--x'"),
@@ -205,6 +245,33 @@ TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   }
+}
+
+TEST(CommandLine, AProgramsOwnOptionsAreHandedOverInOrderAndListed) {
+  const ProgramOption options[] = {
+      {"--level", "P", "  --level P    the level\n"},
+      {"--size", "N", "  --size N     the size\n"},
+      {"--width-of-a-long-name", "VALUE", "  --width-of-a-long-name VALUE\n"},
+  };
+  const ProgramIdentity program{"dimvo", "Sizes.", false, options};
+  const CommandLine line = parse(program, {"--size", "20", "--level=0.025", "--size", "x"});
+  ASSERT_EQ(line.action, Action::run) << line.complaint;
+  ASSERT_EQ(line.programValues.size(), 3u);
+  EXPECT_EQ(line.programValues[0].name, "--size");
+  EXPECT_EQ(line.programValues[0].value, "20");
+  EXPECT_EQ(line.programValues[1].name, "--level");
+  EXPECT_EQ(line.programValues[1].value, "0.025");
+  EXPECT_EQ(line.programValues[2].value, "x");  // the program judges its own values
+  EXPECT_EQ(parse(program, {"--size"}).complaint, "'--size' needs a value");
+  EXPECT_EQ(parse(program, {"--seed", "1"}).complaint, "unknown option '--seed'");
+  EXPECT_EQ(parse(kCalculator, {"--level", "0.05"}).complaint, "unknown option '--level'");
+
+  // Wider than the console, the usage goes on under the first option.
+  EXPECT_EQ(usageLine(program),
+            "Usage: dimvo [--level P] [--size N] [--width-of-a-long-name VALUE] [--help]\n"
+            "             [--version]\n");
+  EXPECT_THAT(helpText(program),
+              HasSubstr("  --size N     the size\n  --width-of-a-long-name VALUE\n  -h, --help"));
 }
 
 }  // namespace

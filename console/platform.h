@@ -31,9 +31,16 @@ class Screen {
   virtual void writeEncoded(std::string_view bytes) { write(bytes); }
   /// Makes everything written so far visible.
   virtual void flush() = 0;
-  /// Shows a failure's line where it can still be seen once the screen can
-  /// no longer be written (standard error).
+  /// Shows a line beside the screen's texts (standard error): a failure's
+  /// line where it can still be seen once the screen can no longer be
+  /// written, or a line about how the program runs. Where that line appears
+  /// on the screen's own terminal it comes on a line of its own, and an
+  /// unfinished line (a prompt) is drawn again below it.
   virtual void showElsewhere(std::string_view /*line*/) {}
+  /// Draws the unfinished line the screen stands in (a prompt and what was
+  /// typed behind it) again, on a line that something else has ended: a
+  /// stop (Ctrl-Z) and `fg` at a prompt.
+  virtual void redrawLine() {}
   /// Whether a person reads the screen as it is written (a terminal), rather
   /// than a file or a pipe taking every byte.
   virtual bool isTerminal() const { return false; }

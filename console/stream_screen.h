@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -26,7 +28,9 @@ class StreamScreen : public Screen {
  public:
   /// Writes to a file descriptor in `charset`; `terminal` chooses the
   /// terminal's clear sequence over a form feed.
-  StreamScreen(int fd, bool terminal, Charset charset = Charset::utf8);
+  /// Lines shown elsewhere go to `elsewhere` (standard error).
+  StreamScreen(int fd, bool terminal, Charset charset = Charset::utf8,
+               int elsewhere = STDERR_FILENO);
   /// Writes into `sink` (tests); a clear is a form feed, or with `terminal`
   /// the terminal's sequence.
   explicit StreamScreen(std::string* sink, bool terminal = false);
@@ -41,6 +45,7 @@ class StreamScreen : public Screen {
   void writeEncoded(std::string_view bytes) override;
   void flush() override;
   void showElsewhere(std::string_view line) override;
+  void redrawLine() override;
   bool isTerminal() const override { return terminal_; }
 
  private:
@@ -52,7 +57,13 @@ class StreamScreen : public Screen {
   void tick();
 
   int fd_ = -1;
+  int elsewhere_ = -1;
   bool terminal_ = false;
+  /// Whether the lines shown elsewhere appear on the screen's own terminal.
+  bool elsewhereOnScreen_ = false;
+  /// The text written behind the last line end (or clear): what redrawLine
+  /// draws again.
+  std::string lineSoFar_;
   Charset charset_ = Charset::utf8;
   std::string* sink_ = nullptr;
   std::string buffer_;   ///< Code page 437, as written since encoded_.

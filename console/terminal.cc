@@ -24,6 +24,10 @@ constexpr char kBackspace = 0x7F;
 constexpr char kCtrlH = 0x08;
 // Stands in the key queue for the end of the terminal's input.
 constexpr char kEndMark = 0x00;
+// Given by nextKey for the end of the input, and for a line to draw again:
+// no byte has these values.
+constexpr int kInputEnd = -1;
+constexpr int kRedraw = 256;
 // How often the reader looks whether the program is in the foreground.
 constexpr int kForegroundCheckMs = 100;
 constexpr int kModeRetryMs = 10;
@@ -44,6 +48,9 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> keyModeWanted{false};
 std::atomic<bool> keyModeSet{false};
 std::atomic<bool> stopping{false};  // between Ctrl-Z and the continuation
+// Set when a stop ended the screen's unfinished line: a prompt waiting for
+// its answer is drawn again once the program is continued.
+std::atomic<bool> lineEndedByStop{false};
 
 // Only the foreground may change the terminal's mode; a program that tries
 // from the background is stopped until it is brought back. A terminal that
@@ -113,7 +120,10 @@ void stopFromSignal(int) {
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &own, nullptr);
   takeTheLockBackAfterAStop();
-  if (midLine) screenMidLine.store(true);
+  if (midLine) {
+    screenMidLine.store(true);
+    lineEndedByStop.store(true);
+  }
   takeKeyMode();
   stopping.store(false);
   errno = error;
@@ -250,6 +260,15 @@ void TerminalKeyboard::readKeys() {
     // A program brought back to the foreground without being continued
     // (fg after bg) takes its mode here.
     if (keyModeWanted.load() && !keyModeSet.load() && !stopping.load()) takeKeyMode();
+    // A prompt whose line a stop ended is drawn again by the line editor;
+    // a line ended anywhere else goes on by itself.
+    if (lineEndedByStop.exchange(false)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (keyWaits_ > 0) {
+        redrawDue_ = true;
+        changed_.notify_all();
+      }
+    }
     // The reader never waits inside read: a program continued in the
     // background (bg) would at once be stopped again by the read it waits
     // in, and in the shell's mode a read waits for a whole line. It reads
@@ -322,26 +341,34 @@ bool TerminalKeyboard::waitedFor() {
   return (keyWaits_ > 0 && keys_.empty()) || (f9Waits_ > 0 && f9Count_ == f9Seen_);
 }
 
-std::optional<char> TerminalKeyboard::nextByte() {
+int TerminalKeyboard::nextKey() {
   std::unique_lock<std::mutex> lock(mutex_);
   ++keyWaits_;
-  changed_.wait(lock, [this] { return !keys_.empty(); });
+  changed_.wait(lock, [this] { return !keys_.empty() || redrawDue_; });
   --keyWaits_;
+  if (redrawDue_) {
+    redrawDue_ = false;
+    return kRedraw;
+  }
   const char c = keys_.front();
-  if (c == kEndMark && end_ && keys_.size() == 1) return std::nullopt;
+  if (c == kEndMark && end_ && keys_.size() == 1) return kInputEnd;
   keys_.pop_front();
-  return c;
+  return static_cast<unsigned char>(c);
 }
 
 std::optional<std::string> TerminalKeyboard::readLine(Screen& echo) {
   std::string line;  // UTF-8 as typed
   for (;;) {
-    const std::optional<char> key = nextByte();
-    if (!key) {
+    const int key = nextKey();
+    if (key == kInputEnd) {
       if (line.empty()) return std::nullopt;
       break;
     }
-    const char c = *key;
+    if (key == kRedraw) {
+      echo.redrawLine();
+      continue;
+    }
+    const char c = static_cast<char>(key);
     if (c == '\n' || c == '\r') break;
     if (c == kCtrlD) {
       if (line.empty()) return std::nullopt;

@@ -39,7 +39,9 @@ class TerminalKeyboard : public Keyboard {
   /// Whether the program waits for a key that has not come yet (an answer,
   /// F9 at a pause).
   bool waitedFor();
-  std::optional<char> nextByte();
+  /// The next key's byte (0 to 255); or, once the keys are used up, the end
+  /// of the input; or a request to draw the line again.
+  int nextKey();
   /// Waits `ms` milliseconds; false when the keyboard is being destroyed.
   bool rest(int ms);
 
@@ -51,6 +53,7 @@ class TerminalKeyboard : public Keyboard {
   std::condition_variable changed_;
   std::deque<char> keys_;
   bool end_ = false;
+  bool redrawDue_ = false;    ///< A stop ended the line of the prompt.
   int keyWaits_ = 0;          ///< Waits for an answer's key under way.
   int f9Waits_ = 0;           ///< Waits for F9 under way.
   unsigned long f9Seen_ = 0;  ///< f9Count_ when the wait for F9 began.

@@ -17,6 +17,10 @@ using simengine::Zone;
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = ruv_dat::kSpecifyingText,
+    .screenPs = simengine::TwoPsLine::zoned("  Critical P's (interim and final):"),
+    .experimentsText = ruv_dat::kExperimentsText,
+    .autoFileBlockShort = true,
+    .haltShowsProgress = false,
     .otherCodesStartAuto = true,
     .autoCodeLine2 = "  #           Proportion 'present' in group B: 2",
     .autoCodeLine3 = "  #           Max Sample Size: 3",
@@ -28,7 +32,7 @@ constexpr simengine::SimulatorRules kRules{
     .haltPowerText = "      Overall Power estimate (Per cent):",
     .blankAfterMinutes = false,
     .seeFileText = "  ### See file 'RUV.DAT' for more details of this simulation.",
-    .sampleSizeLimit = simengine::kLargestMaxSampleSize,
+    .sampleSizeLimit = 500,
     .autoScreenLine = ruv_dat::kAutoLine,
     .autoFileLine = ruv_dat::kAutoLine,
     .requireMeasurableDifference = true,
@@ -182,61 +186,47 @@ bool BinomialSimulator::raiseCodeTwo(float increment) {
   return true;
 }
 
-void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
-  const simengine::SetDescription& spec = run.spec;
+float BinomialSimulator::codeTwoValue() const { return console::asShown(populations.PB); }
+
+void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run,
+                                            simengine::BlockPart part) {
   EngineLines lines(run);
-  lines.screen("  Distributions:");
-  lines.screen(kBinomialLine);
-  lines.screen(" ");
-  populationTable(populations, [&lines](const auto&... items) { lines.screen(items...); });
-  lines.screen(" ");
-  lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
-  lines.screen("  Number of interim tests: ", spec.interimTests);
-  if (spec.schedule.given()) {
-    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
-  } else {
-    lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-                 spec.criticalPFinal);
+  if (part == simengine::BlockPart::head) {
+    lines.screen("  Distributions:");
+    lines.screen(kBinomialLine);
+    lines.screen(" ");
+    populationTable(populations, [&lines](const auto&... items) { lines.screen(items...); });
+    lines.screen(" ");
   }
-  lines.screen("  Number of simulations specified in set:", spec.experiments);
 }
 
-void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
-  const simengine::SetDescription& spec = run.spec;
+void BinomialSimulator::specificationFile(simengine::SimulatorRun& run, simengine::BlockPart part,
+                                          bool full) {
   const BinomialPopulations& b = populations;
   EngineLines lines(run);
-  lines.file(ruv_dat::kDistributionsText);
-  if (run.engine.startCode != 2) {
+  if (part == simengine::BlockPart::head) {
+    lines.file(ruv_dat::kDistributionsText);
+    if (!full) return;
     lines.file(kBinomialLine);
     lines.file(ruv_dat::kPopulationAText, b.populationA.mean, b.populationA.sd);
     lines.file(ruv_dat::kPopulationBText, b.populationB.mean, b.populationB.sd);
     lines.file(ruv_dat::kDifferenceText, b.meanDifference);
     standardizedShiftLine(lines, ruv_dat::kStandardizedAText, b.standardizedShiftA, b.populationA);
     standardizedShiftLine(lines, ruv_dat::kStandardizedBText, b.standardizedShiftB, b.populationB);
-    lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
-    lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
-    if (spec.schedule.given()) {
-      simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
-    } else {
-      lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
-                 spec.criticalPFinal);
-    }
-    lines.file(ruv_dat::kExperimentsText, spec.experiments);
+    return;
   }
   lines.file(" ");
   populationTable(b, [&lines](const auto&... items) { lines.file(items...); });
   lines.file(" ");
 }
 
-void BinomialSimulator::haltSetLines(simengine::SimulatorRun& run) {
+void BinomialSimulator::haltLines(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   con.printLine("  Distributions:");
   con.printLine(kBinomialLine);
   con.printLine(" ");
   populationTable(populations, [&con](const auto&... items) { writeLine(con, items...); });
   con.printLine(" ");
-  writeLine(con, "  Maximum sample size  -  interim tests: ", run.spec.maxSampleSize, Zone{},
-            run.spec.interimTests);
 }
 
 }  // namespace ruvb

@@ -69,9 +69,11 @@ class BinomialSimulator final : public simengine::Simulator {
   float currentShift() const override { return populations.meanDifference; }
   /// Raises PB, and with it population B and the difference of the means.
   bool raiseCodeTwo(float increment) override;
-  void specificationScreen(simengine::SimulatorRun& run) override;
-  void specificationFile(simengine::SimulatorRun& run) override;
-  void haltSetLines(simengine::SimulatorRun& run) override;
+  float codeTwoValue() const override;
+  void specificationScreen(simengine::SimulatorRun& run, simengine::BlockPart part) override;
+  void specificationFile(simengine::SimulatorRun& run, simengine::BlockPart part,
+                         bool full) override;
+  void haltLines(simengine::SimulatorRun& run) override;
   void controlHeadLines(simengine::SimulatorRun&) override {}
   void controlShiftLines(simengine::SimulatorRun&) override {}
 

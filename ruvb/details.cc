@@ -16,21 +16,24 @@ namespace {
 
 /// The nominal P of the interim tests (when there are any) and of the final
 /// test.
-void askNominalPs(BinomialRun& run) {
+void askNominalPs(BinomialRun& run, float interimBefore) {
   console::Console& con = run.console;
   simengine::SetDescription& spec = run.spec;
   // A negative P has no critical value: it is refused like one above 0.1.
+  // Without interim tests the interim P is not asked and stays as it was.
+  float interimP = interimBefore;
   for (;;) {
     con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
     if (spec.interimTests == 0) break;
     const float P = con.askNumber("  ? Nominal P of each INTERIM test(s) >");
     if (P == 0) simengine::endScreen(run);
     if (isNominalP(P)) {
-      spec.criticalPInterim = P;
+      interimP = P;
       break;
     }
   }
-  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >", isNominalP);
+  const float finalP = simengine::askUntilValid(run, "  ? Nominal P of FINAL test >", isNominalP);
+  spec.schedule = simengine::LookSchedule::ofTwoPs(interimP, finalP);
 }
 
 }  // namespace
@@ -40,9 +43,9 @@ void testDetails(BinomialRun& run) {
   simengine::SetDescription& spec = run.spec;
   // With a nominal P for each test the P's are not asked, and the tests are
   // those of the schedule.
-  spec.schedule = simengine::scheduleOf(run.options.nominalP);
-  const simengine::NominalSchedule& schedule = spec.schedule;
-  const float smallest = simengine::smallestMaxSampleSize(schedule);
+  const float interimBefore = spec.schedule.interimP();
+  spec.schedule = simengine::LookSchedule::ofEachTest(run.options.nominalP);
+  const simengine::LookSchedule& schedule = spec.schedule;
 
   float maxSampleSize = 0;
   float interimTests = 0;
@@ -56,8 +59,10 @@ void testDetails(BinomialRun& run) {
       maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
       if (maxSampleSize < 1) simengine::endScreen(run);
       if (!isMaxSampleSize(maxSampleSize)) continue;
-      if (maxSampleSize >= smallest) break;
-      simengine::writeSizeRule(con, schedule.tests, smallest);
+      if (schedule.heldBy(maxSampleSize)) break;
+      simengine::writeSizeRule(
+          con, schedule.listedTests(),
+          simengine::nearestSizesHolding(schedule.listedTests(), maxSampleSize));
     }
     printLines(con, {"  ### Below, enter NUMBER OF INTERIM TESTS...",
                      "  If number of interim tests is set = maximum sample size,",
@@ -67,8 +72,8 @@ void testDetails(BinomialRun& run) {
     // the tests with the line that says so.
     for (;;) {
       interimTests = con.askNumber("  ? ENTER number >");
-      if (schedule.given() && interimTests != static_cast<float>(schedule.tests - 1)) {
-        simengine::writeInterimTestsRule(con, schedule.tests);
+      if (const auto needed = schedule.interimTestsNeeded(); needed && interimTests != *needed) {
+        simengine::writeInterimTestsRule(con, schedule.listedTests());
         continue;
       }
       if (interimTests > maxSampleSize || isWholeCount(interimTests)) break;
@@ -82,10 +87,11 @@ void testDetails(BinomialRun& run) {
     spec.interimStep = console::roundHalfEven(maxSampleSize / (interimTests + 1));
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
-    spec.interimStep = simengine::askInterimTestStep(con, maxSampleSize, schedule.given());
+    spec.interimStep =
+        simengine::askInterimTestStep(con, maxSampleSize, schedule.interimTestBeforeFinal());
   }
 
-  if (!simengine::takePsOfSchedule(spec)) askNominalPs(run);
+  if (schedule.asksPs()) askNominalPs(run, interimBefore);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = simengine::askUntilValid(
       run, "  ? Number of experiments to be simulated in set >", isWholeCount);

@@ -272,7 +272,7 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
   EXPECT_EQ(session.run([&](console::Console& con) {
     BinomialRun run(con);
     simengine::startUp(run);
-    run.spec.criticalPInterim = presetPInterim;
+    run.spec.schedule = simengine::LookSchedule::ofTwoPs(presetPInterim, 0);
     testDetails(run);
     outcome.spec = run.spec;
     outcome.completed = true;
@@ -305,8 +305,8 @@ TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
   EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 2500);
-  EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.1f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.05f);
   EXPECT_EQ(d.spec.experiments, 10);
 }
 
@@ -319,8 +319,8 @@ TEST(RuvbTestDetails, TooManyInterimTestsStartAgainFromTheBlankLine) {
                           kPLine + ask(kInterimPPrompt, "0.05") + ask(kFinalPPrompt, "0.01") +
                           ask(kExperimentsPrompt, "10"));
   EXPECT_EQ(d.spec.interimStep, 12);  // 12.5, the half to the even neighbour
-  EXPECT_EQ(d.spec.criticalPInterim, 0.05f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.01f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.05f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.01f);
 }
 
 TEST(RuvbTestDetails, NoInterimTestsSkipTheInterimPButShowItsLine) {
@@ -330,7 +330,7 @@ TEST(RuvbTestDetails, NoInterimTestsSkipTheInterimPButShowItsLine) {
                           ask(kInterimPrompt, "0") + kPLine + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "1000"));
   EXPECT_EQ(d.spec.interimStep, 100);
-  EXPECT_EQ(d.spec.criticalPInterim, 0.07f);  // kept from before
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.07f);  // kept from before
 }
 
 TEST(RuvbTestDetails, InterimSteps) {

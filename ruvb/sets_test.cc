@@ -67,5 +67,65 @@ TEST(Ruvb, TheSameSeedGivesTheSameReportOnAnyNumberOfThreads) {
   }
 }
 
+// A long set into a file with --progress none writes a screen of a few
+// lines: its specification, its last block and its report.
+TEST(Ruvb, AMillionExperimentsWithoutProgressWriteUnderTenKilobytesOfScreen) {
+  for (const int threads : {1, 0}) {
+    simengine::testing::EngineCase c;
+    c.spec = simengine::testing::testSet(2, 0, 1e6f);
+    c.options.threads = threads;
+    c.options.progress = console::SimulatorOptions::Progress::none;
+    Session session("1\n");
+    simengine::testing::runEngine<BinomialRun>(session, c, [](BinomialRun& run) {
+      run.binomial.populations = makePopulations(0.2f, 0.5f);
+    });
+    EXPECT_LT(session.screen().size(), 10000u) << threads;
+    EXPECT_NE(session.screen().find("  *** Simulation performed was number: 1000000 \n"),
+              std::string::npos)
+        << threads;
+    EXPECT_NE(fileText(session, "RUV.DAT").find("  Normal end of run.\n"), std::string::npos);
+  }
+}
+
+/// The lines of the screen that begin with `label`, and whether the line
+/// about the ceiling of sizes came.
+std::string scanOf(const std::string& answers, const simengine::testing::EngineCase& c, float PA,
+                   float PB, std::string_view label) {
+  Session session(answers);
+  simengine::testing::runEngine<BinomialRun>(session, c, [PA, PB](BinomialRun& run) {
+    run.binomial.populations = makePopulations(PA, PB);
+  });
+  return linesStartingWith(session.screen(), label) +
+         (session.screen().find("  XXX Auto sets end above a max. sample size of 500: --until "
+                                "sets the end.\n") != std::string::npos
+              ? "ceiling line\n"
+              : "");
+}
+
+// A run of PB's ends with the set whose PB reaches the end given by
+// --until; a run of sizes ends above 500 without it (the first set alone,
+// with a line, when it starts above), and goes on past 500 with it.
+TEST(Ruvb, UntilEndsTheRunWhereAskedAndTheCeilingOf500HoldsWithoutIt) {
+  const std::string size = "  Maximum sample size (steps) specified: ";
+  simengine::testing::EngineCase c;
+  c.spec = simengine::testing::testSet(10, 0, 2);
+  c.options.until = 0.6f;
+  EXPECT_EQ(scanOf("2\n2\n.1\n", c, 0.2f, 0.3f, "  Population B   |"),
+            "  Population B   |    .3    |    .7    |  1.00\n"
+            "  Population B   |    .4    |    .6    |  1.00\n"
+            "  Population B   |    .5    |    .5    |  1.00\n"
+            "  Population B   |    .6    |    .4    |  1.00\n");
+
+  c.options.until.reset();
+  c.spec = simengine::testing::testSet(480, 0, 1);
+  EXPECT_EQ(scanOf("2\n3\n10\n", c, 0.2f, 0.3f, size),
+            size + " 480 \n" + size + " 490 \n" + size + " 500 \n");
+  c.spec = simengine::testing::testSet(600, 0, 1);
+  EXPECT_EQ(scanOf("2\n3\n10\n", c, 0.2f, 0.3f, size), size + " 600 \nceiling line\n");
+  c.options.until = 620;
+  EXPECT_EQ(scanOf("2\n3\n10\n", c, 0.2f, 0.3f, size),
+            size + " 600 \n" + size + " 610 \n" + size + " 620 \n");
+}
+
 }  // namespace
 }  // namespace ruvb

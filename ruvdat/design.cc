@@ -180,11 +180,25 @@ std::string boundaryTitle(const Boundary& boundary) {
   return {};
 }
 
+namespace {
+
+/// Below this a cumulative level in per cent is shown as "<1E-15": the
+/// numerical integration that gives the levels does not hold so small a
+/// figure, which could even come out below the look's own P.
+constexpr double kSmallestShownLevel = 1e-15;
+
+std::string cumulativeText(double percent) {
+  if (percent < kSmallestShownLevel) return "<" + shortDecimal(kSmallestShownLevel, 4);
+  return shortDecimal(percent, 4);
+}
+
+}  // namespace
+
 std::string designText(const std::vector<DesignLook>& design, const Boundary& boundary,
                        const std::string& levelText) {
   // The simulators keep each P in single precision, above 0: a P far out in
-  // the tail is given as kSmallestArgumentP, which they test alike (their
-  // critical t holds its P to 0.00001).
+  // the tail is given as kSmallestArgumentP, which they test at the t whose
+  // tail is that P.
   std::string out = "--nominal-p ";
   bool raised = false;
   for (std::size_t k = 0; k < design.size(); ++k) {
@@ -196,8 +210,8 @@ std::string designText(const std::vector<DesignLook>& design, const Boundary& bo
   out += "\n";
   if (raised) {
     const std::string smallest = shortDecimal(kSmallestArgumentP, 4);
-    out += "(a P below " + smallest + " is given as " + smallest +
-           "; RUVM and RUVB test it as about 0.00001)\n";
+    out += "(a P below " + smallest + " is given as " + smallest + "; RUVM and RUVB test it as " +
+           smallest + ")\n";
   }
   out += "\n";
   out += boundaryTitle(boundary) + ", " + std::to_string(design.size()) +
@@ -211,7 +225,7 @@ std::string designText(const std::vector<DesignLook>& design, const Boundary& bo
     const std::string zText = fixedDecimal(design[k].critical, 4);
     out += column(std::to_string(k + 1), 4) + column(zText, 12) +
            column(shortDecimal(design[k].nominalP, 4), 15) +
-           column(shortDecimal(100.0 * design[k].cumulativeLevel, 4), 20) + "\n";
+           column(cumulativeText(100.0 * design[k].cumulativeLevel), 20) + "\n";
   }
   return out;
 }

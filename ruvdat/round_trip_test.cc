@@ -166,7 +166,7 @@ void details(Draw& draw, ProgramRun& run, Expected first, bool ruvm) {
       next.pFinal = console::asShown(raisedF);
     } else if (code == 3) {
       raisedSize = raisedSize + increment;
-      if (raisedSize > (ruvm ? 100 : 10000)) break;
+      if (raisedSize > (ruvm ? 100 : 500)) break;
       next.maxSampleSize = console::asShown(raisedSize);
     } else {
       raisedPB = raisedPB + increment;

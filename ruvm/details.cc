@@ -44,16 +44,18 @@ void askCriticalPs(MeasurementRun& run) {
   Console& con = run.console;
   simengine::SetDescription& spec = run.spec;
   // A negative P has no critical value: it is refused like one above 0.1.
+  float interimP = 0;
   for (;;) {
     con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
     const float p = con.askNumber("  ? Critical P of each INTERIM test(s) >");
     if (p == 0) simengine::endScreen(run);
     if (isNominalP(p)) {
-      spec.criticalPInterim = p;
+      interimP = p;
       break;
     }
   }
-  spec.criticalPFinal = simengine::askUntilValid(run, "  ? Critical P of FINAL test >", isNominalP);
+  const float finalP = simengine::askUntilValid(run, "  ? Critical P of FINAL test >", isNominalP);
+  spec.schedule = simengine::LookSchedule::ofTwoPs(interimP, finalP);
 }
 
 // The tests and sample size screen; false when there are more interim tests
@@ -65,9 +67,8 @@ bool testsScreen(MeasurementRun& run) {
   printLines(con, {"  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...", " "});
   // With a nominal P for each test the P's are not asked, and the tests are
   // those of the schedule.
-  spec.schedule = simengine::scheduleOf(run.options.nominalP);
-  const simengine::NominalSchedule& schedule = spec.schedule;
-  const float smallest = simengine::smallestMaxSampleSize(schedule);
+  spec.schedule = simengine::LookSchedule::ofEachTest(run.options.nominalP);
+  const simengine::LookSchedule& schedule = spec.schedule;
 
   float maxSampleSize = 0;
   for (;;) {
@@ -76,8 +77,9 @@ bool testsScreen(MeasurementRun& run) {
     if (maxSampleSize < 1) simengine::endScreen(run);
     // Above 10000, not whole, or 1 (no degree of freedom for the t-test).
     if (!isMaxSampleSize(maxSampleSize)) continue;
-    if (maxSampleSize >= smallest) break;
-    simengine::writeSizeRule(con, schedule.tests, smallest);
+    if (schedule.heldBy(maxSampleSize)) break;
+    simengine::writeSizeRule(con, schedule.listedTests(),
+                             simengine::nearestSizesHolding(schedule.listedTests(), maxSampleSize));
   }
   spec.maxSampleSize = maxSampleSize;
 
@@ -87,8 +89,8 @@ bool testsScreen(MeasurementRun& run) {
   float interimTests = 0;
   for (;;) {
     interimTests = con.askNumber("  ? ENTER number >");
-    if (schedule.given() && interimTests != static_cast<float>(schedule.tests - 1)) {
-      simengine::writeInterimTestsRule(con, schedule.tests);
+    if (const auto needed = schedule.interimTestsNeeded(); needed && interimTests != *needed) {
+      simengine::writeInterimTestsRule(con, schedule.listedTests());
       continue;
     }
     if (interimTests > maxSampleSize) return false;
@@ -101,7 +103,8 @@ bool testsScreen(MeasurementRun& run) {
     spec.interimStep = testSpacing(maxSampleSize, interimTests);
   } else {
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
-    spec.interimStep = simengine::askInterimTestStep(con, maxSampleSize, schedule.given());
+    spec.interimStep =
+        simengine::askInterimTestStep(con, maxSampleSize, schedule.interimTestBeforeFinal());
   }
 
   if (run.measurement.simulationType == "B") {
@@ -117,7 +120,7 @@ bool testsScreen(MeasurementRun& run) {
     }
   }
 
-  if (!simengine::takePsOfSchedule(spec)) askCriticalPs(run);
+  if (schedule.asksPs()) askCriticalPs(run);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = simengine::askUntilValid(
       run, "  ? ENTER number of EXPERIMENTS TO BE SIMULATED in set >", isWholeCount);

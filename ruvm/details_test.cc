@@ -114,8 +114,8 @@ TEST(SimulationDetails, TypeAWithEveryRefusal) {
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 2500);
   EXPECT_EQ(d.shift, 7);  // not asked for type A
-  EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.1f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.05f);
   EXPECT_EQ(d.spec.experiments, 100);
   EXPECT_EQ(d.transformation, 2);
   EXPECT_EQ(d.results, "");
@@ -143,8 +143,8 @@ TEST(SimulationDetails, OneInterimTestAtATypedSizeRoundedHalfToEven) {
     EXPECT_EQ(d.spec.interimTests, 1);
     EXPECT_EQ(d.spec.interimStep, c.step);
     EXPECT_EQ(d.shift, 1.5f);
-    EXPECT_EQ(d.spec.criticalPInterim, 0.05f);
-    EXPECT_EQ(d.spec.criticalPFinal, 0.01f);
+    EXPECT_EQ(d.spec.schedule.interimP(), 0.05f);
+    EXPECT_EQ(d.spec.schedule.finalP(), 0.01f);
   }
 }
 

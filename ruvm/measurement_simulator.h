@@ -32,9 +32,11 @@ class MeasurementSimulator final : public simengine::Simulator {
   void prepareGroups(simengine::GroupRule& rule) const override;
   float currentShift() const override { return shift; }
   bool raiseCodeTwo(float increment) override;
-  void specificationScreen(simengine::SimulatorRun& run) override;
-  void specificationFile(simengine::SimulatorRun& run) override;
-  void haltSetLines(simengine::SimulatorRun& run) override;
+  float codeTwoValue() const override { return shift; }
+  void specificationScreen(simengine::SimulatorRun& run, simengine::BlockPart part) override;
+  void specificationFile(simengine::SimulatorRun& run, simengine::BlockPart part,
+                         bool full) override;
+  void haltLines(simengine::SimulatorRun& run) override;
   void controlHeadLines(simengine::SimulatorRun& run) override;
   void controlShiftLines(simengine::SimulatorRun& run) override;
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -388,7 +389,7 @@ TEST(AutoMode, RaisesThePValuesWhileNeitherIsAboveOneTenth) {
   Session session("2\n1\n.01\n");
   RuvmCase c = typeASet(20, 1, 5);
   c.spec.interimStep = 10;
-  c.spec.criticalPFinal = 0.08f;
+  c.spec.schedule = simengine::LookSchedule::ofTwoPs(c.spec.schedule.interimP(), 0.08f);
   runEngine(session, c);
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_EQ(blockOrder(file), "SRECSRECSRED");
@@ -419,6 +420,80 @@ TEST(AutoMode, TheRaisedShiftIsTheOneShown) {
   EXPECT_EQ(simulator.shift, 3.7f);
 }
 
+// --until ends a run after the set whose raised value reaches the end
+// given; sizes then go on past RUVM's ceiling of 100, up to the largest the
+// dialogue takes. Without it, a run of sizes that starts above the ceiling
+// runs one set and says why it ends.
+TEST(AutoMode, UntilEndsTheRunWithTheSetThatReachesIt) {
+  const std::string size = "  Maximum sample (steps) specified:";
+  const std::string ceiling =
+      "  XXX Auto sets end above a max. sample size of 100: --until sets the end.\n";
+  const struct {
+    const char* shows;
+    std::string answers;
+    std::optional<float> until;
+    float maxSampleSize;
+    std::string sizes;  ///< The sizes of the sets, as "RUV.DAT" gives them.
+    bool ceilingLine;
+  } cases[] = {
+      {"from 160 by 10 until 200: five sets", "2\n3\n10\n", 200, 160,
+       size + "  160 \n" + size + "  170 \n" + size + "  180 \n" + size + "  190 \n" + size +
+           "  200 \n",
+       false},
+      {"an end between two sizes: the first past it is the last", "2\n3\n15\n", 40, 20,
+       size + "  20 \n" + size + "  35 \n" + size + "  50 \n", false},
+      {"downwards, to the end or below it", "2\n3\n-10\n", 135, 160,
+       size + "  160 \n" + size + "  150 \n" + size + "  140 \n" + size + "  130 \n", false},
+      {"up to the largest size the dialogue takes", "2\n3\n5\n", 20000, 9990,
+       size + "  9990 \n" + size + "  9995 \n" + size + "  10000 \n", false},
+      {"without it, from 160: one set and a line", "2\n3\n10\n", std::nullopt, 160,
+       size + "  160 \n", true},
+      {"without it, the ceiling holds", "2\n3\n10\n", std::nullopt, 90,
+       size + "  90 \n" + size + "  100 \n", false},
+  };
+  for (const auto& c : cases) {
+    Session session(c.answers);
+    RuvmCase set = typeASet(c.maxSampleSize, 1, 2);
+    set.options.until = c.until;
+    runEngine(session, set);
+    EXPECT_EQ(linesStartingWith(fileText(session, "RUV.DAT"), size), c.sizes) << c.shows;
+    EXPECT_EQ(count(session.screen(), ceiling), c.ceilingLine ? 1 : 0) << c.shows;
+    EXPECT_EQ(count(session.screen(), "  # The run ends with the first set whose value reaches"),
+              c.until ? 1 : 0)
+        << c.shows;
+  }
+}
+
+TEST(AutoMode, UntilEndsARunOfPsOrShiftsAtTheFinalPOrTheShiftGiven) {
+  {
+    // .02 + .01 + .01 + .01 is .04999999 as summed, shown and run as .05.
+    Session session("2\n1\n.01\n");
+    RuvmCase c = typeASet(20, 1, 3);
+    c.spec.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.02f);
+    c.options.until = 0.05f;
+    runEngine(session, c);
+    EXPECT_EQ(linesStartingWith(fileText(session, "RUV.DAT"), "  *** Critical P's"),
+              "  *** Critical P's (interim and final): .01              .02 \n"
+              "  *** Critical P's (interim and final): .02              .03 \n"
+              "  *** Critical P's (interim and final): .03              .04 \n"
+              "  *** Critical P's (interim and final): .04              .05 \n");
+    EXPECT_NE(session.screen().find("  # The run ends with the first set whose value reaches .05 \n"
+                                    "  ? ENTER code >"),
+              std::string::npos)
+        << session.screen();
+  }
+  {
+    Session session("2\n2\n.25\n");
+    RuvmCase c = typeASet(10, 0, 3);
+    c.simulationType = "B";
+    c.shift = 0.5f;
+    c.options.until = 1;
+    runEngine(session, c);
+    EXPECT_EQ(linesStartingWith(fileText(session, "RUV.DAT"), "  Shift specified:"),
+              "  Shift specified: .5 \n  Shift specified: .75 \n  Shift specified: 1 \n");
+  }
+}
+
 TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowTwoOrAPOfZero) {
   {
     // Sizes 3 and 2; a size of 1 would have no test at all.
@@ -431,8 +506,7 @@ TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowTwoOrAPOfZero) {
   {
     Session session("2\n1\n-.01\n");
     RuvmCase c = typeASet(10, 0, 3);
-    c.spec.criticalPInterim = 0.02f;
-    c.spec.criticalPFinal = 0.02f;
+    c.spec.schedule = simengine::LookSchedule::ofTwoPs(0.02f, 0.02f);
     runEngine(session, c);
     EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
   }
@@ -546,8 +620,7 @@ RuvmCase fiveEqualLooks(const char* type, float shift) {
   RuvmCase c = typeASet(100, 4, 1);
   c.simulationType = type;
   c.shift = shift;
-  c.spec.criticalPInterim = 0.025f;
-  c.spec.criticalPFinal = 0.025f;
+  c.spec.schedule = simengine::LookSchedule::ofTwoPs(0.025f, 0.025f);
   return c;
 }
 
@@ -625,7 +698,8 @@ TEST(LeftOpen, DegenerateSetsShowNoInfinityOrNaN) {
   RuvmCase one = typeASet(1, 0, 20);
   RuvmCase fewer = typeASet(10, 0, 0.5f);
   RuvmCase negativeP = typeASet(10, 0, 20);
-  negativeP.spec.criticalPFinal = -0.05f;
+  negativeP.spec.schedule =
+      simengine::LookSchedule::ofTwoPs(negativeP.spec.schedule.interimP(), -0.05f);
   RuvmCase negativeCount = typeASet(10, 0, -4);
   RuvmCase undrawable = typeASet(10, 0, 20);
   for (int i = 1; i <= 10; ++i) undrawable.distribution.proportions[i] = 0;

@@ -6,6 +6,7 @@
 
 #include "console/number_format.h"
 #include "console/rounding.h"
+#include "simengine/detail_ranges.h"
 #include "simengine/end_screen.h"
 #include "simengine/engine_lines.h"
 #include "simengine/keyed_stream.h"
@@ -38,6 +39,9 @@ void askAutoOptions(SimulatorRun& run) {
   lines.screen("  #           P value: 1");
   lines.screen(rules.autoCodeLine2);
   lines.screen(rules.autoCodeLine3);
+  if (run.options.until) {
+    lines.screen("  # The run ends with the first set whose value reaches", *run.options.until);
+  }
   for (;;) {
     const float code = lines.askNumber("  ? ENTER code >");
     if (code == 0) endScreen(run);
@@ -95,32 +99,6 @@ bool askStart(SimulatorRun& run) {
   }
 }
 
-/// Automatic code 1 with a schedule: every P is scaled by one factor, so
-/// that the final P grows by the increment and the schedule keeps its
-/// shape; false when a P passes 0.1 or falls to 0 or below.
-bool raiseSchedule(SimulatorRun& run) {
-  EngineState& e = run.engine;
-  SetDescription& spec = run.spec;
-  NominalSchedule& schedule = spec.schedule;
-  if (!e.scheduleRaising) {
-    e.scheduleRaising = true;
-    e.scheduleFrom = schedule;
-  }
-  // The factor goes from the schedule of the first set, so that no
-  // rounding of the P's as shown adds up from set to set.
-  const float factor = e.raisedPFinal / e.scheduleFrom.final();
-  bool inRange = e.raisedPFinal > 0 && !(e.raisedPFinal > 0.1f);
-  for (int k = 0; k + 1 < schedule.tests; ++k) {
-    const float raised = e.scheduleFrom.p[static_cast<std::size_t>(k)] * factor;
-    schedule.p[static_cast<std::size_t>(k)] = console::asShown(raised);
-    inRange = inRange && raised > 0 && !(raised > 0.1f);
-  }
-  schedule.p[static_cast<std::size_t>(schedule.tests - 1)] = console::asShown(e.raisedPFinal);
-  spec.criticalPInterim = schedule.p[0];
-  spec.criticalPFinal = schedule.final();
-  return inRange;
-}
-
 /// Raises the parameter of the automatic mode; false when a limit is passed
 /// and the automatic sets end. The sums go on as raised, and the set runs
 /// with each as its blocks show it (console::asShown), which is what a user
@@ -132,38 +110,52 @@ bool raiseForNextSet(SimulatorRun& run) {
   if (e.autoCode == 2) return run.simulator.raiseCodeTwo(e.increment);
   if (!e.raising) {
     e.raising = true;
-    e.raisedPInterim = spec.criticalPInterim;
-    e.raisedPFinal = spec.criticalPFinal;
+    e.pRaise.begin(spec.schedule);
     e.raisedSize = spec.maxSampleSize;
   }
   if (e.autoCode == 3) {
+    // With an end of the user's own the sizes go on up to the largest one
+    // the dialogue takes; without it, to the simulator's own ceiling.
+    const float limit = run.options.until ? static_cast<float>(kLargestMaxSampleSize)
+                                          : run.simulator.rules().sampleSizeLimit;
+    const bool startedAbove = e.raisedSize > limit;
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
     // One observation per group leaves the t-test no degree of freedom; a
     // schedule needs room for all its tests.
-    if (spec.schedule.given() && !sizeHoldsTests(spec.maxSampleSize, spec.schedule.tests))
+    if (!spec.schedule.heldBy(spec.maxSampleSize)) return false;
+    if (e.raisedSize > limit) {
+      // A run that began above the ceiling would otherwise end without a
+      // word after its first set.
+      if (startedAbove && !run.options.until) {
+        EngineLines(run).screen("  XXX Auto sets end above a max. sample size of " +
+                                std::to_string(static_cast<int>(limit)) +
+                                ": --until sets the end.");
+      }
       return false;
-    return !(e.raisedSize > run.simulator.rules().sampleSizeLimit) && e.raisedSize >= 2;
+    }
+    return e.raisedSize >= 2;
   }
-  const float pInterim = e.raisedPInterim;
-  const float pFinal = e.raisedPFinal;
-  if (spec.schedule.given()) {
-    e.raisedPFinal = e.raisedPFinal + e.increment;
-    // An increment too small to change the final P would repeat the same
-    // set without end.
-    if (e.raisedPFinal == pFinal) return false;
-    return raiseSchedule(run);
-  }
-  e.raisedPInterim = e.raisedPInterim + e.increment;
-  e.raisedPFinal = e.raisedPFinal + e.increment;
-  // An increment too small to change either P would repeat the same set
-  // without end.
-  if (e.raisedPInterim == pInterim && e.raisedPFinal == pFinal) return false;
-  spec.criticalPInterim = console::asShown(e.raisedPInterim);
-  spec.criticalPFinal = console::asShown(e.raisedPFinal);
-  if (e.raisedPInterim > 0.1f || e.raisedPFinal > 0.1f) return false;
-  // No t has a tail of 0 or below: such a P allows no test.
-  return e.raisedPFinal > 0 && (e.raisedPInterim > 0 || spec.interimTests <= 0);
+  return e.pRaise.raise(spec.schedule, e.increment, spec.interimTests);
+}
+
+/// The value that automatic mode raises, as the current set runs with it:
+/// the final P for code 1 (and any code that acts as 1), the simulator's own
+/// for code 2, the maximum sample size for code 3.
+float raisedValue(const SimulatorRun& run) {
+  const float code = run.engine.autoCode;
+  if (code == 2) return run.simulator.codeTwoValue();
+  if (code == 3) return run.spec.maxSampleSize;
+  return run.spec.schedule.finalP();
+}
+
+/// The set just run reached the end given by --until: its raised value is
+/// at or past it in the direction the increment goes.
+bool untilReached(const SimulatorRun& run) {
+  if (!run.options.until) return false;
+  const float value = raisedValue(run);
+  const float until = *run.options.until;
+  return run.engine.increment > 0 ? value >= until : value <= until;
 }
 
 /// The next automatic set, or the end screen.
@@ -174,7 +166,7 @@ void continueOrEnd(SimulatorRun& run) {
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
   if (e.totals.experimentsRun == 0) endScreen(run);
-  if (!raiseForNextSet(run)) endScreen(run);
+  if (untilReached(run) || !raiseForNextSet(run)) endScreen(run);
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
   e.setSeed = followingSeed(e.setSeed);
@@ -225,9 +217,25 @@ bool specifyOneSet(SimulatorRun& run) {
   // RUV.DAT: with it and the same answers the set runs again to the same
   // report.
   const std::string seedLine = std::string(ruv_dat::kSeedText) + std::to_string(e.setSeed);
-  simulator.specificationScreen(run);
+  const SetDescription& spec = run.spec;
+  const auto screenLine = [&lines](const auto&... items) { lines.screen(items...); };
+  const auto fileLine = [&lines](const auto&... items) { lines.file(items...); };
+  simulator.specificationScreen(run, BlockPart::head);
+  lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
+  lines.screen("  Number of interim tests: ", spec.interimTests);
+  spec.schedule.writePs(rules.screenPs, screenLine);
+  lines.screen(rules.experimentsText, spec.experiments);
+  simulator.specificationScreen(run, BlockPart::tail);
   lines.screen(seedLine);
-  simulator.specificationFile(run);
+  const bool full = !(rules.autoFileBlockShort && e.startCode == 2);
+  simulator.specificationFile(run, BlockPart::head, full);
+  if (full) {
+    lines.file(ruv_dat::kMaxSampleText, spec.maxSampleSize);
+    lines.file(ruv_dat::kInterimTestsText, spec.interimTests);
+    spec.schedule.writePs(TwoPsLine::zoned(ruv_dat::kCriticalPsText), fileLine);
+    lines.file(rules.experimentsText, spec.experiments);
+  }
+  simulator.specificationFile(run, BlockPart::tail, full);
   lines.file(seedLine);
   // The file also gives the date, which the times of day of the set's lines
   // leave out.
@@ -266,6 +274,9 @@ void specifySet(SimulatorRun& run) {
     // system's entropy source, below the bound of the seeds chosen here.
     e.setSeed = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
     e.seedChosen = true;
+    // Until a set is complete, its figures on the halt screen are 0, its
+    // P's in the form of the run's.
+    e.lastCompleted.schedule = run.spec.schedule.cleared();
   }
   for (;;) {
     if (!specifyOneSet(run)) return;

@@ -20,10 +20,11 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
+  const CriticalTCache::Kind kind =
+      work.schedule.fromSchedule ? CriticalTCache::Kind::scheduled : CriticalTCache::Kind::typed;
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
-      work.critical[s] =
-          searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2)).value;
+      work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
   }
   work.kernel = run.simulator.experimentKernel(work);
 }
@@ -79,12 +80,19 @@ void setProgress(SetProgress& p, std::int64_t number, float experiments) {
 /// terminal draws them without holding up the set.
 constexpr std::chrono::milliseconds kBlockPeriod{40};
 
-/// The pace of the set's blocks: on a terminal a block is due once a period
-/// (the set's last block always, and the one before a halt); into a file or
-/// a pipe every block is written.
+/// The pace of the set's blocks: paced, a block is due once a period (the
+/// set's last block always, and the one before a halt); else every block is
+/// written, or with lastOnly none but the set's last, without its time-left
+/// line. Without --progress a terminal is paced and a file or a pipe gets
+/// every block.
 class BlockPace {
  public:
-  explicit BlockPace(console::Console& con) : con_(con), paced_(con.screenIsTerminal()) {
+  using Progress = console::SimulatorOptions::Progress;
+  BlockPace(console::Console& con, Progress progress)
+      : con_(con),
+        lastOnly_(progress == Progress::none),
+        paced_(progress == Progress::paced ||
+               (progress == Progress::usual && con.screenIsTerminal())) {
     if (paced_) con_.startPacing(kBlockPeriod);
   }
   ~BlockPace() {
@@ -92,13 +100,18 @@ class BlockPace {
   }
   BlockPace(const BlockPace&) = delete;
   BlockPace& operator=(const BlockPace&) = delete;
-  /// Whether only some blocks are drawn.
+  /// Whether only some blocks are drawn, once a period.
   bool paced() const { return paced_; }
-  /// On a terminal: a period has passed since the last block (a flag test).
+  /// Whether the set's last block alone is drawn.
+  bool lastOnly() const { return lastOnly_; }
+  /// Whether the blocks are made as the experiments finish: every one.
+  bool everyBlock() const { return !paced_ && !lastOnly_; }
+  /// Paced: a period has passed since the last block (a flag test).
   bool due() { return con_.paceDue(); }
 
  private:
   console::Console& con_;
+  const bool lastOnly_;
   const bool paced_;
 };
 
@@ -138,7 +151,7 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
     // Before the halt screen, the screen shows the figures it continues
     // from: those after the last finished experiment.
     const std::int64_t finished = static_cast<std::int64_t>(progress.experimentNumber) - 1;
-    if (finished > shown) {
+    if (finished > shown && !pace.lastOnly()) {
       SetProgress last = progress;
       last.experimentNumber = static_cast<float>(finished);
       clockRead = false;  // The block the halt screen follows shows the time now.
@@ -156,7 +169,10 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
     runExperiment(work, stream, outcome, check);
     addOutcome(e.totals, work.schedule, outcome);
     setProgress(progress, number, experiments);
-    if (number == 1) {
+    if (pace.lastOnly()) {
+      if (number == 1) con.armInterruptKey();
+      if (number == count) block.appendFigures(blocks, progress);
+    } else if (number == 1) {
       // The key is armed within the first block, after its F9 line: from
       // the next check point on, a press halts the set.
       block.appendFigures(blocks, progress);
@@ -272,12 +288,12 @@ class WorkersOfSet {
       watch();
       takeUp(slotOf(awaited_));
       pool.release(awaited_);
-      if (pace_.paced()) continue;
+      if (!pace_.everyBlock()) continue;
       measureMinutesUsed(run_);
       clock_.set(con.timeText(), run_.engine.progress.minutesUsed);
     }
     // The set's last block, always.
-    if (pace_.paced() && drawn_ < count_) draw(count_);
+    if (!pace_.everyBlock() && drawn_ < count_) draw(count_);
     return true;
   }
 
@@ -324,7 +340,7 @@ class WorkersOfSet {
     slot.blocks.clear();
     slot.firstBlockEnd = 0;
     slot.count = 0;
-    const bool blocks = !pace_.paced();
+    const bool blocks = pace_.everyBlock();
     std::string timeText;
     float minutesUsed = 0;
     if (blocks) clock_.get(timeText, minutesUsed);
@@ -373,7 +389,11 @@ class WorkersOfSet {
     setProgress(figures, number, experiments_);
     measureMinutesUsed(run_);
     drawing_.clear();
-    block_.append(drawing_, figures, con.timeText(), run_.engine.progress.minutesUsed);
+    if (pace_.lastOnly()) {
+      block_.appendFigures(drawing_, figures);
+    } else {
+      block_.append(drawing_, figures, con.timeText(), run_.engine.progress.minutesUsed);
+    }
     con.printEncodedLines(drawing_);
     con.armInterruptKey();
     drawn_ = number;
@@ -411,7 +431,7 @@ class WorkersOfSet {
       con.printEncodedLines(part);
       con.armInterruptKey();
     }
-    if (pace_.paced()) con.armInterruptKey();
+    if (!pace_.everyBlock()) con.armInterruptKey();
   }
 
   SimulatorRun& run_;
@@ -473,13 +493,17 @@ void runSet(SimulatorRun& run) {
   if (canDraw(groups.tableA) && (groups.bothFromTableA || canDraw(groups.tableB))) {
     const std::int64_t count = experimentCount(run.spec.experiments);
     const int threads = threadsOfSet(run, count);
-    BlockPace pace(run.console);
+    BlockPace pace(run.console, run.options.progress);
     if (threads <= 1)
       runInline(run, work, count, pace);
     else
       runOnWorkers(run, work, count, threads, pace);
   }
-  showTimeLeft(run);
+  if (run.options.progress == console::SimulatorOptions::Progress::none) {
+    measureMinutesUsed(run);
+  } else {
+    showTimeLeft(run);
+  }
 }
 
 }  // namespace simengine

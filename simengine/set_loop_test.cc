@@ -187,6 +187,61 @@ TEST(SetLoop, OnATerminalTheBlockBeforeAHaltIsTheLastFinishedExperiment) {
   }
 }
 
+// --progress: every block, even on a terminal; blocks at the pace, even
+// into a file; or the set's last block alone without any time-left line.
+// The results file is the same in every mode, and so is a halt.
+TEST(SetLoop, TheProgressOptionChoosesTheBlocksAndNothingElse) {
+  using Progress = console::SimulatorOptions::Progress;
+  const int kAll = -1;  ///< Every experiment's block.
+  const struct {
+    const char* shows;
+    Progress progress;
+    bool terminal;
+    int threads;
+    float experiments;
+    std::vector<int> blocks;  ///< kAll: 1 to experiments.
+    bool timeLeft;
+  } cases[] = {
+      {"all on a terminal", Progress::all, true, 1, 10, {kAll}, true},
+      {"all on a terminal, on workers", Progress::all, true, 4, 2000, {kAll}, true},
+      {"paced into a file", Progress::paced, false, 1, 10, {1, 5, 9, 10}, true},
+      {"none into a file", Progress::none, false, 1, 10, {10}, false},
+      {"none on a terminal, on workers", Progress::none, true, 4, 2000, {2000}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows);
+    EngineCase set;
+    set.spec = testing::testSet(10, 2, c.experiments);
+    set.options.threads = c.threads;
+    Session usual("1\n");
+    runRandomFake(usual, set);
+    set.options.progress = c.progress;
+    Session session("1\n");
+    if (c.terminal) session.onTerminal(4);
+    session.pacedEvery(4);
+    runRandomFake(session, set);
+    std::vector<int> blocks = c.blocks;
+    if (blocks == std::vector<int>{kAll}) {
+      blocks.clear();
+      for (int k = 1; k <= static_cast<int>(c.experiments); ++k) blocks.push_back(k);
+    }
+    EXPECT_EQ(blockNumbers(session.screen()), blocks);
+    EXPECT_EQ(count(session.screen(), "Est'd time left"), c.timeLeft ? blocks.size() + 1 : 0);
+    EXPECT_EQ(fileText(session, "RUV.DAT"), fileText(usual, "RUV.DAT"));
+  }
+  // F9 halts a set that shows no block, on one thread and on workers, and N
+  // goes on to the report of the set not halted.
+  for (const int threads : {1, 4}) {
+    const SetDescription spec = testing::testSet(30, 2, threads == 1 ? 6 : 20000);
+    const std::string plain = fakeSetHaltedAt(0, "1\n", spec, threads, false, Progress::none);
+    const std::string halted =
+        fakeSetHaltedAt(threads == 1 ? 100 : 1, "1\nN\n", spec, threads, false, Progress::none);
+    ASSERT_NE(halted.find("  XXX Fake halted.\n"), std::string::npos) << threads;
+    EXPECT_EQ(resultsPart(halted), resultsPart(plain)) << threads;
+    EXPECT_EQ(blockNumbers(halted), std::vector<int>{static_cast<int>(spec.experiments)});
+  }
+}
+
 TEST(SetLoop, ASetReplaysFromItsSeedAndEachAutomaticSetAlone) {
   // Three automatic sets raising the size by 10 from 80 to 100, from the
   // seed 123456789.

@@ -77,6 +77,10 @@ Session& Session::tickSeconds(double seconds) {
 
 Session& Session::onTerminal(int paceEvery) {
   terminal_ = true;
+  return pacedEvery(paceEvery);
+}
+
+Session& Session::pacedEvery(int paceEvery) {
   paceEvery_ = paceEvery > 0 ? paceEvery : 1;
   return *this;
 }

@@ -34,6 +34,9 @@ class Session {
   /// progress pace is due at the first question and then at every
   /// `paceEvery`-th.
   Session& onTerminal(int paceEvery);
+  /// The progress pace is due at the first question and then at every
+  /// `paceEvery`-th, whatever the screen.
+  Session& pacedEvery(int paceEvery);
   Session& withAnswers(std::string answers);
   /// Runs on the machine's own files in `directory` instead of the files in
   /// memory, where the real kernel is the point of a test.

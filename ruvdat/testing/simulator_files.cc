@@ -18,8 +18,8 @@ const std::vector<SimulatorRun>& sharedRuns() {
   // transformation, then type, maximum sample size, interim tests, shift
   // (type B), the two P's, experiments and the start code (2: automatic,
   // then the raised parameter's code and the increment). RUVB's automatic
-  // run of code 3 reaches the largest maximum sample size, 10000: sets of
-  // thousands per group.
+  // run of code 3 reaches the largest maximum sample size, 10000, which
+  // --until lets it pass 500: sets of thousands per group.
   // RUVB: welcome, introduction, PA, PB, confirmation, then the same.
   static const std::vector<SimulatorRun> runs = {
       {"ruvm", "1\n1\n2\n1\n1\n1\nB\n40\n3\n.5\n.02\n.02\n200\n2\n3\n20\n"},
@@ -28,7 +28,7 @@ const std::vector<SimulatorRun>& sharedRuns() {
       {"ruvm", "1\n1\n2\n1\n1\n1\nB\n100\n4\n.5\n.025\n.025\n300\n1\n"},
       {"ruvm", "1\n1\n2\n1\n1\n1\nA\n50\n3\n.02\n.02\n100000\n1\n\x1b[20~\nY\n"},
       {"ruvm", "1\n1\n2\n1\n1\n1\nA\n50\n3\n.02\n.02\n300\n1\n"},
-      {"ruvb", "1\n1\n.2\n.4\nY\n60\n2\n.02\n.02\n100\n2\n3\n4970\n"},
+      {"ruvb", "1\n1\n.2\n.4\nY\n60\n2\n.02\n.02\n100\n2\n3\n4970\n", {"--until", "10000"}},
   };
   return runs;
 }

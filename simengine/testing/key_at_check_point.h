@@ -62,8 +62,10 @@ class FixedEntropy : public console::EntropySource {
 /// at one check point (0: never); returns the screen (a file, or a terminal
 /// whose pace is due only at the start), with the results file behind
 /// "\n=====\n".
-inline std::string fakeSetHaltedAt(long checkPoint, const std::string& answers,
-                                   const SetDescription& spec, int threads, bool terminal = false) {
+inline std::string fakeSetHaltedAt(
+    long checkPoint, const std::string& answers, const SetDescription& spec, int threads,
+    bool terminal = false,
+    console::SimulatorOptions::Progress progress = console::SimulatorOptions::Progress::usual) {
   console::testing::TempDir dir;
   std::string screenText;
   console::StreamScreen screen(&screenText, terminal);
@@ -71,9 +73,10 @@ inline std::string fakeSetHaltedAt(long checkPoint, const std::string& answers,
   StillClock clock;
   FixedEntropy entropy;
   console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
-                       [&spec, threads](console::Console& con) {
+                       [&spec, threads, progress](console::Console& con) {
                          console::SimulatorOptions options;
                          options.threads = threads;
+                         options.progress = progress;
                          FakeRun run(con, options);
                          run.fake.presentA = 0.3f;
                          run.fake.presentB = 0.6f;
