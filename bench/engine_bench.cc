@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "console/number_format.h"
 #include "console/run.h"
@@ -153,6 +156,49 @@ void BM_EngineExperiments(benchmark::State& state) {
 }
 // Argument: the maximum sample size (0: the set's 100).
 BENCHMARK(BM_EngineExperiments)->Arg(0)->Arg(1);
+
+// The critical t's of a set of 10,000 per group. Arguments: the interim P in
+// millionths with a test at every step (9,999 interim tests, the final one
+// at .04), or 0 for a schedule of 100 P's (--nominal-p, evenly spaced in
+// their logarithms from 1E-30 to .025); and 1 for a later set of the run,
+// which finds the t's it needs in the run's cache.
+void BM_CriticalTsOfASet(benchmark::State& state) {
+  BenchConsole bench;
+  ruvm::MeasurementRun run(bench.con);
+  fillMeasurement(run.measurement);
+  run.spec = benchmarkSet(1);
+  run.spec.maxSampleSize = 10000;
+  if (state.range(0) > 0) {
+    run.spec.interimTests = 9999;
+    run.spec.interimStep = 1;
+    run.spec.schedule =
+        simengine::LookSchedule::ofTwoPs(static_cast<float>(state.range(0)) / 1e6f, 0.04f);
+  } else {
+    std::vector<float> ps;
+    for (int k = 0; k < 100; ++k)
+      ps.push_back(
+          static_cast<float>(std::exp(std::log(1e-30) + k / 99.0 * std::log(0.025 / 1e-30))));
+    run.spec.schedule = simengine::LookSchedule::ofEachTest(ps);
+    run.spec.interimTests = 99;
+    run.spec.interimStep = 100;
+  }
+  const bool later = state.range(1) != 0;
+  auto work = std::make_unique<simengine::SetWork>();
+  if (later) simengine::prepareSetWork(run, *work);
+  for (auto _ : state) {
+    if (!later) {
+      state.PauseTiming();
+      work = std::make_unique<simengine::SetWork>();
+      state.ResumeTiming();
+    }
+    simengine::prepareSetWork(run, *work);
+    benchmark::DoNotOptimize(work->critical.data());
+  }
+}
+BENCHMARK(BM_CriticalTsOfASet)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{50000, 10000, 1000, 100}, {0, 1}})
+    ->ArgsProduct({{0}, {0, 1}});
 
 // The floor under the work around an experiment on the thread that writes
 // the screen: the same progress block (the bytes of experiment k of 100,000,

@@ -334,12 +334,22 @@ std::string boundaryTitle(const Boundary& boundary) {
 
 namespace {
 
+/// Below this a cumulative level in per cent is shown as "<1E-15": the
+/// numerical integration that gives the levels does not hold so small a
+/// figure, which could even come out below the look's own P.
+constexpr double kSmallestShownLevel = 1e-15;
+
+std::string cumulativeText(double percent) {
+  if (percent < kSmallestShownLevel) return "<" + shortDecimal(kSmallestShownLevel, 4);
+  return shortDecimal(percent, 4);
+}
+
 // The --nominal-p argument of a design, and the note on a P given as the
 // smallest the simulators take.
 std::string nominalArgument(const std::vector<DesignLook>& design) {
   // The simulators keep each P in single precision, above 0: a P far out in
-  // the tail is given as kSmallestArgumentP, which they test alike (their
-  // critical t holds its P to 0.00001).
+  // the tail is given as kSmallestArgumentP, which they test at the t whose
+  // tail is that P.
   std::string out = "--nominal-p ";
   bool raised = false;
   for (std::size_t k = 0; k < design.size(); ++k) {
@@ -351,8 +361,8 @@ std::string nominalArgument(const std::vector<DesignLook>& design) {
   out += "\n";
   if (raised) {
     const std::string smallest = shortDecimal(kSmallestArgumentP, 4);
-    out += "(a P below " + smallest + " is given as " + smallest +
-           "; RUVM and RUVB test it as about 0.00001)\n";
+    out += "(a P below " + smallest + " is given as " + smallest + "; RUVM and RUVB test it as " +
+           smallest + ")\n";
   }
   return out;
 }
@@ -379,7 +389,7 @@ std::string designText(const std::vector<DesignLook>& design, const Boundary& bo
     const std::string zText = fixedDecimal(design[k].critical, 4);
     out += column(std::to_string(k + 1), 4) + column(zText, 12) +
            column(shortDecimal(design[k].nominalP, 4), 15) +
-           column(shortDecimal(100.0 * design[k].cumulativeLevel, 4), 20) + "\n";
+           column(cumulativeText(100.0 * design[k].cumulativeLevel), 20) + "\n";
   }
   return out;
 }
@@ -438,7 +448,7 @@ std::string designText(const std::vector<DesignLook>& design, const DesignReques
       out += column(bounded ? fixedDecimal(look.futility, 4) : interim ? "none" : "", 12) +
              column(interim ? shortDecimal(look.futilityP, 4) : "", 12);
     }
-    out += column(shortDecimal(100.0 * look.cumulativeLevel, 4), 10);
+    out += column(cumulativeText(100.0 * look.cumulativeLevel), 10);
     if (beta) out += column(shortDecimal(100.0 * look.cumulativeBeta, 4), 9);
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += "\n";

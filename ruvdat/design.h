@@ -101,7 +101,8 @@ inline constexpr double kSmallestArgumentP = 1e-30;
 /// four significant digits (with an exponent below 0.0001, and a line that
 /// says so where a P below kSmallestArgumentP is given as that), an empty
 /// line, a title line, and a table of
-/// look, critical z, nominal P and cumulative level in per cent. `level`
+/// look, critical z, nominal P and cumulative level in per cent ("<1E-15"
+/// below that figure, which the integration does not hold). `level`
 /// is a fraction, `levelText` the level in per cent as the user typed it.
 std::string designText(const std::vector<DesignLook>& design, const Boundary& boundary,
                        const std::string& levelText);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -300,10 +301,8 @@ TEST(DesignText, APFarOutInTheTailFitsAndStaysAboveZero) {
   ASSERT_LT(d[0].nominalP, kSmallestArgumentP);
   const std::string text = designText(d, boundary, "2.5");
   EXPECT_TRUE(text.starts_with("--nominal-p 1E-30,")) << text;
-  EXPECT_NE(
-      text.find(
-          "\n(a P below 1E-30 is given as 1E-30; RUVM and RUVB test it as about 0.00001)\n\n"),
-      std::string::npos)
+  EXPECT_NE(text.find("\n(a P below 1E-30 is given as 1E-30; RUVM and RUVB test it as 1E-30)\n\n"),
+            std::string::npos)
       << text;
   // Every line but the argument itself, which is pasted whole, within 80
   // columns; the title with the sign of delta.
@@ -314,8 +313,23 @@ TEST(DesignText, APFarOutInTheTailFitsAndStaysAboveZero) {
   }
   EXPECT_EQ(lines, 14u);
   EXPECT_NE(text.find("\npower family, delta -0.5, 10 equally spaced"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n   1     20.0575      8.681E-90           8.681E-88\n"), std::string::npos)
+  // A cumulative level too small for the integration to hold is shown as
+  // such; every other one is at least the look's own P (to the four
+  // digits shown).
+  EXPECT_NE(text.find("\n   1     20.0575      8.681E-90              <1E-15\n"), std::string::npos)
       << text;
+  EXPECT_NE(text.find("\n   2     10.0287      5.698E-24              <1E-15\n"), std::string::npos)
+      << text;
+  std::istringstream rows(text.substr(text.find("\nlook ") + 1));
+  std::string heading;
+  std::getline(rows, heading);
+  for (std::size_t k = 0; k < d.size(); ++k) {
+    std::string look, z, p, level;
+    ASSERT_TRUE(rows >> look >> z >> p >> level);
+    if (level != "<1E-15") {
+      EXPECT_GE(std::stod(level) * 1.001, 100 * d[k].nominalP) << look;
+    }
+  }
   EXPECT_NE(text.find("\n   5      4.0115      3.017E-05            0.003019\n"), std::string::npos)
       << text;
 }

@@ -107,7 +107,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
-      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)]});
+      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)], schedule.fromSchedule});
   }
   return tests;
 }
@@ -191,7 +191,7 @@ std::optional<std::vector<StepTest>> stepTests(const SetRecord& set) {
   std::vector<StepTest> tests;
   for (const TestedStep& s : set.steps) {
     if (s.step < 1 || !s.p.value) return std::nullopt;
-    tests.push_back({s.step, *s.p.value});
+    tests.push_back({s.step, *s.p.value, !set.schedule.empty()});
   }
   return tests;
 }

@@ -11,6 +11,7 @@ TestSchedule makeTestSchedule(const SetDescription& spec) {
   schedule.steps = size >= 1 ? static_cast<int>(size) : 0;
   float sinceTest = 1;
   float testsDone = 0;
+  schedule.fromSchedule = !spec.schedule.asksPs();
   for (int s = 1; s <= schedule.steps; ++s) {
     const float step = static_cast<float>(s);
     const bool final = step == spec.maxSampleSize;

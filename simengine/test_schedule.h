@@ -14,6 +14,10 @@ struct TestSchedule {
   int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
   std::array<bool, kMaxSteps + 1> testAt{};
   std::array<float, kMaxSteps + 1> nominalP{};
+  /// The P's are a schedule's (--nominal-p), far out in the tail as they
+  /// may be: each is tested at the t whose tail is that P, where the
+  /// dialogue's two P's keep the stepwise search.
+  bool fromSchedule = false;
 };
 
 /// The schedule of the set: interim tests when at least interimStep steps
