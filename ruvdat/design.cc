@@ -118,8 +118,7 @@ double efficacyBound(const CrossingWalk& walk, double information, double target
 // The futility bound at the walk's next look that spends `target` there,
 // at most `ceiling` (the efficacy bound): where even the ceiling spends
 // less, the ceiling.
-double futilityBound(const CrossingWalk& walk, double information, double target,
-                     double ceiling) {
+double futilityBound(const CrossingWalk& walk, double information, double target, double ceiling) {
   if (!(target > 1e-300)) return -kNone;
   if (walk.lowerExit(information, ceiling) <= target) return ceiling;
   auto exits = [&](double minus) { return walk.lowerExit(information, -minus); };
@@ -185,8 +184,8 @@ std::vector<DesignLook> designBoundary(const DesignRequest& request) {
   const Boundary& boundary = request.boundary;
   const double level = request.level;
   const Futility& futility = request.futility;
-  const int looks = request.information.empty() ? request.looks
-                                                : static_cast<int>(request.information.size());
+  const int looks =
+      request.information.empty() ? request.looks : static_cast<int>(request.information.size());
   if (looks < 1 || looks > kMostDesignLooks)
     throw std::invalid_argument("the number of looks is out of range");
   if (!(level > 0.0) || !(level <= 0.1)) throw std::invalid_argument("the level is out of range");
@@ -382,8 +381,8 @@ std::string testsTitle(const Boundary& boundary, std::size_t looks, bool equally
 
 std::string designText(const std::vector<DesignLook>& design, const Boundary& boundary,
                        const std::string& levelText) {
-  std::string out = nominalArgument(design) + "\n" +
-                    testsTitle(boundary, design.size(), true, levelText);
+  std::string out =
+      nominalArgument(design) + "\n" + testsTitle(boundary, design.size(), true, levelText);
   out += "look  critical z      nominal P  cumulative level %\n";
   for (std::size_t k = 0; k < design.size(); ++k) {
     const std::string zText = fixedDecimal(design[k].critical, 4);
@@ -405,8 +404,8 @@ std::string designText(const std::vector<DesignLook>& design, const DesignReques
                        const std::string& levelText, int maxSize) {
   const FutilityKind kind = request.futility.kind;
   const bool futility = kind != FutilityKind::none;
-  const bool beta = kind == FutilityKind::betaSpendingObf ||
-                    kind == FutilityKind::betaSpendingPocock;
+  const bool beta =
+      kind == FutilityKind::betaSpendingObf || kind == FutilityKind::betaSpendingPocock;
   std::string out = nominalArgument(design);
   if (futility) {
     out += "--futility-p ";
@@ -432,8 +431,7 @@ std::string designText(const std::vector<DesignLook>& design, const DesignReques
       out += "futility: fixed bounds on the z scale, " + rule + "\n";
     }
   }
-  out += column("look", 4) + column("info", 8) + column("critical z", 12) +
-         column("nominal P", 11);
+  out += column("look", 4) + column("info", 8) + column("critical z", 12) + column("nominal P", 11);
   if (futility) out += column("futility z", 12) + column("futility P", 12);
   out += column("level %", 10);
   if (beta) out += column("beta %", 9);
@@ -445,7 +443,10 @@ std::string designText(const std::vector<DesignLook>& design, const DesignReques
            column(fixedDecimal(look.critical, 4), 12) + column(shortDecimal(look.nominalP, 4), 11);
     if (futility) {
       const bool bounded = interim && std::isfinite(look.futility);
-      out += column(bounded ? fixedDecimal(look.futility, 4) : interim ? "none" : "", 12) +
+      out += column(bounded   ? fixedDecimal(look.futility, 4)
+                    : interim ? "none"
+                              : "",
+                    12) +
              column(interim ? shortDecimal(look.futilityP, 4) : "", 12);
     }
     out += column(cumulativeText(100.0 * look.cumulativeLevel), 10);
@@ -453,11 +454,8 @@ std::string designText(const std::vector<DesignLook>& design, const DesignReques
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += "\n";
   }
-  out += "(level %";
-  out += beta ? " and beta %: spent" : ": spent";
-  out += " up to and including the look";
-  if (futility && !request.futility.binding) out += "; the level without the futility rule";
-  out += ")\n";
+  out += std::string("(level %") + (beta ? " and beta %" : "") + ": spent up to the look" +
+         (futility && !request.futility.binding ? ", the level without futility" : "") + ")\n";
   return out;
 }
 

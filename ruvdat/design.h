@@ -23,8 +23,8 @@ struct Boundary {
 
 /// How a design stops for lack of effect at its interim looks.
 enum class FutilityKind {
-  none,           ///< It never does.
-  fixedZ,         ///< Below a z given for each interim look.
+  none,                ///< It never does.
+  fixedZ,              ///< Below a z given for each interim look.
   betaSpendingObf,     ///< Bounds that spend beta as O'Brien-Fleming's spend the level.
   betaSpendingPocock,  ///< Bounds that spend beta as Pocock's spend the level.
 };
@@ -55,7 +55,7 @@ struct DesignLook {
   double critical = 0;  ///< The critical z: the test rejects above it.
   double nominalP = 0;  ///< One-sided: 1 - Phi(critical).
   double cumulativeLevel =
-      0;  ///< The chance that this look or one before it rejects, without shift.
+      0;                   ///< The chance that this look or one before it rejects, without shift.
   double information = 0;  ///< The look's share of the maximum information.
   /// The futility z: the sequence stops below it (-infinity for none; the
   /// last look's is its critical z where beta is spent).

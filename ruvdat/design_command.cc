@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -72,8 +72,7 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 2;
   };
   std::optional<std::string> looksText, levelText, boundaryText, deltaText;
-  std::optional<std::string> informationText, maxSizeText, futilityText, betaSpendingText,
-      betaText;
+  std::optional<std::string> informationText, maxSizeText, futilityText, betaSpendingText, betaText;
   bool binding = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -114,9 +113,9 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
       deltaText = args[++i];
     }
   }
-  if (informationText && !looksText) looksText = std::to_string(std::count(
-                                                     informationText->begin(),
-                                                     informationText->end(), ',') + 1);
+  if (informationText && !looksText)
+    looksText =
+        std::to_string(std::count(informationText->begin(), informationText->end(), ',') + 1);
   if (!looksText || !levelText || !boundaryText)
     return refuse("design needs --looks, --level and --boundary");
   const std::optional<double> looks = number(*looksText);
@@ -180,8 +179,9 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return refuse("--beta-spending takes obf or pocock");
     const std::optional<double> beta = betaText ? number(*betaText) : std::nullopt;
     if (!beta || !(*beta > 0) || !(*beta < 1 - request.level))
-      return refuse("--beta-spending needs --beta B, the power's complement, above 0 and below "
-                    "1 less the level");
+      return refuse(
+          "--beta-spending needs --beta B, the power's complement, above 0 and below "
+          "1 less the level");
     if (kind != BoundaryKind::spendingObf && kind != BoundaryKind::spendingPocock)
       return refuse("--beta-spending goes with --boundary spending-obf or spending-pocock");
     request.futility.kind = *betaSpendingText == "obf" ? FutilityKind::betaSpendingObf
@@ -206,7 +206,8 @@ int runDesign(const std::vector<std::string>& args, std::ostream& out, std::ostr
       }
     }
   }
-  const bool plain = !informationText && !maxSizeText && request.futility.kind == FutilityKind::none;
+  const bool plain =
+      !informationText && !maxSizeText && request.futility.kind == FutilityKind::none;
   out << (plain ? designText(design, boundary, plainDecimal(*level, 6))
                 : designText(design, request, plainDecimal(*level, 6), maxSize));
   out.flush();

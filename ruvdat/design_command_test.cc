@@ -43,9 +43,9 @@ TEST(RunDesign, PrintsTheArgumentAndTheTable) {
 }
 
 TEST(RunDesign, LooksAtChosenInformationWithBetaSpentForFutility) {
-  const Outcome o = run({"--level", "2.5", "--boundary", "spending-obf", "--information",
-                         "0.3,0.6,1", "--beta-spending", "obf", "--beta", "0.2", "--max-size",
-                         "200"});
+  const Outcome o =
+      run({"--level", "2.5", "--boundary", "spending-obf", "--information", "0.3,0.6,1",
+           "--beta-spending", "obf", "--beta", "0.2", "--max-size", "200"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
             "--nominal-p 4.273E-05,0.003793,0.02379\n"
@@ -58,14 +58,14 @@ TEST(RunDesign, LooksAtChosenInformationWithBetaSpentForFutility) {
             "   1     0.3      3.9286  4.273E-05     -0.4699      0.6808  0.004273    1.929\n"
             "   2     0.6      2.6700   0.003793      0.9338      0.1752    0.3808    9.803\n"
             "   3       1      1.9810    0.02379                               2.5       20\n"
-            "(level % and beta %: spent up to and including the look; the level without the "
-            "futility rule)\n");
+            "(level % and beta %: spent up to the look, the level without futility)\n");
   // Fixed bounds, binding: the futility P of z = 0 is 0.5, and no beta.
   const Outcome fixed = run({"--looks", "3", "--level", "2.5", "--boundary", "obrien-fleming",
                              "--futility-z", "0,0.5", "--binding"});
   EXPECT_EQ(fixed.status, 0) << fixed.err;
-  EXPECT_TRUE(fixed.out.starts_with("--nominal-p 0.0002988,0.007606,0.02375\n"
-                                    "--futility-p 0.5,0.3085\n\n"))
+  EXPECT_TRUE(
+      fixed.out.starts_with("--nominal-p 0.0002988,0.007606,0.02375\n"
+                            "--futility-p 0.5,0.3085\n\n"))
       << fixed.out;
   EXPECT_NE(fixed.out.find("futility: fixed bounds on the z scale, binding\n"), std::string::npos);
   EXPECT_EQ(fixed.out.find("beta"), std::string::npos);

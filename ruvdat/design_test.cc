@@ -209,8 +209,7 @@ const PublishedFutility kPublishedFutility[] = {
      {0.00893435, 0.01550286, 0.02069972, 0.025},
      {0.03573740, 0.06201145, 0.08279889, 0.1}},
     {"Pocock type beta 0.1, 4 looks, non-binding",
-     asked(4, {}, BoundaryKind::spendingPocock,
-           {FutilityKind::betaSpendingPocock, {}, 0.1, false}),
+     asked(4, {}, BoundaryKind::spendingPocock, {FutilityKind::betaSpendingPocock, {}, 0.1, false}),
      {2.368328, 2.367524, 2.358168, 2.350036},
      {0.1220628, 0.9783481, 1.6600686},
      {0.00893435, 0.01550286, 0.02069972, 0.025},
@@ -237,8 +236,8 @@ TEST(DesignBoundary, AgreesWithThePublishedFutilityDesignsToFourDigits) {
 }
 
 TEST(DesignBoundary, FutilityAskedOfWhatCannotHaveIt) {
-  DesignRequest r = asked(3, {}, BoundaryKind::obrienFleming,
-                          {FutilityKind::betaSpendingObf, {}, 0.2, false});
+  DesignRequest r =
+      asked(3, {}, BoundaryKind::obrienFleming, {FutilityKind::betaSpendingObf, {}, 0.2, false});
   EXPECT_THROW(designBoundary(r), std::invalid_argument);  // beta spending needs level spending
   r.boundary = {BoundaryKind::spendingObf};
   r.futility.beta = 0.98;
