@@ -21,8 +21,8 @@
 #include "ruvm/information.h"
 #include "simengine/details_dialogue.h"
 #include "simengine/report.h"
-#include "simengine/t_statistic.h"
 #include "simengine/step_schedule.h"
+#include "simengine/t_statistic.h"
 
 namespace {
 

@@ -5,10 +5,12 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/simulator.h"
-#include "simengine/t_statistic.h"
 #include "simengine/step_schedule.h"
+#include "simengine/t_statistic.h"
 
 namespace simengine {
+
+class ExperimentKernel;
 
 /// What a set prepares once and its experiments then read: the group
 /// tables, the test schedule with the critical value of every test step, and
@@ -26,6 +28,8 @@ struct SetWork {
   CriticalTCache criticalTs;
   /// 0/1 data: groups without spread are decided by their averages (tTest).
   bool requireMeasurableDifference = false;
+  /// The simulator's own kernel of the experiments, or nullptr: the engine's.
+  const ExperimentKernel* kernel = nullptr;
   /// The calling thread's draws: two for each step of the set (drawBuffer).
   std::vector<float> observations;
 };
