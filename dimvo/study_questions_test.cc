@@ -168,6 +168,8 @@ TEST(StudyQuestions, SizesTooSmallAndStatisticsWithoutRoom) {
   EXPECT_FALSE(largerStatisticAtSize(2, level, 0.9f, -1, 20).has_value());
   EXPECT_FALSE(largerStatisticAtSize(5, level, 1, -1, 4).has_value());  // beyond every ratio
   EXPECT_TRUE(largerStatisticAtSize(5, level, 1, -1, 40).has_value());
+  // A difference that seven digits cannot show.
+  EXPECT_FALSE(largerStatisticAtSize(7, level, 1e30f, 1, 10).has_value());
   struct Smaller {
     float design, S1;
     bool accepted;
