@@ -46,7 +46,6 @@ void testDetails(BinomialRun& run) {
   const float interimBefore = spec.schedule.interimP();
   spec.schedule = simengine::LookSchedule::ofEachTest(run.options.nominalP);
   const simengine::LookSchedule& schedule = spec.schedule;
-  const float smallest = schedule.smallestMaxSampleSize();
 
   float maxSampleSize = 0;
   float interimTests = 0;
@@ -60,8 +59,10 @@ void testDetails(BinomialRun& run) {
       maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
       if (maxSampleSize < 1) simengine::endScreen(run);
       if (!isMaxSampleSize(maxSampleSize)) continue;
-      if (maxSampleSize >= smallest) break;
-      simengine::writeSizeRule(con, schedule.listedTests(), smallest);
+      if (schedule.heldBy(maxSampleSize)) break;
+      simengine::writeSizeRule(
+          con, schedule.listedTests(),
+          simengine::nearestSizesHolding(schedule.listedTests(), maxSampleSize));
     }
     printLines(con, {"  ### Below, enter NUMBER OF INTERIM TESTS...",
                      "  If number of interim tests is set = maximum sample size,",

@@ -20,6 +20,7 @@
 #include "ruvdat/replay.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvdat/set_figures.h"
+#include "ruvdat/summary.h"
 #include "ruvdat/tables.h"
 
 namespace ruvdat {
@@ -27,6 +28,7 @@ namespace ruvdat {
 const char* const kUsage =
     "Usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
     "       ruvdat find --level X|--power X [--sets LIST] [--csv] [FILE]\n"
+    "       ruvdat summary [--set K] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
 
@@ -64,6 +66,11 @@ constexpr const char* kHelp =
     "                  in the file: they may differ in one of the nominal P's,\n"
     "                  the shift (PB) and the maximum sample size only;\n"
     "  --csv           the same figures as CSV.\n"
+    "  summary         a page of plain text for each set (or set K), lines of at\n"
+    "                  most 79 columns, for a protocol: the set's details, its\n"
+    "                  looks, the overall power with its interval and normal\n"
+    "                  theory's, the expected sample size, the share stopping\n"
+    "                  at each look and the commands that run the set again.\n"
     "  replay          writes the answers that run set K again alone (--set K)\n"
     "                  into the file ANSWERS, one a line, and prints the\n"
     "                  command that runs them: ruvm --seed N < ANSWERS.\n"
@@ -228,7 +235,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
       continue;
     }
     if (o.command.empty()) {
-      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay")
+      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay" &&
+          a != "summary")
         return usage();
       o.command = a;
     } else if (!o.fileGiven) {
@@ -242,7 +250,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
   // Each command takes its own options only.
   const bool findOptions = o.find || o.csv || !o.sets.empty();
   if (o.command == "sets" && (o.set || o.out || findOptions || o.answers)) return usage();
-  if (o.command == "steps" && (o.out || findOptions || o.answers)) return usage();
+  if ((o.command == "steps" || o.command == "summary") && (o.out || findOptions || o.answers))
+    return usage();
   if (o.command == "plot" && (findOptions || o.answers)) return usage();
   if (o.command == "find" && (!o.find || o.set || o.out || o.answers)) return usage();
   if (o.command == "replay" && (!o.set || !o.answers || o.out || findOptions)) return usage();
@@ -434,7 +443,8 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!contents) return 1;
   // A set too large for its exact power gets the column empty, and a line
   // that says why.
-  const bool withExact = o.command == "sets" || o.command == "steps" || o.command == "plot";
+  const bool withExact =
+      o.command == "sets" || o.command == "steps" || o.command == "plot" || o.command == "summary";
   for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
     const SetRecord& set = contents->sets[i];
     if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
@@ -449,6 +459,10 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   if (o.command == "steps") {
     out << stepsCsv(contents->sets, o.set);
+    return finish(0, out, err);
+  }
+  if (o.command == "summary") {
+    out << summaryPages(contents->sets, o.set, o.fileGiven ? o.file : std::string());
     return finish(0, out, err);
   }
   if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);

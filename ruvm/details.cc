@@ -69,7 +69,6 @@ bool testsScreen(MeasurementRun& run) {
   // those of the schedule.
   spec.schedule = simengine::LookSchedule::ofEachTest(run.options.nominalP);
   const simengine::LookSchedule& schedule = spec.schedule;
-  const float smallest = schedule.smallestMaxSampleSize();
 
   float maxSampleSize = 0;
   for (;;) {
@@ -78,8 +77,9 @@ bool testsScreen(MeasurementRun& run) {
     if (maxSampleSize < 1) simengine::endScreen(run);
     // Above 10000, not whole, or 1 (no degree of freedom for the t-test).
     if (!isMaxSampleSize(maxSampleSize)) continue;
-    if (maxSampleSize >= smallest) break;
-    simengine::writeSizeRule(con, schedule.listedTests(), smallest);
+    if (schedule.heldBy(maxSampleSize)) break;
+    simengine::writeSizeRule(con, schedule.listedTests(),
+                             simengine::nearestSizesHolding(schedule.listedTests(), maxSampleSize));
   }
   spec.maxSampleSize = maxSampleSize;
 
