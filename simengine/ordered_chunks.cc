@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/terminal_signals.h"
 
 namespace simengine {
 
