@@ -17,7 +17,7 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"

@@ -34,7 +34,7 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
 #include "ruvb/binomial_simulator.h"
 #include "ruvb/populations.h"
 #include "ruvm/information.h"

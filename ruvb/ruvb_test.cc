@@ -509,13 +509,13 @@ float numberAfter(const std::string& text, const std::string& label) {
 }
 
 TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
-  // 100 observations of 0/1 data at 14 ns, 1 us the experiment and its
-  // block: 2.4 us each at index 1, 4800 s.
+  // Two counts of 0/1 data (one stretch up to the final test) at 11 ns,
+  // 1 us the experiment and its block: 1.022 us each at index 1, 2044 s.
   Session session(toSet("0.2", "0.4", "50\n0\n.05\n2000000000\n0\n"));
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   const std::string& screen = session.screen();
-  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.33\n";
-  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  80.00\n";
+  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.57\n";
+  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  34.07\n";
   EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours + minutes +
                                    " \n" + kStartQuestion + ask(kStartPrompt, "0") + kEndScreen))
       << screen;
@@ -528,8 +528,8 @@ TEST(RuvbSets, TheIndexOfTheDataFileSetsTheEstimate) {
   session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   EXPECT_TRUE(contains(session.screen(),
-                       "  »»» Est'd HOURS needed to run specified set:   0.53\n"
-                       "  »»» Est'd MINUTES needed to run specified set:  32.00\n"));
+                       "  »»» Est'd HOURS needed to run specified set:   0.23\n"
+                       "  »»» Est'd MINUTES needed to run specified set:  13.63\n"));
 }
 
 TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {
@@ -836,10 +836,11 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
 
   run("ruvm", ruvmStart + "20\n0\n.05\n.05\n20\n1\n");
   const float byRuvm = index();
-  // RUVB estimates a large set from RUVM's index: 1e8 experiments of 1000
-  // observations of 0/1 data on one thread, 15 us each at index 1.
+  // RUVB estimates a large set from RUVM's index: 1e8 experiments of 500
+  // per group and one test, two counts each, on one thread, 1.022 us each
+  // at index 1.
   const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n100000000\n0\n"));
-  EXPECT_NEAR(estimatedMinutes(ruvb), 1500.0 / 60 / byRuvm, 0.006);
+  EXPECT_NEAR(estimatedMinutes(ruvb), 102.2 / 60 / byRuvm, 0.006);
   EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvm) + "\r\n 1 \r\n");
 
   run("ruvb", toSet("0.2", "0.4", "20\n0\n.05\n20\n1\n"));

@@ -55,11 +55,12 @@ const std::vector<float> kObrienFleming = {2.536544e-06f, 0.0006284591f, 0.00422
                                            0.02067152f};
 
 TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
-  // 8 per group cannot hold 5 tests; 3 interim tests are not 4.
+  // 8 per group cannot hold 5 tests (spaced by 2, the fifth would be the
+  // final one), 7 and 9 can; 3 interim tests are not 4.
   const Outcome o = runWith(kObrienFleming, kToDetails + "B\n8\n100\n3\n4\n.5\n200\n1\n");
   EXPECT_EQ(o.status, 0);
   const std::string sizeRule =
-      "  ### 5 tests (--nominal-p) need a maximum sample size of at least 9 - !\n";
+      "  ### 5 tests (--nominal-p) fit a maximum sample size of 7 or 9 - !\n";
   EXPECT_TRUE(contains(o.screen, ask("  ? ENTER maximum sample size >", "8") + sizeRule +
                                      "  ### Below: Maximum sample size must be < = 10000  - !\n" +
                                      ask("  ? ENTER maximum sample size >", "100")))
@@ -94,6 +95,25 @@ TEST(NominalP, TheDialogueAsksNoPAndHoldsTheTestsOfTheSchedule) {
   }
   std::istringstream lines(o.results);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 81u) << line;
+}
+
+// Sizes that hold the tests are taken, also where a smaller size that holds
+// them is followed by one that does not.
+TEST(NominalP, EverySizeThatHoldsTheTestsIsTaken) {
+  const struct {
+    int tests;
+    const char* size;
+  } cases[] = {{20, "100"}, {10, "30"}, {100, "101"}};
+  for (const auto& c : cases) {
+    const std::vector<float> ps(static_cast<std::size_t>(c.tests), 0.001f);
+    const Outcome o =
+        runWith(ps, kToDetails + "A\n" + c.size + "\n" + std::to_string(c.tests - 1) + "\n1\n1\n");
+    EXPECT_EQ(o.status, 0) << c.tests;
+    EXPECT_FALSE(contains(o.screen, "(--nominal-p)")) << c.tests << " at " << c.size;
+    EXPECT_TRUE(contains(o.results,
+                         std::string("  Maximum sample (steps) specified:  ") + c.size + " \r\n"))
+        << c.tests;
+  }
 }
 
 /// The text with each step's critical value left out.
@@ -209,6 +229,32 @@ TEST(NominalP, TheHaltScreenShowsTheScheduleAndItsFinalP) {
   EXPECT_TRUE(contains(o.screen,
                        "  *** Status, CURRENT set of simulations:\n"
                        "      Final P of schedule: .03   B-shift: 0   Max sample: 60 \n"));
+}
+
+// A schedule of 100 P's: the halt screen keeps within 24 lines, its first
+// and last tests around a line that names the others.
+TEST(NominalP, TheHaltScreenOfALongScheduleFitsTwentyFourLines) {
+  std::vector<float> ps(100, 0.0002f);
+  ps.back() = 0.02f;
+  const Outcome o = runWith(ps, kToDetails + "A\n101\n99\n1000\n1\n" + kF9 + "N\n");
+  EXPECT_EQ(o.status, 0);
+  const std::size_t from = o.screen.find("\f  XXX Simulations temporarily halted.\n");
+  const std::size_t to = o.screen.find("  XXX Do you really want to terminate? Y/N >", from);
+  ASSERT_NE(to, std::string::npos) << o.screen;
+  const std::string halt = o.screen.substr(from + 1, to - from - 1);
+  EXPECT_LE(count(halt, "\n") + 1, 24) << halt;
+  EXPECT_TRUE(contains(halt,
+                       "  Critical P's, one for each test (the last for the final test):\n"
+                       "    Test 1: .0002   Test 2: .0002   Test 3: .0002 \n"
+                       "    Test 4: .0002   Test 5: .0002   Test 6: .0002 \n"
+                       "    Test 7: .0002   Test 8: .0002   Test 9: .0002 \n"
+                       "    ... Tests 10 to 96: see RUV.DAT\n"
+                       "    Test 97: .0002   Test 98: .0002   Test 99: .0002 \n"
+                       "    Test 100: .02 \n"
+                       "  Number of simulations in set specified: 1000 \n"))
+      << halt;
+  // The specification block lists every test.
+  EXPECT_TRUE(contains(o.screen, "    Test 94: .0002   Test 95: .0002   Test 96: .0002 \n"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <new>
 #include <system_error>
 
-#include "console/terminal.h"
+#include "console/terminal_signals.h"
 
 namespace simengine {
 

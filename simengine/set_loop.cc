@@ -26,6 +26,7 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
     if (work.schedule.testAt[s])
       work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
   }
+  work.kernel = run.simulator.experimentKernel(work);
 }
 
 void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {

@@ -10,6 +10,8 @@
 
 namespace simengine {
 
+class ExperimentKernel;
+
 /// What a set prepares once and its experiments then read: the group
 /// tables, the test schedule with the critical value of every test step, and
 /// the draws of the experiment in progress on the calling thread where both
@@ -26,6 +28,8 @@ struct SetWork {
   CriticalTCache criticalTs;
   /// 0/1 data: groups without spread are decided by their averages (tTest).
   bool requireMeasurableDifference = false;
+  /// The simulator's own kernel of the experiments, or nullptr: the engine's.
+  const ExperimentKernel* kernel = nullptr;
   /// The calling thread's draws: two for each step of the set (drawBuffer).
   std::vector<float> observations;
 };
