@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ruvdat/exact_power.h"
+#include "ruvdat/exact_work.h"
 #include "ruvdat/expected_size.h"
 #include "ruvdat/normal_theory.h"
 #include "simengine/set_description.h"
@@ -235,9 +236,18 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
   }
   if (wanted.exact && set.program == Program::ruvb) {
     try {
-      if (const auto shares = sharesOfOnes(set)) {
+      const auto shares = sharesOfOnes(set);
+      ExactWork* work = wanted.work;
+      const double estimate = shares ? exactPowerWork(shares->first, shares->second, *schedule) : 0;
+      if (shares && work &&
+          !work->take(wanted.number, estimate, set.maxSampleSize.text, set.steps.size())) {
+        (work->tooLarge(estimate) ? f.exactTooLarge : f.exactLeftOut) = true;
+      } else if (shares) {
+        const auto progress = [work](double done) {
+          if (work) work->advance(done);
+        };
         const std::vector<double> c =
-            exactBinomialCumulative(shares->first, shares->second, *schedule);
+            exactBinomialCumulative(shares->first, shares->second, *schedule, progress);
         // The figures of the tested steps, and over all the schedule's.
         for (std::size_t k = 0; k < tests->size(); ++k) f.exactCumulative.push_back(100 * c[k]);
         f.exactPower = 100 * c.back();
@@ -246,6 +256,7 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
     } catch (const ExactPowerTooLarge&) {
       f.exactTooLarge = true;
     }
+    if (wanted.work) wanted.work->settle();
   }
   return f;
 }
