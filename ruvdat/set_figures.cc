@@ -11,7 +11,7 @@
 #include "ruvdat/expected_size.h"
 #include "ruvdat/normal_theory.h"
 #include "simengine/set_description.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace ruvdat {
 namespace {
@@ -74,7 +74,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   const auto maximum = set.maxSampleSize.value;
   const auto interim = set.interimTests.value;
   const auto pFinal = set.pFinal.value;
-  if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
+  if (!maximum || !interim || !pFinal || *maximum > simengine::StepSchedule::kMaxSteps)
     return std::nullopt;
   simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
@@ -104,7 +104,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   } else {
     spec.interimStep = std::nearbyint(spec.maxSampleSize / (spec.interimTests + 1));
   }
-  const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
+  const simengine::StepSchedule schedule = simengine::makeStepSchedule(spec);
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
