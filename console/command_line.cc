@@ -99,8 +99,7 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const std::string_view name = word.substr(0, equals);
     const bool valued =
         program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p" ||
-                              name == "--until" || name == "--progress" ||
-                              name == "--design");
+                              name == "--until" || name == "--progress" || name == "--design");
     const bool own = std::any_of(program.options.begin(), program.options.end(),
                                  [&](const ProgramOption& option) { return option.name == name; });
     if (!valued && !own) {
@@ -168,8 +167,12 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 std::string usageLine(const ProgramIdentity& program) {
   std::vector<std::string> words;
   if (program.simulator) {
-    words = {"[--seed N]", "[--threads N]", "[--nominal-p P,...]", "[--until V]",
-             "[--progress all|paced|none]", "[--design FILE]"};
+    words = {"[--seed N]",
+             "[--threads N]",
+             "[--nominal-p P,...]",
+             "[--until V]",
+             "[--progress all|paced|none]",
+             "[--design FILE]"};
   }
   for (const ProgramOption& option : program.options) {
     words.push_back("[" + std::string(option.name) + " " + std::string(option.valueName) + "]");

@@ -76,7 +76,7 @@ std::string Console::readAnswer(std::string_view prompt) {
 }
 
 std::optional<std::string> Console::designAnswer(std::string_view prompt,
-                                                std::string_view question) {
+                                                 std::string_view question) {
   if (question.empty() || !design_.has(question)) return std::nullopt;
   std::string answer = *design_.take(question);
   if (computing_) {

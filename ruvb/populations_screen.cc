@@ -54,10 +54,10 @@ void populationsScreen(BinomialRun& run) {
   for (;;) {
     showPopulationsScreen(con);
     for (;;) {
-      const float PA =
-          con.askNumber("  ? ENTER 'PA': Proportion with Factor present, Population A (0.nn) >", "pa");
-      const float PB =
-          con.askNumber("  ? ENTER 'PB': Proportion with Factor present, Population B (0.nn) >", "pb");
+      const float PA = con.askNumber(
+          "  ? ENTER 'PA': Proportion with Factor present, Population A (0.nn) >", "pa");
+      const float PB = con.askNumber(
+          "  ? ENTER 'PB': Proportion with Factor present, Population B (0.nn) >", "pb");
       if (!isProportion(PA) || !isProportion(PB)) break;
       if (PA > PB) {
         printLines(con, {kNotLarger, kLevelNote});

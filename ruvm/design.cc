@@ -85,7 +85,8 @@ void ownScale(Design& design, console::DesignAnswers& answers) {
     for (const std::string& word : words) {
       const console::NumberAnswer p = console::parseNumberAnswer(word);
       if (p.status != console::NumberAnswer::Status::accepted || p.value < 0) {
-        design.refuse(entry->line, "proportions", "takes proportions of 0 or more, not '" + word + "'");
+        design.refuse(entry->line, "proportions",
+                      "takes proportions of 0 or more, not '" + word + "'");
       }
       sum = sum + p.value;
     }
@@ -117,7 +118,8 @@ void ownKeys(Design& design, console::DesignAnswers& answers) {
   if (own) {
     ownScale(design, answers);
   } else {
-    for (const std::string_view key : {"intervals", "lowest", "width", "description", "proportions"}) {
+    for (const std::string_view key :
+         {"intervals", "lowest", "width", "description", "proportions"}) {
       if (const auto entry = design.take(key))
         design.refuse(entry->line, key, "goes with distribution = own");
     }
@@ -138,7 +140,8 @@ void ownKeys(Design& design, console::DesignAnswers& answers) {
   }
   if (const auto entry = design.take("shift")) {
     if (!type || type->value != "B") design.refuse(entry->line, "shift", "goes with type = B");
-    design.number("shift", *entry, [](float s) { return s > 0; }, "takes a shift above 0");
+    design.number(
+        "shift", *entry, [](float s) { return s > 0; }, "takes a shift above 0");
     answers.add("shift", entry->value);
   }
 }

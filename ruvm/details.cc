@@ -46,7 +46,8 @@ void askShift(MeasurementRun& run) {
                    "  ### The shift is amount to be added to hypothetic mean value",
                    "  ### when treatment is supposed to be effective (Hypothesis B)."});
   for (;;) {
-    const float shift = con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >", "shift");
+    const float shift =
+        con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >", "shift");
     if (shift > 0) {
       run.measurement.shift = shift;
       return;

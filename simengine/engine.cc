@@ -81,7 +81,8 @@ bool askStart(SimulatorRun& run) {
   lines.screen("  # Below: 'Auto': When a set of simulations is complete,");
   lines.screen("    the program starts another set without user intervention.");
   for (;;) {
-    const float code = lines.askNumber("  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >", "start");
+    const float code =
+        lines.askNumber("  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >", "start");
     if (code == 0) endScreen(run);
     if (code == 3) {
       start = {StartCode::Kind::redo, code};
