@@ -92,6 +92,7 @@ class SystemClock : public Clock {
  public:
   std::chrono::system_clock::time_point wallTime() override;
   double monotonicSeconds() override;
+  bool timesWork() const override { return true; }
   void startPacing(std::chrono::milliseconds period) override { pace_.start(period); }
   void stopPacing() override { pace_.stop(); }
   bool paceDue() override { return pace_.due(); }

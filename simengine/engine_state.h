@@ -27,6 +27,10 @@ struct EngineState {
   /// The estimate in minutes as worked out, also where it passes the range
   /// of a stored number (a huge set, or a tiny index).
   double estimatedMinutesWide = 0;
+  /// The model's estimate in minutes (time_estimate.h), from which the
+  /// Performance Index is learnt: the same as the estimate shown unless a
+  /// pilot of the set measured its work.
+  double modelMinutesWide = 0;
   std::string startTime;    ///< timeText at the start of the current set.
   double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
   SetTotals totals;         ///< Of the current set, from its start to its report.
