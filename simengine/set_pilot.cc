@@ -14,10 +14,13 @@
 namespace simengine {
 namespace {
 
-// The pilot: a first slice that warms the threads, the caches and the
-// core's clock up and does not count, then kSlices slices of kSlice seconds
-// each; the median slice's seconds per experiment count.
-constexpr double kSlice = 0.008;
+// The pilot: a first slice of kWarmUp seconds that does not count, then
+// kSlices slices of kSlice seconds each; the median slice's seconds per
+// experiment count. The first slice lets the caches and the core's clock
+// warm up, and on a busy machine lets the system give new threads their
+// share of the cores, which it does not at once.
+constexpr double kWarmUp = 0.02;
+constexpr double kSlice = 0.006;
 constexpr int kSlices = 5;
 // A worker's chunk of the pilot holds as many experiments as the set's
 // (256), or fewer, so that it is at most about this long. Chunks much
@@ -41,7 +44,7 @@ class Slices {
  public:
   explicit Slices(double start) : sliceStart_(start) {}
   /// Whether the slice is over at `now`.
-  bool due(double now) const { return now - sliceStart_ >= kSlice; }
+  bool due(double now) const { return now - sliceStart_ >= (warmedUp_ ? kSlice : kWarmUp); }
   /// At the end of a slice, at `now`: `done` experiments from the start of
   /// the pilot; true when the pilot is complete.
   bool end(std::int64_t done, double now) {
