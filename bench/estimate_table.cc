@@ -32,7 +32,7 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
 #include "ruvb/binomial_simulator.h"
 #include "ruvb/populations.h"
 #include "ruvm/information.h"
@@ -84,8 +84,7 @@ simengine::SetDescription specOf(const SetCase& c) {
   spec.maxSampleSize = static_cast<float>(c.size);
   spec.interimTests = 4;
   spec.interimStep = std::nearbyint(spec.maxSampleSize / 5);
-  spec.criticalPInterim = 0.01f;
-  spec.criticalPFinal = 0.04f;
+  spec.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.04f);
   spec.experiments = static_cast<float>(c.experiments);
   return spec;
 }

@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -26,10 +27,13 @@ std::optional<T> wholeNumber(std::string_view text) {
 /// screenful (a value may be a 100 kB paste).
 constexpr std::size_t kShownWordLength = 40;
 
-/// A word of the command line as a refusal shows it: in quotes, cut short
-/// behind its first characters with "...", a control character (which
-/// would move the cursor or change the terminal's state) as '?'. A cut
-/// never splits a UTF-8 character.
+/// The most columns a line of the usage takes.
+constexpr std::size_t kConsoleColumns = 79;
+
+}  // namespace
+
+// A cut ends in "..." and never splits a UTF-8 character; a control
+// character would move the cursor or change the terminal's state.
 std::string quoted(std::string_view text) {
   bool cut = false;
   if (text.size() > kShownWordLength) {
@@ -45,6 +49,8 @@ std::string quoted(std::string_view text) {
   }
   return shown + (cut ? "...'" : "'");
 }
+
+namespace {
 
 CommandLine refuse(std::string complaint) {
   CommandLine line;
@@ -94,7 +100,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const bool valued =
         program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p" ||
                               name == "--until" || name == "--progress");
-    if (!valued) {
+    const bool own = std::any_of(program.options.begin(), program.options.end(),
+                                 [&](const ProgramOption& option) { return option.name == name; });
+    if (!valued && !own) {
       if (name == "--help" || name == "--version") return refuse(quoted(name) + " takes no value");
       return refuse("unknown option " + quoted(word));
     }
@@ -107,7 +115,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
       return refuse(quoted(name) + " needs a value");
     }
 
-    if (name == "--seed") {
+    if (own) {
+      line.programValues.push_back({name, value});
+    } else if (name == "--seed") {
       const auto seed = wholeNumber<std::uint64_t>(value);
       if (!seed) {
         return refuse(quoted(name) + " takes a whole number from 0 to 18446744073709551615, not " +
@@ -152,12 +162,28 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 }
 
 std::string usageLine(const ProgramIdentity& program) {
-  std::string line = "Usage: " + std::string(program.name);
+  std::vector<std::string> words;
   if (program.simulator) {
-    line += " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n       " +
-            std::string(program.name.size(), ' ') + " [--progress all|paced|none]";
+    words = {"[--seed N]", "[--threads N]", "[--nominal-p P,...]", "[--until V]",
+             "[--progress all|paced|none]"};
   }
-  return line + " [--help] [--version]\n";
+  for (const ProgramOption& option : program.options) {
+    words.push_back("[" + std::string(option.name) + " " + std::string(option.valueName) + "]");
+  }
+  words.insert(words.end(), {"[--help]", "[--version]"});
+  // A line that would pass the console's 79 columns goes on below, under the
+  // first option.
+  const std::string head = "Usage: " + std::string(program.name);
+  std::string text;
+  std::string line = head;
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > kConsoleColumns) {
+      text += line + "\n";
+      line = std::string(head.size(), ' ');
+    }
+    line += " " + word;
+  }
+  return text + line + "\n";
 }
 
 std::string helpText(const ProgramIdentity& program) {
@@ -193,6 +219,7 @@ std::string helpText(const ProgramIdentity& program) {
         "               block and no time-left lines; without it every block into\n"
         "               a file or a pipe, paced on a terminal\n";
   }
+  for (const ProgramOption& option : program.options) text += option.help;
   text +=
       "  -h, --help   print this help and exit\n"
       "  --version    print the program's name and version and exit\n"

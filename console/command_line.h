@@ -44,19 +44,35 @@ inline constexpr int kMaxThreads = 1024;
 /// fits into the largest maximum sample size.
 inline constexpr int kMaxNominalPs = 100;
 
+/// An option of one program's own that takes a value; the program reads
+/// the value itself.
+struct ProgramOption {
+  std::string_view name;       ///< As typed: "--level".
+  std::string_view valueName;  ///< For the usage line: "P".
+  std::string_view help;       ///< Its lines in --help, each ending in a newline.
+};
+
+/// A value the command line gave one of the program's own options.
+struct OptionValue {
+  std::string_view name;
+  std::string_view value;
+};
+
 /// How a program presents itself on its command line.
 struct ProgramIdentity {
-  std::string_view name;     ///< As typed: "ruvm".
-  std::string_view purpose;  ///< One sentence for --help.
-  bool simulator = false;    ///< Takes the simulators' options.
+  std::string_view name;                     ///< As typed: "ruvm".
+  std::string_view purpose;                  ///< One sentence for --help.
+  bool simulator = false;                    ///< Takes the simulators' options.
+  std::span<const ProgramOption> options{};  ///< The program's own options.
 };
 
 /// What a command line asks of the program.
 struct CommandLine {
   enum class Action { run, help, version, refuse };
   Action action = Action::run;
-  SimulatorOptions options;  ///< For run.
-  std::string complaint;     ///< For refuse: what is wrong, one line.
+  SimulatorOptions options;                ///< For run.
+  std::vector<OptionValue> programValues;  ///< For run: the program's own options, in order.
+  std::string complaint;                   ///< For refuse: what is wrong, one line.
 };
 
 /// Reads the arguments after the program's name, left to right: the first
@@ -65,7 +81,13 @@ struct CommandLine {
 CommandLine parseCommandLine(const ProgramIdentity& program,
                              std::span<const char* const> arguments);
 
-/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--until V] ...".
+/// A word of the command line as a refusal shows it: in quotes, cut short
+/// behind its first characters, a control character as '?'.
+std::string quoted(std::string_view text);
+
+/// "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--until V] ...",
+/// with a program's own options before --help; a usage wider than the
+/// console goes on in lines of its own, under the first option.
 std::string usageLine(const ProgramIdentity& program);
 /// The usage line, the purpose and every option, for standard output.
 std::string helpText(const ProgramIdentity& program);

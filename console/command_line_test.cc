@@ -247,5 +247,32 @@ TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
   }
 }
 
+TEST(CommandLine, AProgramsOwnOptionsAreHandedOverInOrderAndListed) {
+  const ProgramOption options[] = {
+      {"--level", "P", "  --level P    the level\n"},
+      {"--size", "N", "  --size N     the size\n"},
+      {"--width-of-a-long-name", "VALUE", "  --width-of-a-long-name VALUE\n"},
+  };
+  const ProgramIdentity program{"dimvo", "Sizes.", false, options};
+  const CommandLine line = parse(program, {"--size", "20", "--level=0.025", "--size", "x"});
+  ASSERT_EQ(line.action, Action::run) << line.complaint;
+  ASSERT_EQ(line.programValues.size(), 3u);
+  EXPECT_EQ(line.programValues[0].name, "--size");
+  EXPECT_EQ(line.programValues[0].value, "20");
+  EXPECT_EQ(line.programValues[1].name, "--level");
+  EXPECT_EQ(line.programValues[1].value, "0.025");
+  EXPECT_EQ(line.programValues[2].value, "x");  // the program judges its own values
+  EXPECT_EQ(parse(program, {"--size"}).complaint, "'--size' needs a value");
+  EXPECT_EQ(parse(program, {"--seed", "1"}).complaint, "unknown option '--seed'");
+  EXPECT_EQ(parse(kCalculator, {"--level", "0.05"}).complaint, "unknown option '--level'");
+
+  // Wider than the console, the usage goes on under the first option.
+  EXPECT_EQ(usageLine(program),
+            "Usage: dimvo [--level P] [--size N] [--width-of-a-long-name VALUE] [--help]\n"
+            "             [--version]\n");
+  EXPECT_THAT(helpText(program),
+              HasSubstr("  --size N     the size\n  --width-of-a-long-name VALUE\n  -h, --help"));
+}
+
 }  // namespace
 }  // namespace console

@@ -58,6 +58,14 @@ struct Opened {
   std::string path;  ///< createBeside: the name it chose.
 };
 
+/// Where a whole file written under a name goes: the name itself, or the
+/// file a symbolic link of that name leads to (the link stays a link).
+struct WriteTarget {
+  std::string path;                   ///< Empty where nothing can go there: `error`.
+  FileKind kind = FileKind::missing;  ///< What stands there now.
+  int error = 0;  ///< A link that leads nowhere, a name that cannot be looked at.
+};
+
 /// The files of the directory a Console works in. Paths are the Console's
 /// directory and a name. Opening never waits: a FIFO or a device under a
 /// name is opened at once or refused, and its kind is reported.
@@ -85,6 +93,10 @@ class FileSystem {
   /// that was killed before it could put them in place: files of this
   /// user's, of a few seconds' age at least, that no program has open.
   virtual void removeLeftoversBeside(const std::string& path) = 0;
+  /// Where a whole file written under `path` goes (replaceWholeFile).
+  virtual WriteTarget writeTargetOf(const std::string& path) = 0;
+  /// Whether the two names are one file: behind links, or two names of it.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
   /// Puts the file `from` in the place of `to` in one step.
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;

@@ -326,6 +326,27 @@ bool RealFiles::mayReplace(const std::string& path) {
   return info.st_uid == ::geteuid() || ::geteuid() == 0;
 }
 
+WriteTarget RealFiles::writeTargetOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {path, FileKind::missing, 0};
+    return {{}, FileKind::missing, errno};
+  }
+  if (!S_ISLNK(info.st_mode)) return {path, kindOfMode(info.st_mode), 0};
+  // The file the link leads to is replaced; the link stays.
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr || ::stat(resolved, &info) != 0)
+    return {{}, FileKind::missing, errno};
+  return {resolved, kindOfMode(info.st_mode), 0};
+}
+
+bool RealFiles::sameFile(const std::string& a, const std::string& b) {
+  struct stat one {};
+  struct stat two {};
+  return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
+}
+
 void RealFiles::removeLeftoversBeside(const std::string& path) {
   const std::string directory = directoryOf(path);
   const std::string name = nameIn(path);

@@ -17,6 +17,8 @@ class RealFiles : public FileSystem {
   Opened openExisting(const std::string& path) override;
   Opened createBeside(const std::string& path) override;
   bool mayReplace(const std::string& path) override;
+  WriteTarget writeTargetOf(const std::string& path) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
   void removeLeftoversBeside(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;

@@ -16,7 +16,9 @@
 #include "console/standard_streams.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
+#include "console/terminal_keyboard.h"
+#include "console/terminal_signals.h"
 
 namespace console {
 
@@ -56,7 +58,7 @@ int runOnTerminal(const Dialogue& dialogue) {
   std::unique_ptr<Keyboard> keyboard;
   if (typed) {
     enterKeyMode(STDIN_FILENO);
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+    keyboard = makeTerminalKeyboard(STDIN_FILENO);
   } else {
     keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }
@@ -83,7 +85,7 @@ bool print(std::FILE* stream, std::string_view text) {
 /// Runs the dialogue when the command line asks for it; otherwise prints
 /// what it asks for and returns the exit status.
 int answer(int argc, const char* const* argv, const ProgramIdentity& program,
-           const std::function<int(const SimulatorOptions&)>& run) {
+           const std::function<int(const CommandLine&)>& run) {
   if (!openClosedStandardStreams()) {
     // Standard error may be the stream that is closed: the line goes to the
     // first of the two that can be written.
@@ -109,21 +111,32 @@ int answer(int argc, const char* const* argv, const ProgramIdentity& program,
     case CommandLine::Action::run:
       break;
   }
-  return run(line.options);
+  return run(line);
 }
 
 }  // namespace
 
 int runProgram(int argc, const char* const* argv, const ProgramIdentity& program,
                const Dialogue& dialogue) {
-  return answer(argc, argv, program,
-                [&](const SimulatorOptions&) { return runOnTerminal(dialogue); });
+  return answer(argc, argv, program, [&](const CommandLine&) { return runOnTerminal(dialogue); });
+}
+
+int runProgramWithOptions(int argc, const char* const* argv, const ProgramIdentity& program,
+                          const OptionsReader& reader) {
+  return answer(argc, argv, program, [&](const CommandLine& line) {
+    const ProgramStart start = reader(line.programValues);
+    if (!start.complaint.empty()) {
+      (void)print(stderr, refusalText(program, start.complaint));
+      return 2;
+    }
+    return runOnTerminal(start.dialogue);
+  });
 }
 
 int runSimulator(int argc, const char* const* argv, const ProgramIdentity& program,
                  SimulatorDialogue dialogue) {
-  return answer(argc, argv, program, [&](const SimulatorOptions& options) {
-    return runOnTerminal([&](Console& con) { dialogue(con, options); });
+  return answer(argc, argv, program, [&](const CommandLine& line) {
+    return runOnTerminal([&](Console& con) { dialogue(con, line.options); });
   });
 }
 

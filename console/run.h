@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string>
 
 #include "console/command_line.h"
 #include "console/console.h"
@@ -28,6 +30,19 @@ using SimulatorDialogue = void (*)(Console&, const SimulatorOptions&);
 /// and otherwise runs the dialogue on the terminal.
 int runProgram(int argc, const char* const* argv, const ProgramIdentity& program,
                const Dialogue& dialogue);
+
+/// What a program makes of the values of its own options: the dialogue to
+/// run, or the complaint, one line, that refuses the command line.
+struct ProgramStart {
+  Dialogue dialogue;
+  std::string complaint;
+};
+using OptionsReader = std::function<ProgramStart(std::span<const OptionValue>)>;
+
+/// runProgram for a program with options of its own (ProgramIdentity's
+/// options), which `reader` reads once the command line asks for a run.
+int runProgramWithOptions(int argc, const char* const* argv, const ProgramIdentity& program,
+                          const OptionsReader& reader);
 
 /// The same for a simulator, whose dialogue takes --seed and --threads.
 int runSimulator(int argc, const char* const* argv, const ProgramIdentity& program,

@@ -1,14 +1,16 @@
 #include "console/stream_screen.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+#include <utility>
 
 #include "console/code_page.h"
-#include "console/terminal.h"
+#include "console/pace_ticker.h"
+#include "console/terminal_signals.h"
 
 namespace console {
 namespace {
@@ -24,43 +26,47 @@ bool terminalClearsWithSequence(const char* term) {
   return !(type.empty() || type == "dumb" || type == "unknown");
 }
 
-StreamScreen::StreamScreen(int fd, bool terminal, Charset charset)
-    : fd_(fd), terminal_(terminal), charset_(charset) {
+namespace {
+
+// Whether two descriptors are the same terminal.
+bool sameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &first) == 0 &&
+         ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+StreamScreen::StreamScreen(int fd, bool terminal, Charset charset, int elsewhere)
+    : fd_(fd),
+      elsewhere_(elsewhere),
+      terminal_(terminal),
+      elsewhereOnScreen_(sameTerminal(fd, elsewhere)),
+      charset_(charset) {
   buffer_.reserve(kBufferLimit * 2);
   encoded_.reserve(kBufferLimit * 3);
-  try {
-    ticker_ = std::thread([this] { tick(); });
-  } catch (const std::system_error&) {
-    // No thread more for this program (a limit on processes): the writes
-    // read the clock themselves.
-    untimed_ = true;
-  }
+  // Without a thread more for this program (a limit on processes) the
+  // writes read the clock themselves.
+  flushPace_ = std::make_unique<PaceTicker>();
+  untimed_ = !flushPace_->start(kFlushInterval);
 }
 
 StreamScreen::StreamScreen(std::string* sink, bool terminal) : terminal_(terminal), sink_(sink) {}
 
 StreamScreen::~StreamScreen() {
-  if (ticker_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(tickMutex_);
-      stopping_ = true;
-    }
-    tickStop_.notify_all();
-    ticker_.join();
-  }
+  flushPace_.reset();
   flush();
-}
-
-void StreamScreen::tick() {
-  keepProgramSignalsOffThisThread();
-  std::unique_lock<std::mutex> lock(tickMutex_);
-  while (!tickStop_.wait_for(lock, kFlushInterval, [this] { return stopping_; })) {
-    flushDue_.store(true, std::memory_order_relaxed);
-  }
 }
 
 void StreamScreen::write(std::string_view cp437) {
   buffer_.append(cp437);
+  const std::size_t end = cp437.find_last_of("\n\f");
+  if (end == std::string_view::npos) {
+    lineSoFar_.append(cp437);
+  } else {
+    lineSoFar_.assign(cp437.substr(end + 1));
+  }
   maybeFlush();
 }
 
@@ -68,16 +74,19 @@ void StreamScreen::clear() {
   // Kept in the buffer as a form feed (a byte no screen text holds) and
   // turned into the terminal's sequence when handed on.
   buffer_.push_back('\f');
+  lineSoFar_.clear();
   maybeFlush();
 }
 
+bool StreamScreen::flushDue() {
+  if (!untimed_) return flushPace_ != nullptr && flushPace_->due();
+  if (std::chrono::steady_clock::now() < nextFlush_) return false;
+  nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
+  return true;
+}
+
 void StreamScreen::maybeFlush() {
-  if (untimed_ && std::chrono::steady_clock::now() >= nextFlush_) {
-    nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
-    flushDue_.store(true, std::memory_order_relaxed);
-  }
-  if (buffer_.size() + encoded_.size() >= kBufferLimit || flushDue_.load(std::memory_order_relaxed))
-    flush();
+  if (buffer_.size() + encoded_.size() >= kBufferLimit || flushDue()) flush();
 }
 
 void StreamScreen::encode(std::string_view cp437, std::string& out) const {
@@ -102,18 +111,18 @@ void StreamScreen::encodeBuffer() {
 }
 
 void StreamScreen::writeEncoded(std::string_view bytes) {
+  // Whole lines: the cursor is then at the start of one.
+  lineSoFar_.clear();
   encodeBuffer();
   if (encoded_.size() + bytes.size() < kBufferLimit) {
     encoded_.append(bytes);
     maybeFlush();
     return;
   }
-  flushDue_.store(false, std::memory_order_relaxed);
   handOn(bytes);
 }
 
 void StreamScreen::flush() {
-  flushDue_.store(false, std::memory_order_relaxed);
   encodeBuffer();
   handOn({});
 }
@@ -164,16 +173,31 @@ void StreamScreen::handOn(std::string_view more) {
 
 void StreamScreen::showElsewhere(std::string_view line) {
   if (sink_ != nullptr) return;
+  // On the screen's own terminal the line would be glued behind an
+  // unfinished one (a prompt): it comes on a line of its own, and the
+  // unfinished line is drawn again below it.
+  const bool between = elsewhereOnScreen_ && failure_ == 0 && !lineSoFar_.empty();
+  if (between) {
+    flush();
+    handOn("\n");
+  }
   std::string text;
   appendFromCp437(text, line, charset_);
   text.push_back('\n');
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(elsewhere_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  if (between) redrawLine();
+}
+
+void StreamScreen::redrawLine() {
+  const std::string again = std::exchange(lineSoFar_, {});
+  write(again);
+  flush();
 }
 
 }  // namespace console

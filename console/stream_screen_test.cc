@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <string>
@@ -80,6 +82,59 @@ TEST(StreamScreen, ReadyTextsShowAsWrittenOnes) {
   EXPECT_EQ(shown(cases[3], true, 1),
             "before\x1b[H\x1b[2J\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n"
             "\x1b[H\x1b[2J");
+}
+
+// Everything the terminal's other side has been given so far.
+std::string readAvailable(int master) {
+  std::string got;
+  char chunk[512];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 200) <= 0) return got;
+    const ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n <= 0) return got;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// A line shown beside the screen on the screen's own terminal comes on a
+// line of its own, and the prompt it broke is drawn again below it, with
+// what was typed behind it; elsewhere (another terminal, a file) it leaves
+// the screen's lines alone. A line drawn again after a stop is the
+// unfinished one only.
+TEST(StreamScreen, ALineShownElsewhereOnTheSameTerminalKeepsThePrompt) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int other = -1;
+  int otherSlave = -1;
+  ASSERT_EQ(::openpty(&other, &otherSlave, nullptr, nullptr, nullptr), 0);
+  const char* waiting = "Waiting for another program to let go of RUV.DAT.";
+  {
+    StreamScreen screen(slave, true, Charset::utf8, slave);
+    screen.write("  ? START >");
+    screen.write("1");
+    screen.showElsewhere(waiting);
+    EXPECT_EQ(readAvailable(master),
+              std::string("  ? START >1\r\n") + waiting + "\r\n  ? START >1");
+    screen.write("\n  done\n");
+    screen.showElsewhere(waiting);
+    EXPECT_EQ(readAvailable(master), std::string("\r\n  done\r\n") + waiting + "\r\n");
+    screen.write("\f  ? N >");
+    screen.flush();
+    readAvailable(master);
+    screen.redrawLine();
+    EXPECT_EQ(readAvailable(master), "  ? N >");
+  }
+  {
+    StreamScreen screen(slave, true, Charset::utf8, otherSlave);
+    screen.write("  ? START >");
+    screen.showElsewhere(waiting);
+    screen.flush();
+    EXPECT_EQ(readAvailable(master), "  ? START >");
+    EXPECT_EQ(readAvailable(other), std::string(waiting) + "\r\n");
+  }
+  for (const int fd : {master, slave, other, otherSlave}) ::close(fd);
 }
 
 }  // namespace

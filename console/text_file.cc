@@ -260,23 +260,24 @@ void TextFile::replaceFile(std::string_view contents) {
     rewriteInPlace(contents, EPERM);
     return;
   }
-  Opened temp = files_->createBeside(path_);
-  if (!temp.file) {
-    if (!cannotReplace(temp.error)) failWith(temp.error, false);
-    rewriteInPlace(contents, temp.error);
-    return;
-  }
-  // The file stays open until it has taken its place: while it is open no
-  // other program takes it for one left by a killed run.
-  int error = temp.file->write(contents);
-  if (error == 0) error = temp.file->sync();
-  if (error == 0) error = files_->rename(temp.path, path_);
-  const int closed = temp.file->close();
-  if (error == 0 && closed == 0) return;
-  if (error == 0) error = closed;
-  if (error != 0 && files_->kindOf(temp.path) != FileKind::missing) files_->remove(temp.path);
+  const int error = replaceWholeFile(*files_, path_, contents);
+  if (error == 0) return;
   if (!cannotReplace(error)) failWith(error, false);
   rewriteInPlace(contents, error);
+}
+
+int replaceWholeFile(FileSystem& files, const std::string& path, std::string_view bytes) {
+  Opened temp = files.createBeside(path);
+  if (!temp.file) return temp.error;
+  // The file stays open until it has taken its place: while it is open no
+  // other program takes it for one left by a killed run.
+  int error = temp.file->write(bytes);
+  if (error == 0) error = temp.file->sync();
+  if (error == 0) error = files.rename(temp.path, path);
+  const int closed = temp.file->close();
+  if (error == 0) error = closed;
+  if (error != 0 && files.kindOf(temp.path) != FileKind::missing) files.remove(temp.path);
+  return error;
 }
 
 void TextFile::rewriteInPlace(std::string_view contents, int replaceError) {

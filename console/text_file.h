@@ -62,6 +62,14 @@ struct LineBlock {
 int writeUnderLock(OpenFile& file, std::string_view bytes, const std::string& path,
                    FailureHandler& failure, bool& waitSaid);
 
+/// Puts `bytes` in the place of the file under `path` (a new file where none
+/// is) in one step: written into a file beside it (createBeside, which takes
+/// the old file's access), made to survive a power cut, then renamed into
+/// place, so that an interruption leaves either the old file or the new one.
+/// 0, or the error number; the file under `path` is then as it was and
+/// nothing is left beside it.
+int replaceWholeFile(FileSystem& files, const std::string& path, std::string_view bytes);
+
 /// A sequential text file in the console's directory: code page 437, lines
 /// ended by CR LF. Every completed line of a file opened for appending is
 /// handed to the system at once, or, inside a block, with the block's last

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/rounding.h"
+#include "dimvo/study_questions.h"
 
 namespace dimvo {
 
@@ -41,6 +42,58 @@ void blankLine(Console& con) { con.printLine(" "); }
 // A code with a fraction names no entry of a code list: it is asked again
 // like a code out of the list's range.
 bool isFraction(float code) { return std::trunc(code) != code; }
+
+// What the report answers: the study size, or, for a size of the command
+// line, the power it reaches or (with a power) the larger statistic it finds.
+enum class Question { studySize, powerReached, statisticFound };
+
+Question questionOf(const DimvoOptions& options) {
+  if (!options.size) return Question::studySize;
+  return options.power ? Question::statisticFound : Question::powerReached;
+}
+
+// The power reached is the answer, not a setting.
+bool usesPower(const DimvoOptions& options) {
+  return questionOf(options) != Question::powerReached;
+}
+
+// A power of the command line at or below a level chosen on a screen is
+// refused as the level's code.
+bool powerAboveLevel(const DimvoOptions& options, float P) {
+  return !options.power || *options.power / 100 > P;
+}
+
+// The screens that follow the choice of the ordinary start, each left out
+// when the command line gave its setting.
+Screen afterSidedness(DimvoState& state) {
+  TestParameters& parameters = state.testParameters;
+  if (state.options.level) {
+    setLevel(parameters, *state.options.level, parameters.sidednessCode);
+    return Screen::statisticsEntry;
+  }
+  return parameters.sidednessCode == 1 ? Screen::oneSidedP : Screen::twoSidedP;
+}
+
+Screen afterBeta(DimvoState& state) {
+  if (!state.options.sidedness) return Screen::oneOrTwoSided;
+  state.testParameters.sidednessCode = *state.options.sidedness;
+  return afterSidedness(state);
+}
+
+Screen ordinaryStart(DimvoState& state) {
+  if (!usesPower(state.options)) return afterBeta(state);
+  if (!state.options.power) return Screen::selectionOfBeta;
+  setPower(state.testParameters, *state.options.power);
+  return afterBeta(state);
+}
+
+// "  ### n = 20 " and the rest of a line that refuses what a size of the
+// command line cannot answer.
+void printSizeRefusal(Console& con, float n, std::string_view rest) {
+  con.printText("  ### n =");
+  con.printNumber(n);
+  con.printLine(rest);
+}
 
 // Asks until the answer is 1 or 0; other answers get the prompt alone.
 Screen askOneOrZero(Console& con, std::string_view prompt, Screen onOne) {
@@ -114,12 +167,26 @@ Screen designMenu(Console& con, DimvoState& state) {
     if (code == 0) return Screen::end;
     if (code > 9 || code < 0 || isFraction(code)) continue;
     if (code == 9) return Screen::signTest;
+    if (state.options.size && *state.options.size <= unitsAdded(code)) {
+      con.printText("  ### n =");
+      con.printNumber(*state.options.size);
+      con.printText("IS TOO SMALL: THIS DESIGN ADDS");
+      con.printNumber(unitsAdded(code));
+      con.printLine("UNITS TO ITS FORMULA.");
+      continue;
+    }
     state.designCode = code;
     return Screen::choiceOfParameters;
   }
 }
 
 Screen choiceOfParameters(Console& con, DimvoState& state) {
+  const DimvoOptions& options = state.options;
+  if (options.level && options.sidedness && (options.power || !usesPower(options))) {
+    if (options.power) setPower(state.testParameters, *options.power);
+    setLevel(state.testParameters, *options.level, *options.sidedness);
+    return Screen::statisticsEntry;
+  }
   con.clearScreen();
   blankLine(con);
   con.printLine("                  *** CHOICE OF PARAMETERS ***");
@@ -131,10 +198,18 @@ Screen choiceOfParameters(Console& con, DimvoState& state) {
   for (;;) {
     const float code =
         con.askNumber("  ? ENTER - ORDINARY START: 1/ STANDARD 'P' & beta: 9/ EXIT: 0 >");
-    if (code == 1) return Screen::selectionOfBeta;
+    if (code == 1) return ordinaryStart(state);
     if (code == 0) return Screen::end;
     if (code == 9) {
-      state.testParameters = standardSet();
+      // The settings of the command line hold over the standard set's.
+      TestParameters parameters = standardSet();
+      if (options.power) setPower(parameters, *options.power);
+      if (options.level || options.sidedness) {
+        setLevel(parameters, options.level.value_or(parameters.P),
+                 options.sidedness.value_or(parameters.sidednessCode));
+      }
+      if (!powerAboveLevel(options, parameters.P)) continue;
+      state.testParameters = parameters;
       return Screen::statisticsEntry;
     }
   }
@@ -163,7 +238,7 @@ Screen selectionOfBeta(Console& con, DimvoState& state) {
         isFraction(code))
       continue;
     selectBeta(state.testParameters, code);
-    return Screen::oneOrTwoSided;
+    return afterBeta(state);
   }
 }
 
@@ -183,7 +258,7 @@ Screen oneOrTwoSided(Console& con, DimvoState& state) {
     if (code > 2 || code < 0 || isFraction(code)) continue;
     if (code == 0) return Screen::end;
     state.testParameters.sidednessCode = code;
-    return code == 1 ? Screen::oneSidedP : Screen::twoSidedP;
+    return afterSidedness(state);
   }
 }
 
@@ -217,6 +292,8 @@ Screen twoSidedP(Console& con, DimvoState& state) {
     const float code = con.askNumber("  ? ENTER P-VALUE CODE >");
     if (code == 0) return Screen::end;
     if (code > 13 || code < 10 || code == 12 || isFraction(code)) continue;
+    if (!powerAboveLevel(state.options, deviateTable[static_cast<std::size_t>(code)].probability))
+      continue;
     selectTwoSidedP(state.testParameters, code);
     return Screen::statisticsEntry;
   }
@@ -232,6 +309,9 @@ Screen oneSidedP(Console& con, DimvoState& state) {
     const float code = con.askNumber("  ? ENTER P-VALUE CODE >");
     if (code == 0) return Screen::end;
     if (code > 12 || code < 9 || code == 11 || isFraction(code)) continue;
+    if (!powerAboveLevel(state.options,
+                         deviateTable[static_cast<std::size_t>(code)].probability / 2))
+      continue;
     selectOneSidedP(state.testParameters, code);
     return Screen::statisticsEntry;
   }
@@ -273,14 +353,20 @@ Screen statisticsEntry(Console& con, DimvoState& state) {
                      "  cases MUST BE ADDED to suggested study size on paper afterwards. "});
     blankLine(con);
   }
-  // No exit here: both statistics are asked until a pair is accepted and
-  // gives a study size.
+  // No exit here: the statistics are asked until they are accepted and give
+  // an answer.
   DesignInputs& inputs = state.designInputs;
+  const Question question = questionOf(state.options);
   for (;;) {
     inputs.S1 = con.askNumber("  ? ENTER SMALLER STATISTIC (n.n) or (0.n) >");
-    inputs.S2 = con.askNumber("  ? ENTER LARGER STATISTIC (n.n) or (0.n) >");
-    blankLine(con);
-    if (!statisticsAccepted(state.designCode, inputs.S1, inputs.S2)) continue;
+    if (question == Question::statisticFound) {
+      blankLine(con);
+      if (!smallerStatisticAccepted(state.designCode, inputs.S1)) continue;
+    } else {
+      inputs.S2 = con.askNumber("  ? ENTER LARGER STATISTIC (n.n) or (0.n) >");
+      blankLine(con);
+      if (!statisticsAccepted(state.designCode, inputs.S1, inputs.S2)) continue;
+    }
     inputs.SD = -1;
     if (takesStandardDeviation(state.designCode)) {
       printStandardDeviationAdvice(con);
@@ -289,9 +375,36 @@ Screen statisticsEntry(Console& con, DimvoState& state) {
             con.askNumber("  ? ENTER BEST GUESS OF S.D (IN PAIRED CASE, S.D OF DIFFERENCES) >");
       } while (!standardDeviationAccepted(inputs.SD));
     }
+    if (question == Question::statisticFound) {
+      const float n = *state.options.size;
+      const std::optional<float> S2 =
+          largerStatisticAtSize(state.designCode, state.testParameters, inputs.S1, inputs.SD, n);
+      if (!S2) {
+        printSizeRefusal(con, n, "FINDS NO LARGER STATISTIC IN THE DESIGN'S RANGE.");
+        continue;
+      }
+      inputs.S2 = *S2;
+    }
+    // Inputs that give no study size at any power are asked again; for the
+    // power reached the check is made at a power of 50 %.
+    TestParameters parameters = state.testParameters;
+    if (question == Question::powerReached) {
+      parameters.zBeta = 0;
+      parameters.beta = 0.5f;
+    }
     const std::optional<StudySizeResult> result =
-        computeStudySize(state.designCode, state.testParameters, inputs);
+        computeStudySize(state.designCode, parameters, inputs);
     if (!result) continue;
+    if (question == Question::powerReached) {
+      const float n = *state.options.size;
+      const std::optional<float> power =
+          powerAtSize(state.designCode, state.testParameters, inputs, n);
+      if (!power) {
+        printSizeRefusal(con, n, "IS TOO SMALL FOR THESE STATISTICS: THE DESIGN ADDS MORE.");
+        continue;
+      }
+      state.powerReached = *power;
+    }
     state.studySizeResult = *result;
     return Screen::report;
   }
@@ -406,6 +519,7 @@ Screen signTest(Console& con) {
 void printReport(Console& con, const DimvoState& state) {
   const TestParameters& parameters = state.testParameters;
   const DesignInputs& inputs = state.designInputs;
+  const Question question = questionOf(state.options);
   con.clearScreen();
   con.printLine("    *** REPORT - STUDY SIZE - TWO SAMPLES OF THE SAME SIZE ***");
   con.printLine("                        Program DIMVO");
@@ -413,18 +527,27 @@ void printReport(Console& con, const DimvoState& state) {
   con.printLine(state.studySizeResult.title);
   con.printLine(parameters.sidednessCode == 2 ? "  TEST 'ALPHA CLASS': TWO-SIDED"
                                               : "  TEST 'ALPHA CLASS': ONE-SIDED");
-  const float power = (1 - parameters.beta) * 100;
   con.printText("  P-VALUE WAS: ");
   con.printNumber(parameters.P);
-  con.printText(", BETA WAS: ");
-  con.printNumber(parameters.beta);
-  con.printText(" AND POWER: ");
-  con.printNumber(power);
-  con.printLine("%");
-  con.printText("  STATISTICS ENTERED WERE: ");
-  con.printNumber(inputs.S1);
-  con.printText(" AND ");
-  con.printNumber(inputs.S2);
+  if (question == Question::powerReached) {
+    // Beta and the power are what the report finds.
+    con.newLine();
+  } else {
+    con.printText(", BETA WAS: ");
+    con.printNumber(parameters.beta);
+    con.printText(" AND POWER: ");
+    con.printNumber(parameters.power);
+    con.printLine("%");
+  }
+  if (question == Question::statisticFound) {
+    con.printText("  SMALLER STATISTIC ENTERED WAS: ");
+    con.printNumber(inputs.S1);
+  } else {
+    con.printText("  STATISTICS ENTERED WERE: ");
+    con.printNumber(inputs.S1);
+    con.printText(" AND ");
+    con.printNumber(inputs.S2);
+  }
   con.newLine();
   // Every standard deviation a calculation took is above 0; the designs
   // that take none hold -1.
@@ -436,21 +559,39 @@ void printReport(Console& con, const DimvoState& state) {
   con.printLine("  *** RECOMMENDATIONS:");
   // The size is kept as a single-precision whole number, so a size beyond
   // any 16-bit limit is reported as it is.
-  const float n = console::roundHalfEven(state.studySizeResult.n);
-  const float total = 2 * n;
-  con.printText("        MINIMUM SAMPLE SIZE (OR N. OF PAIRS) - n - SHOULD BE:");
-  con.printTemplate("  ######", n);
-  con.newLine();
-  con.printText("        TOTAL STUDY SIZE - 2n - SHOULD BE AT LEAST:");
-  con.printTemplate("  ######", total);
-  con.newLine();
+  const float n =
+      state.options.size ? *state.options.size : console::roundHalfEven(state.studySizeResult.n);
+  if (question == Question::powerReached) {
+    con.printText("        POWER REACHED WITH n =");
+    con.printNumber(n);
+    con.printText(":");
+    con.printTemplate("  ###.#", state.powerReached);
+    con.printLine(" %");
+  } else if (question == Question::statisticFound) {
+    con.printText("        LARGER STATISTIC FOUND WITH n =");
+    con.printNumber(n);
+    con.printText(":");
+    con.printNumber(inputs.S2);
+    con.newLine();
+  } else {
+    const float total = 2 * n;
+    con.printText("        MINIMUM SAMPLE SIZE (OR N. OF PAIRS) - n - SHOULD BE:");
+    con.printTemplate("  ######", n);
+    con.newLine();
+    con.printText("        TOTAL STUDY SIZE - 2n - SHOULD BE AT LEAST:");
+    con.printTemplate("  ######", total);
+    con.newLine();
+  }
   printComments(con, state, n);
   con.printLine("                    *** END OF REPORT ***");
   con.printLine("  - To print this report use 'Print Screen' key.-");
 }
 
-void runDimvo(Console& con) {
+void runDimvo(Console& con) { runDimvoWithOptions(con, {}); }
+
+void runDimvoWithOptions(Console& con, const DimvoOptions& options) {
   DimvoState state;
+  state.options = options;
   Screen screen = Screen::welcome;
   for (;;) {
     switch (screen) {

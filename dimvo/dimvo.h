@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "dimvo/options.h"
 #include "dimvo/study_size.h"
 
 namespace dimvo {
@@ -12,6 +13,8 @@ struct DimvoState {
   TestParameters testParameters;
   DesignInputs designInputs;
   StudySizeResult studySizeResult;
+  DimvoOptions options;    ///< From the command line, for the whole run.
+  float powerReached = 0;  ///< In per cent, the answer of --size without --power.
 };
 
 /// The report of the last calculation, from its heading to the line on
@@ -21,5 +24,10 @@ void printReport(console::Console& con, const DimvoState& state);
 /// The whole dialogue: welcome, introduction, then design, parameters,
 /// statistics, report and continuation until the user answers 0.
 void runDimvo(console::Console& con);
+
+/// The dialogue with the settings of the command line: the screens of the
+/// settings it gives are left out, and with a size the report answers the
+/// power reached or the larger statistic found.
+void runDimvoWithOptions(console::Console& con, const DimvoOptions& options);
 
 }  // namespace dimvo

@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/command_line.h"
 #include "console/number_format.h"
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
@@ -658,6 +660,219 @@ TEST(Dimvo, EndOfInputEndsWithoutSpinning) {
     const auto program = console::testing::runExecutable("dimvo", answers, dir.path());
     EXPECT_NE(program.status, 0) << answers;
     EXPECT_EQ(program.output, session.screen()) << answers;
+  }
+}
+
+// --- the command line's settings and questions ---------------------------
+
+// Runs the answers in-process with the options and through the real
+// program with the same command line; expects the same screen and a normal
+// end from both, and returns the screen.
+std::string screenWith(const std::vector<std::string>& arguments, const std::string& answers) {
+  std::vector<console::OptionValue> values;
+  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+    values.push_back({arguments[i], arguments[i + 1]});
+  }
+  const OptionsReading reading = readDimvoOptions(values);
+  EXPECT_EQ(reading.complaint, "");
+  Session session(answers);
+  EXPECT_EQ(session.run([&](console::Console& con) { runDimvoWithOptions(con, reading.options); }),
+            0)
+      << answers;
+  console::testing::TempDir dir;
+  const auto program = console::testing::runCommand("dimvo", arguments, answers, dir.path());
+  EXPECT_EQ(program.status, 0) << answers;
+  EXPECT_EQ(program.errors, "");
+  EXPECT_EQ(program.output, session.screen()) << answers;
+  return session.screen();
+}
+
+// The report's head down to its statistics, under the averages' title.
+std::string averagesHead(std::string_view alphaClass, std::string_view parameterLine) {
+  return "\f" +
+         lines({"    *** REPORT - STUDY SIZE - TWO SAMPLES OF THE SAME SIZE ***",
+                "                        Program DIMVO"}) +
+         "  *** " + kAveragesTitle + "\n  TEST 'ALPHA CLASS': " + std::string(alphaClass) + "\n" +
+         std::string(parameterLine);
+}
+
+TEST(DimvoOptions, EverySettingGivenLeavesTheParameterScreensOut) {
+  // Straight from the design to the statistics; the report states the
+  // settings as it states the coded ones.
+  const std::string screen = screenWith({"--level", "0.025", "--sided", "1", "--power", "85"},
+                                        kToDesign + "1\n10\n12\n4\n0\n");
+  EXPECT_EQ(screen, kStart + kDesignMenu + ask(kDesignPrompt, "1") + statisticsHead(kAverages) +
+                        pair("10", "12") + standardDeviation("4") +
+                        report(kAveragesTitle, "ONE-SIDED",
+                               "  P-VALUE WAS:  .025 , BETA WAS:  .15  AND POWER:  85 %\n"
+                               "  STATISTICS ENTERED WERE:  10  AND  12 \n"
+                               "  STANDARD DEVIATION ENTERED WAS:  4 \n",
+                               "      75", "     150", kRobust, kMeasurementComments) +
+                        ask(kReportPrompt, "0") + kEnd);
+}
+
+TEST(DimvoOptions, SettingsNotGivenAreAskedAsWithoutOptions) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string answers;  // from the choice of parameters to the report
+    std::string screens;  // expected from the choice of parameters on
+    std::string reportLine;
+  };
+  const Case cases[] = {
+      {"a power: no beta screen",
+       {"--power", "85"},
+       "1\n1\n10\n",
+       kParameters + ask(kParametersPrompt, "1") + kSidedness + ask(kSidednessPrompt, "1") +
+           kOneSidedHead + kOneSidedCodes + ask(kPPrompt, "10") + statisticsHead(kAverages),
+       "  P-VALUE WAS:  .05 , BETA WAS:  .15  AND POWER:  85 %\n"},
+      {"a level: no P screen",
+       {"--level", "0.025"},
+       "1\n9\n2\n",
+       kParameters + ask(kParametersPrompt, "1") + kBeta + ask(kBetaPrompt, "9") + kSidedness +
+           ask(kSidednessPrompt, "2") + statisticsHead(kAverages),
+       "  TEST 'ALPHA CLASS': TWO-SIDED\n  P-VALUE WAS:  .025 , BETA WAS:  .1  AND POWER:  90 %\n"},
+      {"the sidedness: no sidedness screen",
+       {"--sided", "2"},
+       "1\n9\n11\n",
+       kParameters + ask(kParametersPrompt, "1") + kBeta + ask(kBetaPrompt, "9") + kTwoSidedP +
+           ask(kPPrompt, "11") + statisticsHead(kAverages),
+       "  TEST 'ALPHA CLASS': TWO-SIDED\n  P-VALUE WAS:  .05 , BETA WAS:  .1  AND POWER:  90 %\n"},
+      {"the options hold over the standard set",
+       {"--sided", "2", "--power", "80"},
+       "9\n",
+       kParameters + ask(kParametersPrompt, "9") + statisticsHead(kAverages),
+       "  TEST 'ALPHA CLASS': TWO-SIDED\n  P-VALUE WAS:  .05 , BETA WAS:  .2  AND POWER:  80 %\n"},
+      {"a level at or above the power is asked again",
+       {"--power", "5"},
+       "9\n1\n1\n9\n10\n12\n",
+       kParameters + ask(kParametersPrompt, "9") + ask(kParametersPrompt, "1") + kSidedness +
+           ask(kSidednessPrompt, "1") + kOneSidedHead + kOneSidedCodes + ask(kPPrompt, "9") +
+           kOneSidedCodes + ask(kPPrompt, "10") + kOneSidedCodes + ask(kPPrompt, "12") +
+           statisticsHead(kAverages),
+       "  P-VALUE WAS:  .01 , BETA WAS:  .95  AND POWER:  5 %\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string screen =
+        screenWith(c.arguments, kToDesign + "1\n" + c.answers + "10\n12\n4\n0\n");
+    EXPECT_TRUE(contains(screen, ask(kDesignPrompt, "1") + c.screens + pair("10", "12")))
+        << c.what << "\n"
+        << screen;
+    EXPECT_TRUE(contains(screen, c.reportLine)) << c.what << "\n" << screen;
+  }
+}
+
+TEST(DimvoOptions, ASizeGivesThePowerItReaches) {
+  // Design 1 with 10, 12 and SD 4 at one-sided 0.05: 72 units, the study
+  // size of the standard set, reach 90.2 % (the formula's 71.5 units reach
+  // 90 %).
+  const std::string screen = screenWith({"--size", "72"}, kToDesign + "1\n9\n10\n12\n4\n0\n");
+  EXPECT_TRUE(contains(screen, averagesHead("ONE-SIDED", "  P-VALUE WAS:  .05 \n") +
+                                   "  STATISTICS ENTERED WERE:  10  AND  12 \n"
+                                   "  STANDARD DEVIATION ENTERED WAS:  4 \n"
+                                   "  *** RECOMMENDATIONS:\n"
+                                   "        POWER REACHED WITH n = 72 :   90.2 %\n"
+                                   "  COMMENTS: " +
+                                   kRobust + "\n"))
+      << screen;
+  // The power is asked for nowhere: the ordinary start goes from the
+  // choice of parameters to the sidedness.
+  const std::string ordinary =
+      screenWith({"--size", "72"}, kToDesign + "1\n1\n2\n11\n10\n12\n4\n0\n");
+  EXPECT_TRUE(contains(ordinary, ask(kParametersPrompt, "1") + kSidedness));
+  EXPECT_TRUE(contains(ordinary, "        POWER REACHED WITH n = 72 :   83.6 %\n")) << ordinary;
+}
+
+TEST(DimvoOptions, ASizeAndAPowerGiveTheLargerStatisticFound) {
+  const std::string screen =
+      screenWith({"--size", "72", "--power", "90"}, kToDesign + "1\n9\n10\n4\n0\n");
+  EXPECT_TRUE(contains(screen, statisticsHead(kAverages) +
+                                   ask("  ? ENTER SMALLER STATISTIC (n.n) or (0.n) >", "10") +
+                                   " \n" + standardDeviation("4") + "\f"))
+      << screen;
+  EXPECT_TRUE(contains(screen, averagesHead("ONE-SIDED", kStandardLine) +
+                                   "  SMALLER STATISTIC ENTERED WAS:  10 \n"
+                                   "  STANDARD DEVIATION ENTERED WAS:  4 \n"
+                                   "  *** RECOMMENDATIONS:\n"
+                                   "        LARGER STATISTIC FOUND WITH n = 72 : 11.9929 \n"
+                                   "  COMMENTS: " +
+                                   kRobust + "\n"))
+      << screen;
+}
+
+TEST(DimvoOptions, TheAnswersAsShownGiveTheSizeBack) {
+  // The figures the two reports print, typed again, give 72 units.
+  const std::string fromPower = screenWith({"--power", "90.2"}, kToDesign + "1\n9\n10\n12\n4\n0\n");
+  EXPECT_TRUE(contains(fromPower, "SHOULD BE:      72\n")) << fromPower;
+  const std::string fromStatistic = screenWith({}, kToDesign + "1\n9\n10\n11.9929\n4\n0\n");
+  EXPECT_TRUE(contains(fromStatistic, "SHOULD BE:      72\n")) << fromStatistic;
+}
+
+TEST(DimvoOptions, WhatASizeCannotAnswerIsRefusedInOneLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string answers;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a size at the units a design adds",
+       {"--size", "3"},
+       kToDesign + "1\n4\n0\n",
+       ask(kDesignPrompt, "1") +
+           "  ### n = 3 IS TOO SMALL: THIS DESIGN ADDS 3 UNITS TO ITS FORMULA.\n" +
+           ask(kDesignPrompt, "4") + kParameters},
+      {"a size below Yates's correction for these proportions",
+       {"--size", "8"},
+       kToDesign + "6\n9\n0.3\n0.5\n0.1\n0.9\n0\n",
+       pair("0.3", "0.5") +
+           "  ### n = 8 IS TOO SMALL FOR THESE STATISTICS: THE DESIGN ADDS MORE.\n" +
+           pair("0.1", "0.9") + "\f"},
+      {"no larger proportion within 1",
+       {"--size", "20", "--power", "90"},
+       kToDesign + "2\n9\n0.9\n0.3\n0\n",
+       ask("  ? ENTER SMALLER STATISTIC (n.n) or (0.n) >", "0.9") + " \n" +
+           "  ### n = 20 FINDS NO LARGER STATISTIC IN THE DESIGN'S RANGE.\n" +
+           ask("  ? ENTER SMALLER STATISTIC (n.n) or (0.n) >", "0.3") + " \n\f"},
+  };
+  for (const Case& c : cases) {
+    const std::string screen = screenWith(c.arguments, c.answers);
+    EXPECT_TRUE(contains(screen, c.expected)) << c.what << "\n" << screen;
+  }
+}
+
+TEST(DimvoOptions, ValuesOutsideTheirRangeAreRefusedWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--level", "0"}, "'--level' takes a level of significance above 0 and below 0.5, not '0'"},
+      {{"--level", "0.5"},
+       "'--level' takes a level of significance above 0 and below 0.5, not '0.5'"},
+      {{"--level", "5%"},
+       "'--level' takes a level of significance above 0 and below 0.5, not '5%'"},
+      {{"--sided", "3"}, "'--sided' takes 1 (one-sided) or 2 (two-sided), not '3'"},
+      {{"--sided", "1.5"}, "'--sided' takes 1 (one-sided) or 2 (two-sided), not '1.5'"},
+      {{"--power", "100"}, "'--power' takes a power in per cent above 0 and below 100, not '100'"},
+      {{"--power", "0"}, "'--power' takes a power in per cent above 0 and below 100, not '0'"},
+      {{"--power=", ""}, "'--power' takes a power in per cent above 0 and below 100, not ''"},
+      {{"--size", "1"}, "'--size' takes a whole number of units from 2 to 9999999, not '1'"},
+      {{"--size", "20.5"}, "'--size' takes a whole number of units from 2 to 9999999, not '20.5'"},
+      {{"--size", "1e8"}, "'--size' takes a whole number of units from 2 to 9999999, not '1e8'"},
+      {{"--power", "5", "--level", "0.05"},
+       "'--power' takes a power above the level of '--level', 5 per cent, not '5'"},
+      {{"--level", "0.1", "--power", "8"},
+       "'--power' takes a power above the level of '--level', 10 per cent, not '8'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    if (arguments.front() == "--power=") arguments = {"--power="};
+    console::testing::TempDir dir;
+    const auto result = console::testing::runCommand("dimvo", arguments, "1\n", dir.path());
+    EXPECT_EQ(result.status, 2) << c.line;
+    EXPECT_EQ(result.output, "") << c.line;
+    EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), "dimvo: " + c.line);
   }
 }
 

@@ -1,8 +1,17 @@
 #include "console/run.h"
 #include "dimvo/dimvo.h"
+#include "dimvo/options.h"
 
 int main(int argc, char** argv) {
-  return console::runProgram(
-      argc, argv, {"dimvo", "Finds the study size that reaches a chosen power at a chosen level."},
-      &dimvo::runDimvo);
+  return console::runProgramWithOptions(
+      argc, argv,
+      {"dimvo", "Finds the study size for a power at a level, or what a given size reaches.", false,
+       dimvo::dimvoOptions()},
+      [](std::span<const console::OptionValue> values) {
+        dimvo::OptionsReading reading = dimvo::readDimvoOptions(values);
+        return console::ProgramStart{[options = reading.options](console::Console& con) {
+                                       dimvo::runDimvoWithOptions(con, options);
+                                     },
+                                     reading.complaint};
+      });
 }

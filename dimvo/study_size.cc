@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/rounding.h"
+#include "dimvo/normal_deviate.h"
 
 namespace dimvo {
 
@@ -159,6 +160,7 @@ TestParameters standardSet() {
   parameters.P = halved(deviateTable[10].probability);
   parameters.zBeta = deviateTable[9].deviate;
   parameters.beta = halved(deviateTable[9].probability);
+  parameters.power = (1 - parameters.beta) * 100;
   return parameters;
 }
 
@@ -167,6 +169,20 @@ void selectBeta(TestParameters& parameters, float betaCode) {
   parameters.betaCode = betaCode;
   parameters.zBeta = row.deviate;
   parameters.beta = halved(row.probability);
+  parameters.power = (1 - parameters.beta) * 100;
+}
+
+void setPower(TestParameters& parameters, float powerPercent) {
+  const double beta = (100.0 - powerPercent) / 100.0;
+  parameters.beta = stored(beta);
+  parameters.zBeta = stored(upperDeviate(beta));
+  parameters.power = powerPercent;
+}
+
+void setLevel(TestParameters& parameters, float P, float sidednessCode) {
+  parameters.sidednessCode = sidednessCode;
+  parameters.P = P;
+  parameters.zAlpha = stored(upperDeviate(sidednessCode == 2 ? P / 2.0 : double{P}));
 }
 
 void selectTwoSidedP(TestParameters& parameters, float pCode) {

@@ -66,6 +66,7 @@ struct TestParameters {
   float beta = 0;           ///< Risk of an error of type II; power is 1 - beta.
   float zAlpha = 0;         ///< Normal deviate for the level of significance.
   float P = 0;              ///< Level of significance as chosen and reported.
+  float power = 0;          ///< In per cent, as reported: (1 - beta) * 100, or as typed.
 };
 
 /// The two statistics of the alternative hypothesis and the standard
@@ -97,6 +98,13 @@ void selectBeta(TestParameters& parameters, float betaCode);
 void selectTwoSidedP(TestParameters& parameters, float pCode);
 /// Sets zAlpha and P (the row's probability halved) from a one-sided P code.
 void selectOneSidedP(TestParameters& parameters, float pCode);
+
+/// Sets beta, zBeta and the power from a power in per cent, above 0 and
+/// below 100, that no beta code need stand for.
+void setPower(TestParameters& parameters, float powerPercent);
+/// Sets the sidedness, P and zAlpha from a level above 0 and below 0.5: P
+/// is alpha for a one-sided test (code 1), 2 * alpha for a two-sided one.
+void setLevel(TestParameters& parameters, float P, float sidednessCode);
 
 /// Designs 1 and 7, and design codes that are not whole numbers, take a
 /// standard deviation and compute as design 7 (paired) or 1 (two groups).

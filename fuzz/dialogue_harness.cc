@@ -190,10 +190,7 @@ class FuzzKeyboard : public console::Keyboard {
     FuzzScreen& screen_;
   };
 
-  void sync() {
-    pressed.store(injected_ || inner_.pressed.load(std::memory_order_acquire),
-                  std::memory_order_release);
-  }
+  void sync() { notePress(injected_ || inner_.pressNoticed()); }
 
   console::StreamKeyboard& inner_;
   FuzzScreen& screen_;

@@ -30,6 +30,9 @@ struct Program {
   bool simulator;
   /// Answers that go straight to the end (0 or nothing on the first screen).
   const char* quickEnd;
+  /// The usage behind the simulators' options: the program's own options,
+  /// --help and --version, on as many lines as the console's width takes.
+  const char* usageTail;
 };
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
@@ -52,7 +55,7 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
                 ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
                       std::string(8 + name.size(), ' ') + "[--progress all|paced|none]"
                 : "") +
-           " [--help] [--version]\n";
+           GetParam().usageTail;
   }
 
   TempDir dir_;
@@ -104,13 +107,16 @@ TEST_P(ProgramCommandLine, AcceptedOptionsLeaveTheDialogueAsWithoutThem) {
   EXPECT_EQ(options.output, plain.output);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ProgramCommandLine,
-                         ::testing::Values(Program{"ruvm", true, "0\n"},
-                                           Program{"ruvb", true, "0\n"},
-                                           Program{"dimvo", false, "0\n"},
-                                           Program{"zolt", false, "1\n1\n"},
-                                           Program{"avsd", false, "-1\nY\n"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , ProgramCommandLine,
+    ::testing::Values(Program{"ruvm", true, "0\n", " [--help] [--version]\n"},
+                      Program{"ruvb", true, "0\n", " [--help] [--version]\n"},
+                      Program{"dimvo", false, "0\n",
+                              " [--level P] [--sided 1|2] [--power X] [--size "
+                              "N] [--help]\n             [--version]\n"},
+                      Program{"zolt", false, "1\n1\n", " [--help] [--version]\n"},
+                      Program{"avsd", false, "-1\nY\n", " [--help] [--version]\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace reliability

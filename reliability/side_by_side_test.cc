@@ -2,7 +2,10 @@
 // in the same project folder: four runs of automatic sets at once. Every
 // run ends normally, RUV.DAT holds each run's blocks whole, RUVFAC.DAT one
 // usable index, and nothing else is left in the directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -224,8 +227,9 @@ TEST(SideBySide, ThreadedAutomaticRunsReplayEachSetAlone) {
 
 // A run whose screen nobody reads (a pipe, a terminal held with Ctrl-S)
 // blocks in a write to it and stays there. It never holds the lock of
-// RUV.DAT while it writes its screen, so a neighbour runs its sets without
-// waiting for it, each block whole.
+// RUV.DAT while it writes its screen: while it waits there the lock is
+// free, and a neighbour runs its sets without waiting for it, each block
+// whole.
 TEST(SideBySide, ARunWhoseScreenBlocksKeepsNoNeighbourWaiting) {
   for (const Simulator& simulator : simulators()) {
     if (!built(simulator)) GTEST_SKIP() << simulator.name << " is not built";
@@ -238,27 +242,21 @@ TEST(SideBySide, ARunWhoseScreenBlocksKeepsNoNeighbourWaiting) {
   endless.replace(endless.size() - 2, 2, "2\n1\n.000001\n");
   console::testing::PipedProgram blocked(ruvm.name, dir.path());
   blocked.send(endless);
-  // Its screen is full once the results file stops growing.
-  std::uintmax_t size = 0;
-  for (int still = 0; still < 5;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::uintmax_t now = std::filesystem::exists(dir.path() + "/RUV.DAT")
-                                   ? std::filesystem::file_size(dir.path() + "/RUV.DAT")
-                                   : 0;
-    still = now == size && now > 0 ? still + 1 : 0;
-    size = now;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome neighbour = run(ruvb.name, automatic(ruvb), dir.path());
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(neighbour.status, 0) << neighbour.output;
-#if !defined(__SANITIZE_THREAD__)
-  // Alone it takes well under a second (under the thread checker many
-  // times as long, and the time says nothing there).
-  EXPECT_LT(took, std::chrono::seconds(4));
-#else
-  (void)took;
-#endif
+  ASSERT_TRUE(blocked.waitUntilItsScreenBlocks());
+  ASSERT_TRUE(std::filesystem::exists(dir.path() + "/RUV.DAT"));
+  const std::uintmax_t size = std::filesystem::file_size(dir.path() + "/RUV.DAT");
+  // Another program gets the lock at once.
+  const int other = ::open((dir.path() + "/RUV.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  const bool free = ::flock(other, LOCK_EX | LOCK_NB) == 0;
+  ::close(other);
+  ASSERT_TRUE(free) << "the blocked run holds the lock of RUV.DAT";
+
+  console::testing::RunOptions apart;
+  apart.errorsApart = true;
+  const Outcome neighbour = run(ruvb.name, automatic(ruvb), dir.path(), apart);
+  EXPECT_EQ(neighbour.status, 0) << neighbour.output << neighbour.errors;
+  EXPECT_EQ(neighbour.errors, "");
   // The neighbour's blocks, whole, behind what the blocked run wrote.
   TempDir alone;
   ASSERT_EQ(run(ruvb.name, automatic(ruvb), alone.path()).status, 0);

@@ -191,7 +191,10 @@ class JobControl : public ::testing::TestWithParam<std::tuple<Simulator, Moment>
 TEST_P(JobControl, StoppedAndContinued) {
   TerminalProgram program(simulator().name, dir_.path(), Terminal::job);
   ASSERT_TRUE(program.waitFor(kCodePrompt)) << program.output();
-  if (moment() == Moment::listingPause) {
+  if (moment() == Moment::prompt) {
+    program.send("7");  // half an answer
+    ASSERT_TRUE(program.waitFor(kCodePrompt + "7")) << program.output();
+  } else if (moment() == Moment::listingPause) {
     program.send(typed(simulator().listingPause));
     ASSERT_TRUE(program.waitFor("  ### To see more, press F9 - !")) << program.output();
   } else if (moment() == Moment::set) {
@@ -206,8 +209,12 @@ TEST_P(JobControl, StoppedAndContinued) {
   ASSERT_TRUE(program.waitForKeyMode());
   switch (moment()) {
     case Moment::prompt: {
-      program.send("77\r");  // no code: the prompt comes again
-      ASSERT_TRUE(program.waitFor(kCodePrompt, stopped)) << program.output();
+      // The prompt is drawn again with the half answer behind it, which the
+      // answer goes on from.
+      ASSERT_TRUE(program.waitFor(kCodePrompt + "7", stopped)) << program.output();
+      program.send("7\r");  // 77, no code: the prompt comes again
+      ASSERT_TRUE(program.waitFor(kCodePrompt + "77\r\n" + kCodePrompt, stopped))
+          << program.output();
       const std::string shown = program.output().substr(stopped);
       EXPECT_EQ(shown.find("77"), shown.rfind("77")) << shown;
       program.send("0\r");

@@ -1,9 +1,12 @@
 #include "ruvb/binomial_simulator.h"
 
+#include <map>
+
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
 #include "simengine/engine_lines.h"
 #include "simengine/ruv_dat_lines.h"
+#include "simengine/t_statistic.h"
 
 namespace ruvb {
 namespace {
@@ -14,6 +17,10 @@ using simengine::Zone;
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = ruv_dat::kSpecifyingText,
+    .screenPs = simengine::TwoPsLine::zoned("  Critical P's (interim and final):"),
+    .experimentsText = ruv_dat::kExperimentsText,
+    .autoFileBlockShort = true,
+    .haltShowsProgress = false,
     .otherCodesStartAuto = true,
     .autoCodeLine2 = "  #           Proportion 'present' in group B: 2",
     .autoCodeLine3 = "  #           Max Sample Size: 3",
@@ -59,7 +66,104 @@ void standardizedShiftLine(EngineLines& lines, std::string_view label, float shi
 
 }  // namespace
 
+std::optional<double> shareOfOnes(const simengine::DrawTable& table) {
+  if (!simengine::canDraw(table)) return std::nullopt;
+  std::uint64_t ones = 0;
+  for (int i = 0; i < table.segmentCount; ++i) {
+    const simengine::DrawTable::Segment& s = table.segments[static_cast<std::size_t>(i)];
+    if (s.value == 1.0f)
+      ones += static_cast<std::uint64_t>(s.size) * s.weight;
+    else if (s.value != 0.0f)
+      return std::nullopt;
+  }
+  return static_cast<double>(ones) / static_cast<double>(table.total);
+}
+
+int stretchesOf(const simengine::TestSchedule& schedule) {
+  int stretches = 0;
+  int last = 0;
+  for (int s = 1; s <= schedule.steps; ++s) {
+    if (schedule.testAt[static_cast<std::size_t>(s)]) {
+      ++stretches;
+      last = s;
+    }
+  }
+  return stretches + (last < schedule.steps ? 1 : 0);
+}
+
+void CountKernel::prepare(const simengine::TestSchedule& schedule, double shareA, double shareB) {
+  stretches_.clear();
+  draws_.clear();
+  steps_ = schedule.steps;
+  // The stretches of one length share their draws: a schedule has few
+  // lengths (its spacing, and the rest before the final test and after the
+  // last).
+  std::map<int, std::size_t> drawOfLength;
+  auto add = [&](int begin, int end, bool tested) {
+    const int length = end - begin;
+    auto [at, added] = drawOfLength.try_emplace(length, draws_.size());
+    if (added) {
+      draws_.emplace_back(length, shareA);
+      draws_.emplace_back(length, shareB);
+    }
+    stretches_.push_back({end, tested, at->second});
+  };
+  int last = 0;
+  for (int s = 1; s <= steps_; ++s) {
+    if (!schedule.testAt[static_cast<std::size_t>(s)]) continue;
+    add(last, s, true);
+    last = s;
+  }
+  if (last < steps_) add(last, steps_, false);
+}
+
+void CountKernel::run(const simengine::SetWork& work, simengine::KeyedStream& stream,
+                      simengine::ExperimentOutcome& out, simengine::CheckPointCall check) const {
+  int onesA = 0, onesB = 0;
+  int rejectedAt = 0, lastTested = 0;
+  for (const Stretch& stretch : stretches_) {
+    check();
+    onesA += draws_[stretch.draw](stream);
+    onesB += draws_[stretch.draw + 1](stream);
+    if (rejectedAt > 0 || !stretch.tested) continue;
+    lastTested = stretch.end;
+    const double a = onesA, b = onesB;
+    if (simengine::tTest(simengine::StepSums{a, b, a, b}, stretch.end,
+                         work.critical[static_cast<std::size_t>(stretch.end)],
+                         work.requireMeasurableDifference)
+            .significant)
+      rejectedAt = stretch.end;
+  }
+  // The control of method's figures of all steps of the experiment: a 1's
+  // square is 1, and a group's largest observation is 1 where it holds a 1,
+  // its smallest 0 where it holds a 0.
+  simengine::ObservationTotals totals;
+  if (steps_ > 0) {
+    auto group = [this](simengine::GroupTotals& g, int ones) {
+      g.sum = ones;
+      g.sumSq = ones;
+      g.max = ones > 0 ? 1.0f : 0.0f;
+      g.min = ones < steps_ ? 0.0f : 1.0f;
+    };
+    group(totals.a, onesA);
+    group(totals.b, onesB);
+  }
+  out.totals = totals;
+  out.rejectedAt = rejectedAt;
+  out.lastTested = lastTested;
+}
+
 const simengine::SimulatorRules& BinomialSimulator::rules() const { return kRules; }
+
+const simengine::ExperimentKernel* BinomialSimulator::experimentKernel(
+    const simengine::SetWork& work) {
+  const std::optional<double> a = shareOfOnes(work.groups.tableA);
+  const std::optional<double> b = shareOfOnes(work.groups.tableB);
+  if (!a || !b || work.groups.bothFromTableA || work.groups.logOfDraws || work.groups.addToB)
+    return nullptr;
+  kernel_.prepare(work.schedule, *a, *b);
+  return &kernel_;
+}
 
 void BinomialSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(populations.populationA);
@@ -84,61 +188,45 @@ bool BinomialSimulator::raiseCodeTwo(float increment) {
 
 float BinomialSimulator::codeTwoValue() const { return console::asShown(populations.PB); }
 
-void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run) {
-  const simengine::SetDescription& spec = run.spec;
+void BinomialSimulator::specificationScreen(simengine::SimulatorRun& run,
+                                            simengine::BlockPart part) {
   EngineLines lines(run);
-  lines.screen("  Distributions:");
-  lines.screen(kBinomialLine);
-  lines.screen(" ");
-  populationTable(populations, [&lines](const auto&... items) { lines.screen(items...); });
-  lines.screen(" ");
-  lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
-  lines.screen("  Number of interim tests: ", spec.interimTests);
-  if (spec.schedule.given()) {
-    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
-  } else {
-    lines.screen("  Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-                 spec.criticalPFinal);
+  if (part == simengine::BlockPart::head) {
+    lines.screen("  Distributions:");
+    lines.screen(kBinomialLine);
+    lines.screen(" ");
+    populationTable(populations, [&lines](const auto&... items) { lines.screen(items...); });
+    lines.screen(" ");
   }
-  lines.screen("  Number of simulations specified in set:", spec.experiments);
 }
 
-void BinomialSimulator::specificationFile(simengine::SimulatorRun& run) {
-  const simengine::SetDescription& spec = run.spec;
+void BinomialSimulator::specificationFile(simengine::SimulatorRun& run, simengine::BlockPart part,
+                                          bool full) {
   const BinomialPopulations& b = populations;
   EngineLines lines(run);
-  lines.file(ruv_dat::kDistributionsText);
-  if (run.engine.startCode != 2) {
+  if (part == simengine::BlockPart::head) {
+    lines.file(ruv_dat::kDistributionsText);
+    if (!full) return;
     lines.file(kBinomialLine);
     lines.file(ruv_dat::kPopulationAText, b.populationA.mean, b.populationA.sd);
     lines.file(ruv_dat::kPopulationBText, b.populationB.mean, b.populationB.sd);
     lines.file(ruv_dat::kDifferenceText, b.meanDifference);
     standardizedShiftLine(lines, ruv_dat::kStandardizedAText, b.standardizedShiftA, b.populationA);
     standardizedShiftLine(lines, ruv_dat::kStandardizedBText, b.standardizedShiftB, b.populationB);
-    lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
-    lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
-    if (spec.schedule.given()) {
-      simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
-    } else {
-      lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
-                 spec.criticalPFinal);
-    }
-    lines.file(ruv_dat::kExperimentsText, spec.experiments);
+    return;
   }
   lines.file(" ");
   populationTable(b, [&lines](const auto&... items) { lines.file(items...); });
   lines.file(" ");
 }
 
-void BinomialSimulator::haltSetLines(simengine::SimulatorRun& run) {
+void BinomialSimulator::haltLines(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   con.printLine("  Distributions:");
   con.printLine(kBinomialLine);
   con.printLine(" ");
   populationTable(populations, [&con](const auto&... items) { writeLine(con, items...); });
   con.printLine(" ");
-  writeLine(con, "  Maximum sample size  -  interim tests: ", run.spec.maxSampleSize, Zone{},
-            run.spec.interimTests);
 }
 
 }  // namespace ruvb

@@ -272,7 +272,7 @@ DetailsOutcome runDetails(const std::string& answers, float presetPInterim = 0) 
   EXPECT_EQ(session.run([&](console::Console& con) {
     BinomialRun run(con);
     simengine::startUp(run);
-    run.spec.criticalPInterim = presetPInterim;
+    run.spec.schedule = simengine::LookSchedule::ofTwoPs(presetPInterim, 0);
     testDetails(run);
     outcome.spec = run.spec;
     outcome.completed = true;
@@ -305,8 +305,8 @@ TEST(RuvbTestDetails, RefusedAnswersAndTheirLines) {
   EXPECT_EQ(d.spec.maxSampleSize, 10000);
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 2500);
-  EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.1f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.05f);
   EXPECT_EQ(d.spec.experiments, 10);
 }
 
@@ -319,8 +319,8 @@ TEST(RuvbTestDetails, TooManyInterimTestsStartAgainFromTheBlankLine) {
                           kPLine + ask(kInterimPPrompt, "0.05") + ask(kFinalPPrompt, "0.01") +
                           ask(kExperimentsPrompt, "10"));
   EXPECT_EQ(d.spec.interimStep, 12);  // 12.5, the half to the even neighbour
-  EXPECT_EQ(d.spec.criticalPInterim, 0.05f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.01f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.05f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.01f);
 }
 
 TEST(RuvbTestDetails, NoInterimTestsSkipTheInterimPButShowItsLine) {
@@ -330,7 +330,7 @@ TEST(RuvbTestDetails, NoInterimTestsSkipTheInterimPButShowItsLine) {
                           ask(kInterimPrompt, "0") + kPLine + ask(kFinalPPrompt, "0.05") +
                           ask(kExperimentsPrompt, "1000"));
   EXPECT_EQ(d.spec.interimStep, 100);
-  EXPECT_EQ(d.spec.criticalPInterim, 0.07f);  // kept from before
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.07f);  // kept from before
 }
 
 TEST(RuvbTestDetails, InterimSteps) {
@@ -509,13 +509,13 @@ float numberAfter(const std::string& text, const std::string& label) {
 }
 
 TEST(RuvbSets, EstimateForTwoBillionExperimentsOfFiftyOnOneThread) {
-  // 100 observations of 0/1 data at 14 ns, 1 us the experiment and its
-  // block: 2.4 us each at index 1, 4800 s.
+  // Two counts of 0/1 data (one stretch up to the final test) at 11 ns,
+  // 1 us the experiment and its block: 1.022 us each at index 1, 2044 s.
   Session session(toSet("0.2", "0.4", "50\n0\n.05\n2000000000\n0\n"));
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   const std::string& screen = session.screen();
-  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   1.33\n";
-  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  80.00\n";
+  const std::string hours = "  »»» Est'd HOURS needed to run specified set:   0.57\n";
+  const std::string minutes = "  »»» Est'd MINUTES needed to run specified set:  34.07\n";
   EXPECT_TRUE(contains(screen, "  Seed of the random numbers: 227781351331448\n" + hours + minutes +
                                    " \n" + kStartQuestion + ask(kStartPrompt, "0") + kEndScreen))
       << screen;
@@ -528,8 +528,8 @@ TEST(RuvbSets, TheIndexOfTheDataFileSetsTheEstimate) {
   session.writeFile("RUVFAC.DAT", " 2.5 \r\n");
   ASSERT_EQ(session.run(runRuvbOnOneThread), 0);
   EXPECT_TRUE(contains(session.screen(),
-                       "  »»» Est'd HOURS needed to run specified set:   0.53\n"
-                       "  »»» Est'd MINUTES needed to run specified set:  32.00\n"));
+                       "  »»» Est'd HOURS needed to run specified set:   0.23\n"
+                       "  »»» Est'd MINUTES needed to run specified set:  13.63\n"));
 }
 
 TEST(RuvbSets, RedoComesBackToTheTestDetailsWithoutClearing) {

@@ -35,12 +35,12 @@ double overallPower(const std::string& file) {
 }
 
 TEST(Ruvb, EstimateOfZeroOneDataAndZeroOrOneNeverSignificant) {
-  // 2e9 experiments of 100 observations of 0/1 data on one thread, 2.4 us
-  // each at index 1: 4800 s.
+  // 2e9 experiments of 50 per group and one test on one thread, two counts
+  // each: 1.022 us each at index 1, 2044 s.
   Session session("0\n");
   runSet(session, simengine::testing::testSet(50, 0, 2e9f), 0.2f, 0.4f, 1);
-  EXPECT_NE(session.screen().find("needed to run specified set:   1.33\n"), std::string::npos);
-  EXPECT_NE(session.screen().find("needed to run specified set:  80.00\n"), std::string::npos);
+  EXPECT_NE(session.screen().find("needed to run specified set:   0.57\n"), std::string::npos);
+  EXPECT_NE(session.screen().find("needed to run specified set:  34.07\n"), std::string::npos);
 
   for (float p : {0.0f, 1.0f}) {
     Session set("1\n");

@@ -20,13 +20,15 @@
 #include "ruvdat/replay.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvdat/set_figures.h"
+#include "ruvdat/summary.h"
 #include "ruvdat/tables.h"
 
 namespace ruvdat {
 
 const char* const kUsage =
     "Usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
-    "       ruvdat find --level X|--power X [--csv] [FILE]\n"
+    "       ruvdat find --level X|--power X [--sets LIST] [--csv] [FILE]\n"
+    "       ruvdat summary [--set K] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
 
@@ -51,15 +53,24 @@ constexpr const char* kHelp =
     "                  raised parameter when the sets are one automatic run.\n"
     "  --out FILE      the picture's file (plot); its ending, .svg or .png,\n"
     "                  chooses the kind.\n"
-    "  find            from the sets of one automatic run, the raised value at\n"
-    "                  which a target is reached, with its 95 % interval, from\n"
-    "                  a monotone fit over the whole scan:\n"
+    "  find            from the sets of the last automatic run, or those of\n"
+    "                  --sets, the value of the one parameter they differ in\n"
+    "                  at which a target is reached, with its 95 % interval,\n"
+    "                  from a monotone fit over the whole scan:\n"
     "  --level X       the nominal P that gives an overall level of X per cent\n"
     "                  (a run of type A that raised the nominal P's);\n"
     "  --power X       the smallest maximum sample size or shift (PB in RUVB)\n"
     "                  with an overall power of X per cent (a run that raised\n"
     "                  it);\n"
+    "  --sets LIST     the sets to take, as 1-9 or 2,4,7-12, wherever they stand\n"
+    "                  in the file: they may differ in one of the nominal P's,\n"
+    "                  the shift (PB) and the maximum sample size only;\n"
     "  --csv           the same figures as CSV.\n"
+    "  summary         a page of plain text for each set (or set K), lines of at\n"
+    "                  most 79 columns, for a protocol: the set's details, its\n"
+    "                  looks, the overall power with its interval and normal\n"
+    "                  theory's, the expected sample size, the share stopping\n"
+    "                  at each look and the commands that run the set again.\n"
     "  replay          writes the answers that run set K again alone (--set K)\n"
     "                  into the file ANSWERS, one a line, and prints the\n"
     "                  command that runs them: ruvm --seed N < ANSWERS.\n"
@@ -77,6 +88,7 @@ struct Options {
   std::optional<std::size_t> set;
   std::optional<std::string> out;
   std::optional<FindQuestion> find;  ///< find: --level or --power.
+  std::vector<std::size_t> sets;     ///< find: the sets of --sets, from 1.
   bool csv = false;
   std::optional<std::string> answers;  ///< replay: the answers' file.
   std::string file = "RUV.DAT";
@@ -93,6 +105,25 @@ std::optional<std::size_t> setNumber(const std::string& text) {
   }
   if (value == 0) return std::nullopt;
   return value;
+}
+
+// Set numbers as 1-9 or 2,4,7-12: whole numbers from 1, ranges rising;
+// nothing for any other text.
+std::optional<std::vector<std::size_t>> setList(const std::string& text) {
+  std::vector<std::size_t> numbers;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(at, end - at);
+    const std::size_t dash = part.find('-');
+    const auto from = setNumber(part.substr(0, dash));
+    const auto to = dash == std::string::npos ? from : setNumber(part.substr(dash + 1));
+    if (!from || !to || *to < *from || *to - *from >= 1000000) return std::nullopt;
+    for (std::size_t n = *from; n <= *to; ++n) numbers.push_back(n);
+    at = end + 1;
+  }
+  return numbers;
 }
 
 // A per cent above 0 and below 100, written as a decimal number.
@@ -166,7 +197,7 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         continue;
       }
       if (name != "--set" && name != "--out" && name != "--level" && name != "--power" &&
-          name != "--answers") {
+          name != "--answers" && name != "--sets") {
         return usage();
       }
       if (!value) {
@@ -189,6 +220,13 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         o.find = FindQuestion{
             name == "--level" ? FindQuestion::Target::level : FindQuestion::Target::power,
             *percent};
+      } else if (name == "--sets") {
+        const auto numbers = setList(*value);
+        if (!numbers || !o.sets.empty()) {
+          err << "ruvdat: --sets takes set numbers counted from 1, as 1-9 or 2,4,7-12\n";
+          return usage();
+        }
+        o.sets = *numbers;
       } else if (name == "--answers") {
         o.answers = *value;
       } else {
@@ -197,7 +235,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
       continue;
     }
     if (o.command.empty()) {
-      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay")
+      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay" &&
+          a != "summary")
         return usage();
       o.command = a;
     } else if (!o.fileGiven) {
@@ -209,9 +248,10 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (o.command.empty()) return usage();
   // Each command takes its own options only.
-  const bool findOptions = o.find || o.csv;
+  const bool findOptions = o.find || o.csv || !o.sets.empty();
   if (o.command == "sets" && (o.set || o.out || findOptions || o.answers)) return usage();
-  if (o.command == "steps" && (o.out || findOptions || o.answers)) return usage();
+  if ((o.command == "steps" || o.command == "summary") && (o.out || findOptions || o.answers))
+    return usage();
   if (o.command == "plot" && (findOptions || o.answers)) return usage();
   if (o.command == "find" && (!o.find || o.set || o.out || o.answers)) return usage();
   if (o.command == "replay" && (!o.set || !o.answers || o.out || findOptions)) return usage();
@@ -245,9 +285,15 @@ std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
     err << "ruvdat: " << shown << " holds no complete set of simulations\n";
     return std::nullopt;
   }
-  if (o.set && *o.set > contents.sets.size()) {
+  std::optional<std::size_t> beyond;
+  if (o.set && *o.set > contents.sets.size()) beyond = *o.set;
+  for (std::size_t n : o.sets) {
+    if (!beyond && n > contents.sets.size()) beyond = n;
+  }
+  if (beyond) {
     err << "ruvdat: " << shown << " holds " << contents.sets.size()
-        << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *o.set << "\n";
+        << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *beyond
+        << "\n";
     return std::nullopt;
   }
   return contents;
@@ -289,7 +335,7 @@ int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::o
 int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err,
                 Plotter& plotter) {
   std::string problem;
-  const auto target = writableTarget(*o.out, problem);
+  const auto target = writableTarget(console::realFiles(), *o.out, o.file, problem);
   if (!target) {
     err << "ruvdat: " << problem << "\n";
     return 1;
@@ -344,7 +390,7 @@ std::string wrappedLines(const std::string& sentence, std::size_t width) {
 /// The answer of `find`, or the line that says why there is none.
 int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
          std::ostream& err) {
-  const auto answer = findInRun(sets, *o.find);
+  const auto answer = findInSets(sets, o.sets, *o.find);
   if (const auto* why = std::get_if<std::string>(&answer)) {
     err << "ruvdat: " << *why << "\n";
     return 1;
@@ -363,7 +409,7 @@ int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& o
     return 1;
   }
   const Replay& r = std::get<Replay>(answers);
-  if (auto problem = writeWholeFile(console::realFiles(), *o.answers, r.answers)) {
+  if (auto problem = writeAnswersFile(console::realFiles(), *o.answers, o.file, r.answers)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
@@ -397,7 +443,8 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!contents) return 1;
   // A set too large for its exact power gets the column empty, and a line
   // that says why.
-  const bool withExact = o.command == "sets" || o.command == "steps" || o.command == "plot";
+  const bool withExact =
+      o.command == "sets" || o.command == "steps" || o.command == "plot" || o.command == "summary";
   for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
     const SetRecord& set = contents->sets[i];
     if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
@@ -412,6 +459,10 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   if (o.command == "steps") {
     out << stepsCsv(contents->sets, o.set);
+    return finish(0, out, err);
+  }
+  if (o.command == "summary") {
+    out << summaryPages(contents->sets, o.set, o.fileGiven ? o.file : std::string());
     return finish(0, out, err);
   }
   if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);

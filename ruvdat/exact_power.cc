@@ -232,9 +232,11 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB,
       const int m = t.step - step;
       mass = advance(mass, binomialKernel(m, shareA), binomialKernel(m, shareB));
       step = t.step;
-      const float critical = simengine::searchCriticalT(static_cast<float>(t.nominalP),
-                                                        static_cast<float>(2 * t.step - 2))
-                                 .value;
+      const float p = static_cast<float>(t.nominalP);
+      const auto df = static_cast<float>(2 * t.step - 2);
+      const float critical =
+          (t.scheduled ? simengine::scheduledCriticalT(p, df) : simengine::searchCriticalT(p, df))
+              .value;
       // Each row's exits on their own, then summed in row order: the same
       // figure on any number of threads.
       std::vector<double> rowExits(static_cast<std::size_t>(mass.rows), 0.0);

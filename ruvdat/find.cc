@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "console/number_format.h"
 #include "ruvdat/monotone_fit.h"
-#include "ruvdat/plot.h"
 
 namespace ruvdat {
 namespace {
@@ -62,51 +62,261 @@ int thirdDigitPlace(double value) {
   return value == 0 ? -3 : static_cast<int>(std::floor(std::log10(std::fabs(value)))) - 2;
 }
 
-}  // namespace
+/// What a set of find's scan is made of, each as a refusal names it: the
+/// raised parameter is one of the last three, everything else stays.
+enum class Aspect {
+  program,
+  type,
+  distribution,
+  transformation,
+  pa,
+  interimTests,
+  schedule,  ///< A nominal P for each test, and how many.
+  pShape,    ///< The P's against the final P.
+  p,
+  shift,
+  size,
+};
 
-std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets,
-                                                const FindQuestion& question) {
-  const bool level = question.target == FindQuestion::Target::level;
-  // A nominal P for each test: every set holds a schedule of as many tests.
-  const bool schedule = !sets.empty() && !sets[0].schedule.empty();
-  for (const SetRecord& s : sets) {
-    if (s.schedule.size() != sets[0].schedule.size()) {
-      return std::string(
-          "find needs sets that all have one nominal P for each test, or none, of as many tests");
+std::string aspectName(Aspect aspect, Program program) {
+  switch (aspect) {
+    case Aspect::program:
+      return "the program";
+    case Aspect::type:
+      return "the type (A or B)";
+    case Aspect::distribution:
+      return "the distribution";
+    case Aspect::transformation:
+      return "the transformation";
+    case Aspect::pa:
+      return "PA";
+    case Aspect::interimTests:
+      return "the number of interim tests";
+    case Aspect::schedule:
+      return "the number of nominal P's (--nominal-p)";
+    case Aspect::pShape:
+      return "the nominal P's against the final P";
+    case Aspect::p:
+      return "the nominal P's";
+    case Aspect::shift:
+      return program == Program::ruvm ? "the shift" : "PB";
+    case Aspect::size:
+      return "the maximum sample size";
+  }
+  return {};
+}
+
+/// Whether two figures are the same: the same value, or the same text
+/// where one is no number.
+bool same(const Figure& a, const Figure& b) {
+  return a.value && b.value ? *a.value == *b.value : a.text == b.text;
+}
+
+/// Whether `x` and `y` agree to one part in a thousand (a P typed to four
+/// significant digits, a schedule that single precision scaled).
+bool near(double x, double y) {
+  return std::fabs(x - y) <= 1e-3 * std::max(std::fabs(x), std::fabs(y));
+}
+
+/// The P's of a set other than its final P, in order.
+std::vector<double> otherPs(const SetRecord& s) {
+  std::vector<double> ps;
+  if (!s.schedule.empty()) {
+    for (std::size_t k = 0; k + 1 < s.schedule.size(); ++k)
+      ps.push_back(s.schedule[k].value.value_or(0));
+  } else if (s.interimTests.value.value_or(0) > 0) {
+    ps.push_back(s.pInterim.value.value_or(0));
+  }
+  return ps;
+}
+
+/// Whether the P's of two sets are one family with the final P as its
+/// parameter: each P the same multiple of the final P in both, or (two P's,
+/// as an automatic run raises them by one increment) the same amount from it.
+bool onePFamily(const SetRecord& a, const SetRecord& b) {
+  const double fa = a.pFinal.value.value_or(0);
+  const double fb = b.pFinal.value.value_or(0);
+  const std::vector<double> pa = otherPs(a);
+  const std::vector<double> pb = otherPs(b);
+  if (pa.size() != pb.size() || !(fa > 0) || !(fb > 0)) return pa.size() == pb.size() && fa == fb;
+  bool factor = true;
+  bool amount = true;
+  for (std::size_t k = 0; k < pa.size(); ++k) {
+    factor = factor && near(pa[k] / fa, pb[k] / fb);
+    amount = amount && std::fabs((fa - pa[k]) - (fb - pb[k])) <= 1e-3 * std::max(fa, fb);
+  }
+  return factor || (amount && a.schedule.empty());
+}
+
+bool sameDistribution(const SetRecord& a, const SetRecord& b) {
+  if (a.intervals.size() != b.intervals.size()) return false;
+  for (std::size_t i = 0; i < a.intervals.size(); ++i) {
+    const ScaleInterval& x = a.intervals[i];
+    const ScaleInterval& y = b.intervals[i];
+    if (!same(x.low, y.low) || !same(x.high, y.high) || !same(x.proportion, y.proportion))
+      return false;
+  }
+  return same(a.minimum, b.minimum) && same(a.maximum, b.maximum);
+}
+
+/// The aspects in which set b differs from set a.
+std::vector<Aspect> differences(const SetRecord& a, const SetRecord& b) {
+  std::vector<Aspect> d;
+  if (a.program != b.program) return {Aspect::program};
+  if (a.program == Program::ruvm) {
+    if (a.type != b.type) d.push_back(Aspect::type);
+    if (!sameDistribution(a, b)) d.push_back(Aspect::distribution);
+    if (a.transformation != b.transformation) d.push_back(Aspect::transformation);
+  } else if (!same(a.pa, b.pa)) {
+    d.push_back(Aspect::pa);
+  }
+  if (!same(a.interimTests, b.interimTests)) d.push_back(Aspect::interimTests);
+  if (a.schedule.size() != b.schedule.size()) {
+    d.push_back(Aspect::schedule);
+  } else if (!onePFamily(a, b)) {
+    d.push_back(Aspect::pShape);
+  }
+  if (!same(a.pFinal, b.pFinal)) d.push_back(Aspect::p);
+  // A set of type A has no shift, whatever the file kept of one.
+  const bool shifted = a.program == Program::ruvb || (a.type == "B" && b.type == "B");
+  if (shifted && !same(a.program == Program::ruvm ? a.shift : a.pb,
+                       b.program == Program::ruvm ? b.shift : b.pb))
+    d.push_back(Aspect::shift);
+  if (!same(a.maxSampleSize, b.maxSampleSize)) d.push_back(Aspect::size);
+  return d;
+}
+
+bool isRaised(Aspect a) { return a == Aspect::p || a == Aspect::shift || a == Aspect::size; }
+
+/// "sets 1 and 3", "sets 1, 3 and 4".
+std::string listed(const std::vector<std::size_t>& numbers) {
+  std::string text;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    text += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+  }
+  return text;
+}
+
+/// The sets' one raised parameter as an automatic run's code (1 P's, 2
+/// shift or PB, 3 maximum sample size; 0 none), or the refusal that names
+/// what else differs and between which sets.
+std::variant<int, std::string> raisedCode(const std::vector<SetRecord>& file,
+                                          const std::vector<std::size_t>& numbers) {
+  const SetRecord& first = file[numbers[0] - 1];
+  // Each aspect that differs, with the first set that differs in it.
+  std::vector<std::pair<Aspect, std::size_t>> found;
+  for (std::size_t k = 1; k < numbers.size(); ++k) {
+    for (Aspect a : differences(first, file[numbers[k] - 1])) {
+      const bool known =
+          std::any_of(found.begin(), found.end(), [a](const auto& f) { return f.first == a; });
+      if (!known) found.emplace_back(a, numbers[k]);
     }
   }
-  const auto run = automaticRun(sets);
-  if (!run) {
-    return std::string("find needs the sets of one automatic run, alone in the file; these ") +
-           (sets.size() == 1 ? "are one set" : "are not one automatic run");
+  std::sort(found.begin(), found.end());
+  const auto raised =
+      std::count_if(found.begin(), found.end(), [](const auto& f) { return isRaised(f.first); });
+  if (raised <= 1 && raised == static_cast<long>(found.size())) {
+    if (found.empty()) return 0;
+    return found[0].first == Aspect::p ? 1 : found[0].first == Aspect::shift ? 2 : 3;
   }
-  const int code = sets[1].autoCode;
+  // Grouped by the set that differs from the first.
+  std::string text = "find needs sets that differ in one parameter only (the nominal P's, the " +
+                     std::string(first.program == Program::ruvm ? "shift" : "PB") +
+                     " or the maximum sample size):";
+  std::vector<std::size_t> others;
+  for (const auto& f : found) {
+    if (std::find(others.begin(), others.end(), f.second) == others.end())
+      others.push_back(f.second);
+  }
+  std::sort(others.begin(), others.end());
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    std::vector<std::string> names;
+    for (const auto& f : found) {
+      if (f.second == others[k]) names.push_back(aspectName(f.first, first.program));
+    }
+    std::string aspects;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      aspects += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+    }
+    text +=
+        (k == 0 ? " sets " : "; sets ") + listed({numbers[0], others[k]}) + " differ in " + aspects;
+  }
+  return text;
+}
+
+/// The value a set has of the raised parameter.
+std::optional<double> raisedValue(const SetRecord& s, int code) {
+  if (code == 1) return s.pFinal.value;
+  if (code == 3) return s.maxSampleSize.value;
+  return (s.program == Program::ruvm ? s.shift : s.pb).value;
+}
+
+}  // namespace
+
+std::vector<std::size_t> lastAutomaticRun(const std::vector<SetRecord>& sets) {
+  std::size_t last = sets.size();
+  while (last > 0 && sets[last - 1].autoCode == 0) --last;
+  if (last == 0) return {};
+  std::size_t first = last - 1;
+  while (first > 0 && sets[first].autoCode != 0) --first;
+  std::vector<std::size_t> numbers;
+  for (std::size_t n = first + 1; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& file,
+                                                 std::vector<std::size_t> numbers,
+                                                 const FindQuestion& question) {
+  const bool level = question.target == FindQuestion::Target::level;
+  const bool givenSets = !numbers.empty();
+  if (!givenSets) {
+    numbers = lastAutomaticRun(file);
+    if (numbers.empty()) {
+      return std::string(
+          "find needs an automatic run or the sets to take (--sets); the file holds no automatic "
+          "run");
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  if (numbers.size() < 2)
+    return std::string("find needs two sets or more: there is no scan to fit");
+  std::vector<SetRecord> sets;
+  for (std::size_t n : numbers) sets.push_back(file[n - 1]);
+
+  const auto raised = raisedCode(file, numbers);
+  if (const auto* why = std::get_if<std::string>(&raised)) return *why;
+  const int code = std::get<int>(raised);
   const Program program = sets[0].program;
+  const bool schedule = !sets[0].schedule.empty();
+  // How the answer names the sets: by the run they are, or by their numbers.
+  const std::string these = givenSets ? "these sets differ in the " : "this run raised the ";
+  if (code == 0) {
+    return "the sets " + listed(numbers) + " differ in none of the nominal P's, the " +
+           (program == Program::ruvm ? "shift" : "PB") +
+           " and the maximum sample size: there is no scan to fit";
+  }
   Parameter parameter = parameterOf(code, program);
   if (schedule && code == 1) parameter = {"p_final", "final nominal P", "final nominal P's", false};
   if (schedule && code != 1) {
-    return std::string(
-               "find does not take a run with a nominal P for each test (--nominal-p) that raised "
-               "the ") +
-           parameter.subject;
+    return std::string("find does not take sets with a nominal P for each test (--nominal-p) ") +
+           "that differ in the " + parameter.subject;
   }
   if (level && code != 1) {
-    return "find --level needs a run that raised the nominal P's; this run raised the " +
-           parameter.subject;
+    return "find --level needs sets that differ in the nominal P's; " + these + parameter.subject;
   }
   if (!level && code == 1) {
-    return std::string("find --power needs a run that raised the maximum sample size or the ") +
-           (program == Program::ruvm ? "shift" : "PB") + "; this run raised the nominal P's";
+    return std::string("find --power needs sets that differ in the maximum sample size or the ") +
+           (program == Program::ruvm ? "shift" : "PB") + "; " + these + "nominal P's";
   }
   const bool allLevel = std::all_of(sets.begin(), sets.end(), isLevelSet);
   if (level && !allLevel) {
-    return "find --level needs sets without a shift (type A, or PA = PB); this run has one: ask "
+    return "find --level needs sets without a shift (type A, or PA = PB); these have one: ask "
            "for --power";
   }
   if (!level && allLevel) {
-    return "find --power needs sets with a shift (type B, or PB above PA); this run gives the "
-           "level: ask "
-           "for --level";
+    return "find --power needs sets with a shift (type B, or PB above PA); these give the "
+           "level: ask for --level";
   }
 
   std::vector<ScanPoint> points;
@@ -116,16 +326,17 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const auto& power = sets[i].overallPower.value;
     const auto& n = sets[i].experiments.value;
-    if (!power || !n) return "set " + std::to_string(i + 1) + " gives no overall power to fit";
-    points.push_back({run->values[i], *power / 100, std::floor(*n)});
+    const auto value = raisedValue(sets[i], code);
+    if (!power || !n || !value)
+      return "set " + std::to_string(numbers[i]) + " gives no overall power to fit";
+    points.push_back({*value, *power / 100, std::floor(*n)});
     experiments += std::floor(*n);
     fewest = i == 0 ? std::floor(*n) : std::min(fewest, std::floor(*n));
     most = std::max(most, std::floor(*n));
   }
   const MonotoneFit fit = fitNondecreasing(points);
   if (fit.value.size() < 2)
-    return std::string("the run's sets all have one ") + parameter.subject +
-           ": there is no scan to fit";
+    return "the sets all have one " + parameter.subject + ": there is no scan to fit";
 
   const std::string what = level ? "level" : "power";
   const double target = question.percent / 100;
@@ -180,16 +391,17 @@ std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& se
   if (schedule) {
     // Code 1 scales the first set's schedule by one factor: the schedule at
     // the found final P is that schedule times the found P over its own.
-    const double factor = value / run->values[0];
+    const double factor = value / sets[0].pFinal.value.value_or(value);
     std::string ps;
     for (const Figure& each : sets[0].schedule) {
       const double p = factor * each.value.value_or(0);
       ps += (ps.empty() ? "" : ", ") + shown(roundAt(p, thirdDigitPlace(p), 0));
     }
     const std::string factorText = shown(roundAt(factor, thirdDigitPlace(factor), 0));
-    const std::string line = "That is set 1's nominal P's times " + factorText + ": " + ps + ".";
-    answer.schedule =
-        (line.size() <= 79 ? line : "That is set 1's nominal P's times " + factorText + ".") + "\n";
+    const std::string times =
+        "That is set " + std::to_string(numbers[0]) + "'s nominal P's times " + factorText;
+    const std::string line = times + ": " + ps + ".";
+    answer.schedule = (line.size() <= 79 ? line : times + ".") + "\n";
     std::string commas = ps;
     std::erase(commas, ' ');
     answer.csv += "," + factorText + ",\"" + commas + "\"";

@@ -32,13 +32,23 @@ struct FindAnswer {
   std::string csv;
 };
 
-/// The value of the parameter that the sets (one automatic run) raised at
-/// which the target is reached, from a monotone fit over the whole scan
-/// (fitNondecreasing) with its 95 % interval (findOnFit). A string is the
-/// line that says why there is no answer: the sets are not one automatic
-/// run, the run raised another parameter or has the wrong type, or the
-/// target lies outside the scan.
-std::variant<FindAnswer, std::string> findInRun(const std::vector<SetRecord>& sets,
-                                                const FindQuestion& question);
+/// The numbers (from 1) of the sets of the file's last automatic run: its
+/// first set and those the automatic mode ran after it; none without one.
+std::vector<std::size_t> lastAutomaticRun(const std::vector<SetRecord>& sets);
+
+/// The value of the one parameter in which the sets `numbers` of the file
+/// (counted from 1; none: its last automatic run) differ, the nominal P's
+/// (the final P, the others following it by one factor or one amount), the
+/// shift (RUVB: PB) or the maximum sample size, at which the target is
+/// reached, from a monotone fit over the whole scan (fitNondecreasing) with
+/// its 95 % interval (findOnFit). The sets may stand anywhere in the file:
+/// one run, several, sets typed one by one. A string is the line that says
+/// why there is no answer: the sets differ in more (it names what and
+/// between which sets), in another parameter than the target needs, or in
+/// none, or the target lies outside the scan. Every number must name a set
+/// of the file.
+std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& file,
+                                                 std::vector<std::size_t> numbers,
+                                                 const FindQuestion& question);
 
 }  // namespace ruvdat

@@ -162,9 +162,8 @@ TEST(FindCommand, RefusalsAreOneLineAndFailure) {
   } cases[] = {
       {{"find", "--power", "80"},
        1,
-       "ruvdat: find --power needs a run that raised the maximum sample size or the shift; this "
-       "run raised the "
-       "nominal P's\n"},
+       "ruvdat: find --power needs sets that differ in the maximum sample size or the shift; this "
+       "run raised the nominal P's\n"},
       {{"find", "--level", "50"}, 1, "ruvdat: an overall level of 50 % lies outside the scan: "},
       {{"find", "--level", "100"}, 2, "ruvdat: --level takes a per cent above 0 and below 100\n"},
       {{"find", "--level", "2x"}, 2, "ruvdat: --level takes a per cent above 0 and below 100\n"},
@@ -172,6 +171,14 @@ TEST(FindCommand, RefusalsAreOneLineAndFailure) {
       {{"find", "--level", "5", "--power", "80"}, 2, ""},
       {{"find", "--level", "5", "--set", "1"}, 2, ""},
       {{"sets", "--csv"}, 2, ""},
+      {{"steps", "--sets", "1-2"}, 2, ""},
+      {{"find", "--level", "5", "--sets", "3-1"},
+       2,
+       "ruvdat: --sets takes set numbers counted from 1, as 1-9 or 2,4,7-12\n"},
+      {{"find", "--level", "5", "--sets", "1,,2"}, 2, "ruvdat: --sets takes set numbers"},
+      {{"find", "--level", "5", "--sets", "0-2"}, 2, "ruvdat: --sets takes set numbers"},
+      {{"find", "--level", "5", "--sets=2,x"}, 2, "ruvdat: --sets takes set numbers"},
+      {{"find", "--level", "5", "--sets", "1-999"}, 1, "ruvdat: RUV.DAT holds "},
       {{"replay", "--set", "1"}, 2, ""},
       {{"replay", "--answers", "a.ans"}, 2, ""},
   };
@@ -186,6 +193,44 @@ TEST(FindCommand, RefusalsAreOneLineAndFailure) {
       EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << shown << o.err;
     }
   }
+}
+
+TEST(FindCommand, SetsTypedOneByOneGiveTheAnswerOfTheSameSetsFromOneRun) {
+  // An automatic run of sizes 40 to 100 by 20 (sets 1 to 4), then each of
+  // its sets run again alone from the answers replay writes (sets 5 to 8).
+  const std::string p = typed(pocockP());
+  TempDir dir;
+  writeWithSimulators(
+      {{"ruvm", "1\n1\n2\n1\n1\n1\nB\n40\n4\n.9\n" + p + "\n" + p + "\n2000\n2\n3\n20\n"}},
+      dir.path(), true);
+  for (int set = 1; set <= 4; ++set) {
+    const auto replay =
+        runRuvdat({"replay", "--set", std::to_string(set), "--answers", "a.ans"}, dir.path());
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    // "ruvm --seed N < a.ans"
+    const std::string seed = replay.out.substr(12, replay.out.find(' ', 12) - 12);
+    const auto again =
+        console::testing::runCommand("ruvm", {"--seed", seed}, dir.file("a.ans"), dir.path());
+    ASSERT_EQ(again.status, 0) << again.output;
+  }
+  const auto run = runRuvdat({"find", "--power", "80"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("from a monotone fit to 4 sets of 2000 experiments"), std::string::npos)
+      << run.out;
+  const auto typedSets = runRuvdat({"find", "--power", "80", "--sets", "5-8"}, dir.path());
+  EXPECT_EQ(typedSets.status, 0) << typedSets.err;
+  EXPECT_EQ(typedSets.out, run.out);
+  const auto mixed = runRuvdat({"find", "--power", "80", "--sets", "1,6,3,8"}, dir.path());
+  EXPECT_EQ(mixed.out, run.out) << mixed.err;
+  // A set of another run among them is refused with what differs.
+  writeWithSimulators({{"ruvm", "1\n1\n3\n1\n1\n1\nB\n50\n4\n.9\n.01\n.01\n100\n1\n"}}, dir.path(),
+                      true);
+  const auto other = runRuvdat({"find", "--power", "80", "--sets", "5-9"}, dir.path());
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(other.err,
+            "ruvdat: find needs sets that differ in one parameter only (the nominal P's, the shift "
+            "or the maximum sample size): sets 5 and 6 differ in the maximum sample size; sets 5 "
+            "and 9 differ in the distribution and the nominal P's\n");
 }
 
 TEST(ReplayCommand, WritesTheAnswersAndPrintsTheCommand) {

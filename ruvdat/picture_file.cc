@@ -66,32 +66,29 @@ bool isWholePng(std::string_view bytes) {
          bytes.ends_with(kEnd);
 }
 
-std::optional<std::string> writableTarget(const std::string& name, std::string& problem) {
-  struct stat info {};
-  if (::lstat(name.c_str(), &info) != 0) {
-    if (errno == ENOENT) return name;
-    problem = because(name, errno);
+std::optional<std::string> writableTarget(console::FileSystem& files, const std::string& name,
+                                          const std::string& input, std::string& problem) {
+  const console::WriteTarget target = files.writeTargetOf(name);
+  if (target.path.empty()) {
+    problem = because(name, target.error);
     return std::nullopt;
   }
-  std::string target = name;
-  if (S_ISLNK(info.st_mode)) {
-    // The picture replaces the file the link leads to; the link stays.
-    char resolved[PATH_MAX];
-    if (::realpath(name.c_str(), resolved) == nullptr || ::stat(resolved, &info) != 0) {
-      problem = because(name, errno);
+  switch (target.kind) {
+    case console::FileKind::missing:
+      return target.path;
+    case console::FileKind::regular:
+      if (files.sameFile(target.path, input)) {
+        problem = "cannot write " + shownName(name) + ": it is the file the sets are read from";
+        return std::nullopt;
+      }
+      return target.path;
+    case console::FileKind::directory:
+      problem = "cannot write " + shownName(name) + ": it is a directory";
       return std::nullopt;
-    }
-    target = resolved;
+    default:
+      problem = "cannot write " + shownName(name) + ": it is not a regular file";
+      return std::nullopt;
   }
-  if (S_ISDIR(info.st_mode)) {
-    problem = "cannot write " + shownName(name) + ": it is a directory";
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    problem = "cannot write " + shownName(name) + ": it is not a regular file";
-    return std::nullopt;
-  }
-  return target;
 }
 
 std::optional<std::string> replaceFile(const std::string& target,

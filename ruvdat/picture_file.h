@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/file_system.h"
+
 namespace ruvdat {
 
 /// Whether the bytes are a whole picture: an SVG that ends in its closing
@@ -12,10 +14,14 @@ namespace ruvdat {
 bool isWholeSvg(std::string_view bytes);
 bool isWholePng(std::string_view bytes);
 
-/// Where a file named by the user is written: the name itself, or the file
-/// a symbolic link of that name leads to. Nothing and `problem` set when it
-/// is no regular file (a directory, a FIFO, a device) or cannot be looked at.
-std::optional<std::string> writableTarget(const std::string& name, std::string& problem);
+/// Where a file named by the user (a picture, a file of answers) is
+/// written: a new file under the name, or the regular file there or that a
+/// symbolic link of that name leads to (the link stays). Nothing and
+/// `problem` set, the line that says why, where it is no regular file (a
+/// directory, a FIFO, a device), a link that leads nowhere, a name that
+/// cannot be looked at, or the file `input` that the sets are read from.
+std::optional<std::string> writableTarget(console::FileSystem& files, const std::string& name,
+                                          const std::string& input, std::string& problem);
 
 /// Replaces the file `target` whole, or leaves it as it was: `draw` writes
 /// into the open descriptor of a temporary file made beside it (a name of

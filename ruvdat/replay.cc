@@ -7,6 +7,9 @@
 #include "console/answer_parser.h"
 #include "console/code_page.h"
 #include "console/number_format.h"
+#include "console/text_file.h"
+#include "ruvdat/input_file.h"
+#include "ruvdat/picture_file.h"
 #include "ruvm/examples.h"
 #include "simengine/detail_ranges.h"
 
@@ -292,29 +295,24 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
 std::string replayCommand(const Replay& replay, const std::string& answersFile) {
   std::string command = replay.program;
   for (const std::string& argument : replay.arguments) command += " " + argument;
-  std::string file = answersFile;
-  if (!plainForShell(file)) {
-    file.assign(1, '\'');
-    for (const char c : answersFile) file += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    file += "'";
-  }
-  return command + " < " + file;
+  return command + " < " + shellWord(answersFile);
 }
 
-std::optional<std::string> writeWholeFile(console::FileSystem& files, const std::string& path,
-                                          const std::string& bytes) {
-  auto cannot = [&path](int error) { return "cannot write " + path + ": " + std::strerror(error); };
-  if (files.kindOf(path) == console::FileKind::directory) return cannot(EISDIR);
-  console::Opened beside = files.createBeside(path);
-  if (!beside.file) return cannot(beside.error);
-  int error = beside.file->write(bytes);
-  if (error == 0) error = beside.file->sync();
-  const int closed = beside.file->close();
-  if (error == 0) error = closed;
-  if (error == 0) error = files.rename(beside.path, path);
+std::string shellWord(const std::string& text) {
+  if (plainForShell(text)) return text;
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+std::optional<std::string> writeAnswersFile(console::FileSystem& files, const std::string& path,
+                                            const std::string& input, const std::string& bytes) {
+  std::string problem;
+  const auto target = writableTarget(files, path, input, problem);
+  if (!target) return problem;
+  const int error = console::replaceWholeFile(files, *target, bytes);
   if (error == 0) return std::nullopt;
-  files.remove(beside.path);
-  return cannot(error);
+  return "cannot write " + shownName(path) + ": " + std::strerror(error);
 }
 
 }  // namespace ruvdat

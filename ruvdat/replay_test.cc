@@ -1,6 +1,8 @@
 #include "ruvdat/replay.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -180,24 +182,87 @@ TEST(Replay, CommandQuotesTheFileForAShell) {
 
 TEST(Replay, AnswersFileIsWrittenWholeOrLeftAsItWas) {
   console::testing::MemoryFiles files("/d");
+  files.put("RUV.DAT", "the sets\n");
   files.put("old.ans", "old answers\n");
-  EXPECT_EQ(writeWholeFile(files, "/d/old.ans", "1\n1\n"), std::nullopt);
+  EXPECT_EQ(writeAnswersFile(files, "/d/old.ans", "/d/RUV.DAT", "1\n1\n"), std::nullopt);
   EXPECT_EQ(files.contents("old.ans"), "1\n1\n");
-  EXPECT_EQ(files.names(), std::vector<std::string>{"old.ans"});
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"RUV.DAT", "old.ans"}));
 
   files.fillDiskAfter(3);
-  EXPECT_EQ(writeWholeFile(files, "/d/old.ans", "a longer set of answers\n"),
+  EXPECT_EQ(writeAnswersFile(files, "/d/old.ans", "/d/RUV.DAT", "a longer set of answers\n"),
             "cannot write /d/old.ans: No space left on device");
   EXPECT_EQ(files.contents("old.ans"), "1\n1\n");
-  EXPECT_EQ(files.names(), std::vector<std::string>{"old.ans"});
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"RUV.DAT", "old.ans"}));
 
   console::testing::MemoryFiles other("/d");
+  other.put("RUV.DAT", "the sets\n");
   other.place("dir", console::FileKind::directory);
-  EXPECT_EQ(writeWholeFile(other, "/d/dir", "1\n"), "cannot write /d/dir: Is a directory");
+  other.place("fifo", console::FileKind::other);
+  other.place("null", console::FileKind::device);
+  const std::pair<const char*, const char*> refused[] = {
+      {"/d/RUV.DAT", "cannot write /d/RUV.DAT: it is the file the sets are read from"},
+      {"/d/dir", "cannot write /d/dir: it is a directory"},
+      {"/d/fifo", "cannot write /d/fifo: it is not a regular file"},
+      {"/d/null", "cannot write /d/null: it is not a regular file"},
+  };
+  for (const auto& [path, says] : refused) {
+    EXPECT_EQ(writeAnswersFile(other, path, "/d/RUV.DAT", "1\n"), says);
+    EXPECT_TRUE(other.journal().empty()) << path;
+  }
+  EXPECT_EQ(other.contents("RUV.DAT"), "the sets\n");
   other.refuseNewFiles();
-  EXPECT_EQ(writeWholeFile(other, "/d/new.ans", "1\n"),
+  EXPECT_EQ(writeAnswersFile(other, "/d/new.ans", "/d/RUV.DAT", "1\n"),
             "cannot write /d/new.ans: Permission denied");
   EXPECT_FALSE(other.exists("new.ans"));
+}
+
+// On the real file system: the answers never replace the file the sets are
+// read from (by its name, through a link or under a second name), nor what
+// is no regular file (a FIFO, a device behind a link, a directory, a link
+// that leads nowhere): one line, status 1, everything as it was. A link to
+// a file is written through and stays a link.
+TEST(ReplayCommand, TheAnswersReplaceOnlyARegularFileThatIsNotTheInput) {
+  console::testing::TempDir dir;
+  const std::string file = testing::writeWithSimulators(
+      {{"ruvb", "1\n1\n.1\n.3\nY\n60\n2\n.02\n.02\n100\n1\n"}}, dir.path(), true);
+  const auto at = [&dir](const char* name) { return dir.path() + "/" + name; };
+  ASSERT_EQ(::mkfifo(at("fifo.ans").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(at("dir.ans").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("RUV.DAT", at("link.dat").c_str()), 0);
+  ASSERT_EQ(::link(at("RUV.DAT").c_str(), at("second.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", at("null.ans").c_str()), 0);
+  ASSERT_EQ(::symlink("gone.ans", at("dangling.ans").c_str()), 0);
+  const std::pair<const char*, const char*> refused[] = {
+      {"RUV.DAT", "it is the file the sets are read from"},
+      {"link.dat", "it is the file the sets are read from"},
+      {"second.dat", "it is the file the sets are read from"},
+      {"fifo.ans", "it is not a regular file"},
+      {"null.ans", "it is not a regular file"},
+      {"dir.ans", "it is a directory"},
+      {"dangling.ans", "No such file or directory"},
+  };
+  for (const auto& [name, why] : refused) {
+    SCOPED_TRACE(name);
+    const auto o = testing::runRuvdat({"replay", "--set", "1", "--answers", name}, dir.path());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, std::string("ruvdat: cannot write ") + name + ": " + why + "\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(dir.file("RUV.DAT"), file);
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat(at("dangling.ans").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(::lstat(at("fifo.ans").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  dir.writeFile("old.ans", "old\n");
+  ASSERT_EQ(::symlink("old.ans", at("to-old.ans").c_str()), 0);
+  const auto o =
+      testing::runRuvdat({"replay", "--set", "1", "--answers", "to-old.ans"}, dir.path());
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(dir.file("old.ans"), "1\n1\n.1\n.3\nY\n60\n2\n.02\n.02\n100\n1\n");
+  ASSERT_EQ(::lstat(at("to-old.ans").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 }  // namespace

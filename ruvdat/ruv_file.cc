@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,6 +69,9 @@ struct Report {
   std::string powerStandardError;
   std::string pInterim;
   std::string pFinal;
+  // A nominal P for each test, where the report lists them (--nominal-p).
+  bool scheduled = false;
+  std::vector<std::string> schedule;
   std::string type;  // present only in RUVM's control of method
   bool typeLine = false;
   std::string transformation;
@@ -98,12 +103,9 @@ struct Pending {
   std::size_t order = 0;  // place of its header among the headers
   bool started = false;
   bool programEndedSince = false;  // an end line of some program followed
-  // A report came that could have been this set's or another's: which of
-  // them ran to which report the file does not tell.
-  bool uncertain = false;
-  // The same, with a set of other details (PB, shift, experiments): the
-  // figures may be the other set's.
-  bool mixed = false;
+  // Its P's were raised from the set before it by the automatic mode: the
+  // report states them, the block does not.
+  bool raisedPs = false;
   bool ownScale = false;     // its block's tabulation has begun
   int specifiedSecond = -1;  // the time of day of its specification
   std::string blockDate;     // the date its block gives
@@ -168,18 +170,43 @@ std::string startDate(const std::string& blockDate, int specifiedSecond, int sta
          digits(static_cast<unsigned>(next.day()), 2);
 }
 
+// The P's of a line of the tests, "1: .0000052   Test 2: .0006941 ": each
+// test's P after its colon, as the file writes it.
+void addScheduleTests(std::string_view rest, std::vector<std::string>& schedule) {
+  for (std::size_t colon = rest.find(':'); colon != std::string_view::npos;
+       colon = rest.find(':')) {
+    rest.remove_prefix(colon + 1);
+    const std::size_t next = rest.find(simengine::ruv_dat::kScheduleTestText);
+    schedule.emplace_back(trim(rest.substr(0, next)));
+    if (next == std::string_view::npos) break;
+    rest.remove_prefix(next);
+  }
+}
+
+// Whether the report's P's are those of the set's block, as the file states
+// them: the two P's, or a P for each test in order. A block that states none
+// (an automatic set of RUVB raised them) fits any.
+bool samePs(const Report& rep, const SetRecord& r, bool raisedPs) {
+  const bool blockStates = !raisedPs && (!r.schedule.empty() || !r.pFinal.empty());
+  if (!blockStates || (!rep.scheduled && rep.pInterim.empty())) return true;
+  if (rep.scheduled != !r.schedule.empty()) return false;
+  if (!rep.scheduled) return r.pInterim.text == rep.pInterim && r.pFinal.text == rep.pFinal;
+  if (rep.schedule.size() != r.schedule.size()) return false;
+  for (std::size_t k = 0; k < rep.schedule.size(); ++k) {
+    if (rep.schedule[k] != r.schedule[k].text) return false;
+  }
+  return true;
+}
+
 // Whether a report may be that of a pending set: the same steps, P's,
 // type and transformation, as far as the set's block gives them.
-bool fits(const Report& rep, const SetRecord& r) {
+bool fits(const Report& rep, const SetRecord& r, bool raisedPs) {
   if (!r.maxSampleSize.empty()) {
     const double m = r.maxSampleSize.value.value_or(0);
     const long steps = m >= 1 ? static_cast<long>(std::min(m, 1e6)) : 0;
     if (steps != rep.lastStep) return false;
   }
-  if (!r.pInterim.empty() && !rep.pInterim.empty() &&
-      (r.pInterim.text != rep.pInterim || r.pFinal.text != rep.pFinal)) {
-    return false;
-  }
+  if (!samePs(rep, r, raisedPs)) return false;
   if (rep.typeLine && !r.type.empty() && r.type != rep.type) return false;
   if (!rep.transformation.empty() && !r.transformation.empty() &&
       rep.transformation != r.transformation) {
@@ -231,7 +258,8 @@ void addStep(const LogicalLine& line, Report& rep) {
 
 // An automatic set of RUVB writes only its populations: the rest is that of
 // the set before it with the raised parameter raised.
-void carryForward(const SetRecord& previous, const AutoNote& note, SetRecord& r) {
+void carryForward(const SetRecord& previous, const AutoNote& note, Pending& p) {
+  SetRecord& r = p.record;
   r.distribution = previous.distribution;
   r.type = previous.type;
   r.maxSampleSize = previous.maxSampleSize;
@@ -249,6 +277,33 @@ void carryForward(const SetRecord& previous, const AutoNote& note, SetRecord& r)
   // Each set records a seed line of its own, which stands instead; a file
   // without such lines keeps the run's seed for its automatic sets.
   r.seed = previous.seed;
+  // The P's, a P for each test among them; code 1 raises them (a schedule
+  // by one factor, so that its final P grows by the increment): the
+  // report then states them as the set ran.
+  r.pInterim = previous.pInterim;
+  r.pFinal = previous.pFinal;
+  r.schedule = previous.schedule;
+  if (note.code == 1) {
+    p.raisedPs = true;
+    if (previous.pFinal.value && isNumber(note.increment)) {
+      const float from = static_cast<float>(*previous.pFinal.value);
+      const float to = from + static_cast<float>(valueOf(note.increment));
+      r.pFinal = rendered(to);
+      if (!r.schedule.empty() && from > 0) {
+        std::string interim;
+        for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k) {
+          r.schedule[k] =
+              rendered(static_cast<float>(r.schedule[k].value.value_or(0)) * (to / from));
+          interim += (k ? " " : "") + r.schedule[k].text;
+        }
+        r.schedule.back() = r.pFinal;
+        r.pInterim = std::move(interim);
+      } else if (r.schedule.empty() && previous.pInterim.value) {
+        r.pInterim = rendered(static_cast<float>(*previous.pInterim.value) +
+                              static_cast<float>(valueOf(note.increment)));
+      }
+    }
+  }
   if (note.code == 3 && isNumber(previous.maxSampleSize.text) && isNumber(note.increment)) {
     r.maxSampleSize = rendered(static_cast<float>(*previous.maxSampleSize.value) +
                                static_cast<float>(valueOf(note.increment)));
@@ -292,21 +347,17 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
     case LineId::criticalPs:
       r.pInterim = n[0];
       r.pFinal = n[1];
+      r.schedule.clear();
+      p.raisedPs = false;
       break;
     case LineId::scheduleHeading:
       r.schedule.clear();
+      p.raisedPs = false;
       break;
     case LineId::scheduleTests: {
-      // "1: .0000052   Test 2: .0006941 ": each test's P after its colon.
-      std::string_view rest = line.rest;
-      for (std::size_t colon = rest.find(':'); colon != std::string_view::npos;
-           colon = rest.find(':')) {
-        rest.remove_prefix(colon + 1);
-        const std::size_t next = rest.find(simengine::ruv_dat::kScheduleTestText);
-        r.schedule.emplace_back(std::string(trim(rest.substr(0, next))));
-        if (next == std::string_view::npos) break;
-        rest.remove_prefix(next);
-      }
+      std::vector<std::string> ps;
+      addScheduleTests(line.rest, ps);
+      for (std::string& each : ps) r.schedule.emplace_back(std::move(each));
       std::string interim;
       for (std::size_t k = 0; k + 1 < r.schedule.size(); ++k)
         interim += (k ? " " : "") + r.schedule[k].text;
@@ -395,6 +446,13 @@ ReportLine readReportLine(const LogicalLine& line, Report& rep) {
       rep.pInterim = n[0];
       rep.pFinal = n[1];
       return ReportLine::taken;
+    case LineId::scheduleHeading:
+      rep.scheduled = true;
+      rep.schedule.clear();
+      return ReportLine::taken;
+    case LineId::scheduleTests:
+      if (rep.scheduled) addScheduleTests(line.rest, rep.schedule);
+      return ReportLine::taken;
     case LineId::controlType:
       rep.typeLine = true;
       rep.type = std::string(trim(line.rest));
@@ -467,7 +525,18 @@ void complete(SetRecord& r, Report&& rep) {
   r.minB = std::move(rep.minB);
   r.deviationA = std::move(rep.deviationA);
   r.deviationB = std::move(rep.deviationB);
-  if (!rep.pInterim.empty()) {
+  // The P's as the report states them, which are those the set ran with.
+  if (rep.scheduled && !rep.schedule.empty()) {
+    r.schedule.clear();
+    std::string interim;
+    for (std::size_t k = 0; k < rep.schedule.size(); ++k) {
+      if (k + 1 < rep.schedule.size()) interim += (k ? " " : "") + rep.schedule[k];
+      r.schedule.emplace_back(std::move(rep.schedule[k]));
+    }
+    r.pInterim = std::move(interim);
+    r.pFinal = r.schedule.back();
+  } else if (!rep.pInterim.empty()) {
+    r.schedule.clear();
     r.pInterim = rep.pInterim;
     r.pFinal = rep.pFinal;
   }
@@ -476,16 +545,18 @@ void complete(SetRecord& r, Report&& rep) {
   if (r.maxSampleSize.empty()) r.maxSampleSize = std::to_string(rep.lastStep);
 }
 
-// The pending set a finished report belongs to, or nothing. Marks the
-// sets whose reports the file cannot tell apart.
-std::optional<std::size_t> owner(std::vector<Pending>& pending, const Report& rep,
-                                 Program program) {
+// The pending set a finished report belongs to, or nothing; `rivals` gets
+// the orders of the other sets the report fits as well, whose reports the
+// file cannot tell from it should they come.
+std::optional<std::size_t> owner(const std::vector<Pending>& pending, const Report& rep,
+                                 Program program, std::vector<std::size_t>& rivals) {
   // The newest started set of the program that the report fits; with
   // sets of the same details the newest is the one that is still running.
   std::vector<std::size_t> fitting;
   for (std::size_t i = pending.size(); i-- > 0;) {
     const Pending& p = pending[i];
-    if (p.record.program == program && p.started && fits(rep, p.record)) fitting.push_back(i);
+    if (p.record.program == program && p.started && fits(rep, p.record, p.raisedPs))
+      fitting.push_back(i);
   }
   // Of several, those whose start the report's times confirm (a halt at
   // the very end of a set delays its end line: then all of them).
@@ -497,20 +568,13 @@ std::optional<std::size_t> owner(std::vector<Pending>& pending, const Report& re
   }
   std::optional<std::size_t> match;
   for (const std::size_t i : fitting) {
-    Pending& p = pending[i];
     if (!match) {
       match = i;
       continue;
     }
-    // Two runs side by side with sets of the same details: each report
-    // is whole, but the file does not say whose it is. The figures are
-    // those of either set; its seed may be the other's.
     // A set whose run may have ended (halted before its report) is no
     // likelier than the newest one.
-    if (p.programEndedSince) continue;
-    Pending& newest = pending[*match];
-    if (p.record.seed != newest.record.seed) p.uncertain = newest.uncertain = true;
-    if (otherDetails(p.record, newest.record)) p.mixed = newest.mixed = true;
+    if (!pending[i].programEndedSince) rivals.push_back(pending[i].order);
   }
   // A damaged report: that of the newest started set of its program.
   // Without its control of method the program is not known either.
@@ -546,39 +610,18 @@ struct Warnings {
   }
 };
 
+/// The most sets the reader holds at a time, waiting for a report or for an
+/// earlier set's: far more than side-by-side runs keep going at once.
+constexpr std::size_t kMostHeld = 256;
+
+}  // namespace
+
 /// The set assembler: the logical lines of the file in order, into the
-/// complete sets with their reports.
-class Reader {
+/// complete sets with their reports, given in the order of their blocks as
+/// soon as no set before them waits for its report.
+class SetReader::Assembler {
  public:
-  RuvContents read(std::string_view bytes) {
-    readLogicalLines(bytes, [this](const LogicalLine& line) { take(line); });
-    cutReport();
-    for (const Pending& p : pending_) {
-      if (p.programEndedSince) continue;  // halted before its report: no result to give
-      leaveOut("the set " + describe(p.record) +
-               " has no report (cut off, or still running); it is left out");
-    }
-    std::sort(done_.begin(), done_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    RuvContents out;
-    for (auto& [order, record] : done_) out.sets.push_back(std::move(record));
-    out.warnings = warnings_.lines();
-    out.setsLeftOut = warnings_.leftOut;
-    return out;
-  }
-
- private:
-  void warn(std::string text) { warnings_.add(std::move(text)); }
-  void leaveOut(std::string text) {
-    ++warnings_.leftOut;
-    warnings_.add(std::move(text));
-  }
-
-  static std::string describe(const SetRecord& r) {
-    std::string text = std::string(r.program == Program::ruvm ? "of RUVM" : "of RUVB");
-    if (!r.started.empty()) text += " started at " + startedText(r);
-    return text;
-  }
+  explicit Assembler(std::function<void(SetRecord&&)> give) : give_(std::move(give)) {}
 
   void take(const LogicalLine& line) {
     if (line.id == LineId::specifying && !line.broken) return header(*line.program, line.rest);
@@ -614,6 +657,37 @@ class Reader {
     }
   }
 
+  ReadNotes finish() {
+    cutReport();
+    while (!pending_.empty()) giveUp(0);
+    giveReady();
+    ReadNotes notes;
+    notes.warnings = warnings_.lines();
+    notes.setsLeftOut = warnings_.leftOut;
+    notes.sets = given_;
+    return notes;
+  }
+
+ private:
+  /// A complete set waiting for the sets before it, and the sets whose
+  /// reports the file could not tell from its own.
+  struct Done {
+    SetRecord record;
+    std::vector<std::size_t> rivals;
+  };
+
+  void warn(std::string text) { warnings_.add(std::move(text)); }
+  void leaveOut(std::string text) {
+    ++warnings_.leftOut;
+    warnings_.add(std::move(text));
+  }
+
+  static std::string describe(const SetRecord& r) {
+    std::string text = std::string(r.program == Program::ruvm ? "of RUVM" : "of RUVB");
+    if (!r.started.empty()) text += " started at " + startedText(r);
+    return text;
+  }
+
   void header(Program program, std::string_view time) {
     cutReport();
     Pending p;
@@ -624,7 +698,7 @@ class Reader {
     if (note.active) {
       p.record.autoCode = note.code;
       p.record.autoIncrement = note.increment;
-      if (note.previous) carryForward(*note.previous, note, p.record);
+      if (note.previous) carryForward(*note.previous, note, p);
       note = AutoNote{};
     }
     if (program == Program::ruvb && p.record.distribution.empty()) {
@@ -632,6 +706,9 @@ class Reader {
     }
     pending_.push_back(std::move(p));
     block_ = pending_.size() - 1;
+    // A file of sets that never got their reports holds the reader to no
+    // more than a bounded number of them.
+    if (pending_.size() > kMostHeld) giveUp(0);
   }
 
   void autoCode(const std::string& code, const std::string& increment) {
@@ -680,6 +757,22 @@ class Reader {
     finishReport();
   }
 
+  // The pending set at `i` has no report to come: the end of the file, or
+  // too many sets held. A set halted before its report (its program ended)
+  // gives no result and needs no warning.
+  void giveUp(std::size_t i) {
+    Pending p = std::move(pending_[i]);
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (block_) block_ = *block_ == i ? std::nullopt : std::optional(*block_ - (*block_ > i));
+    if (!p.programEndedSince) {
+      leaveOut("the set " + describe(p.record) +
+               " has no report (cut off, or still running); it is left out");
+    }
+    // The sets it rivalled have their reports alone.
+    for (auto& [order, done] : done_) std::erase(done.rivals, p.order);
+    giveReady();
+  }
+
   void finishReport() {
     Report rep = std::move(*report_);
     report_.reset();
@@ -687,7 +780,8 @@ class Reader {
     if (!rep.damaged && (rep.overallPower.empty() || rep.powerStandardError.empty())) {
       rep.damageBy("its report lacks the overall power");
     }
-    const std::optional<std::size_t> match = owner(pending_, rep, program);
+    std::vector<std::size_t> rivals;
+    const std::optional<std::size_t> match = owner(pending_, rep, program, rivals);
     if (!match) {
       leaveOut(std::string("a report of ") + (program == Program::ruvm ? "RUVM" : "RUVB") +
                " belongs to no set written before it; it is left out");
@@ -695,29 +789,79 @@ class Reader {
     }
     Pending p = std::move(pending_[*match]);
     pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(*match));
+    if (block_)
+      block_ = *block_ == *match ? std::nullopt : std::optional(*block_ - (*block_ > *match));
     if (rep.damaged) {
+      for (auto& [order, done] : done_) std::erase(done.rivals, p.order);
       leaveOut("the set " + describe(p.record) + " is damaged (" + rep.damage +
                "); it is left out");
+      giveReady();
       return;
-    }
-    if (p.mixed) {
-      leaveOut("the set " + describe(p.record) +
-               " ran beside another of other details whose report reads the same; it is left out");
-      return;
-    }
-    if (p.uncertain) {
-      warn("the set " + describe(p.record) +
-           " ran beside another of the same details; which seed is whose the file does not "
-           "tell: its seed is left out");
-      p.record.seed.clear();
     }
     complete(p.record, std::move(rep));
     lastDone_[indexOf(p.record.program)] = p.record;
-    done_.emplace_back(p.order, std::move(p.record));
+    Done done{std::move(p.record), std::move(rivals)};
+    // Sets of which each report fits either: both reports are whole, but
+    // the file does not say whose is whose.
+    std::vector<std::size_t> alike;
+    for (auto& [order, other] : done_) {
+      if (std::find(other.rivals.begin(), other.rivals.end(), p.order) != other.rivals.end())
+        alike.push_back(order);
+    }
+    done_.emplace(p.order, std::move(done));
+    for (const std::size_t order : alike) tellApart(order, p.order);
+    giveReady();
   }
 
+  // Two sets whose reports the file does not tell apart: the figures are
+  // those of either set, its seed may be the other's; with other details
+  // (PB, shift, experiments) the figures may be the other set's.
+  void tellApart(std::size_t a, std::size_t b) {
+    auto one = done_.find(a);
+    auto two = done_.find(b);
+    if (one == done_.end() || two == done_.end()) return;
+    std::erase(one->second.rivals, b);
+    std::erase(two->second.rivals, a);
+    SetRecord& x = one->second.record;
+    SetRecord& y = two->second.record;
+    if (otherDetails(x, y)) {
+      for (const auto& set : {one, two}) {
+        leaveOut("the set " + describe(set->second.record) +
+                 " ran beside another of other details whose report reads the same; it is left "
+                 "out");
+      }
+      done_.erase(one);
+      done_.erase(two);
+      return;
+    }
+    if (x.seed != y.seed) {
+      for (SetRecord* set : {&x, &y}) {
+        warn("the set " + describe(*set) +
+             " ran beside another of the same details; which seed is whose the file does not "
+             "tell: its seed is left out");
+        set->seed.clear();
+      }
+    }
+  }
+
+  // Gives the complete sets that no set before them waits for; past the
+  // most the reader holds, the oldest whatever waits.
+  void giveReady() {
+    std::size_t waiting = std::numeric_limits<std::size_t>::max();
+    for (const Pending& p : pending_) waiting = std::min(waiting, p.order);
+    while (!done_.empty() && (done_.begin()->first < waiting || done_.size() > kMostHeld)) {
+      auto first = done_.begin();
+      SetRecord record = std::move(first->second.record);
+      done_.erase(first);
+      ++given_;
+      give_(std::move(record));
+    }
+  }
+
+  std::function<void(SetRecord&&)> give_;
   std::vector<Pending> pending_;
-  std::vector<std::pair<std::size_t, SetRecord>> done_;
+  std::map<std::size_t, Done> done_;  // by the order of their blocks
+  std::size_t given_ = 0;
   Warnings warnings_;
   std::optional<std::size_t> block_;  // the pending set whose block is being read
   std::optional<Report> report_;
@@ -727,7 +871,53 @@ class Reader {
   int lastAuto_ = -1;
 };
 
+namespace {
+
+/// The fewest whole lines read ahead of the one the reader takes: a line of
+/// RUV.DAT that the writers broke spans a few physical lines at most.
+constexpr std::size_t kLinesAhead = 32;
+
 }  // namespace
+
+SetReader::SetReader(std::function<void(SetRecord&&)> give)
+    : assembler_(std::make_unique<Assembler>(std::move(give))) {}
+
+SetReader::~SetReader() = default;
+
+void SetReader::read(std::string_view piece) {
+  buffer_.append(piece);
+  takeLines(false);
+}
+
+ReadNotes SetReader::finish() {
+  takeLines(true);
+  buffer_.clear();
+  offset_ = 0;
+  return assembler_->finish();
+}
+
+void SetReader::takeLines(bool atEnd) {
+  while (offset_ < buffer_.size()) {
+    if (!atEnd) {
+      // Enough whole lines behind this one for any line that is broken.
+      std::size_t lines = 0;
+      for (std::size_t at = buffer_.find('\n', offset_);
+           at != std::string::npos && lines < kLinesAhead; at = buffer_.find('\n', at + 1)) {
+        ++lines;
+      }
+      if (lines < kLinesAhead) break;
+    }
+    std::size_t next = offset_;
+    std::optional<LogicalLine> line = logicalLineAt(buffer_, offset_, next);
+    if (line) assembler_->take(*line);
+    offset_ = next;
+  }
+  // What has been taken makes room.
+  if (offset_ > buffer_.size() / 2) {
+    buffer_.erase(0, offset_);
+    offset_ = 0;
+  }
+}
 
 Figure::Figure(std::string written) : text(std::move(written)) {
   if (text.empty()) return;
@@ -752,6 +942,14 @@ bool looksBinary(std::string_view bytes) {
   return control * 20 > bytes.size();
 }
 
-RuvContents readRuvContents(std::string_view bytes) { return Reader().read(bytes); }
+RuvContents readRuvContents(std::string_view bytes) {
+  RuvContents contents;
+  SetReader reader([&contents](SetRecord&& set) { contents.sets.push_back(std::move(set)); });
+  reader.read(bytes);
+  ReadNotes notes = reader.finish();
+  contents.warnings = std::move(notes.warnings);
+  contents.setsLeftOut = notes.setsLeftOut;
+  return contents;
+}
 
 }  // namespace ruvdat

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +111,39 @@ struct RuvContents {
 };
 
 inline constexpr std::size_t kWarningCap = 20;
+
+/// What the reader says beside the sets it gave.
+struct ReadNotes {
+  std::vector<std::string> warnings;  ///< As RuvContents::warnings.
+  std::size_t setsLeftOut = 0;
+  std::size_t sets = 0;  ///< The complete sets given.
+};
+
+/// Reads the text of an RUV.DAT file piece by piece, as readRuvContents
+/// does, and gives each complete set as soon as the file has said all there
+/// is about it: in file order, and holding a bounded amount whatever the
+/// file's length (the sets waiting for their reports, and the lines being
+/// read).
+class SetReader {
+ public:
+  explicit SetReader(std::function<void(SetRecord&&)> give);
+  ~SetReader();
+  SetReader(const SetReader&) = delete;
+  SetReader& operator=(const SetReader&) = delete;
+
+  /// The next piece of the file's bytes.
+  void read(std::string_view piece);
+  /// The end of the file: the sets still held are given.
+  ReadNotes finish();
+
+ private:
+  class Assembler;
+  void takeLines(bool atEnd);
+
+  std::unique_ptr<Assembler> assembler_;
+  std::string buffer_;  ///< Bytes read and not yet taken, from offset_.
+  std::size_t offset_ = 0;
+};
 
 /// Reads the text of an RUV.DAT file as the simulators write it: CR LF or LF
 /// line ends, lines that the writers broke where a number did not fit into

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -199,34 +200,51 @@ TEST(ReadInterleaved, ReportsFindTheirSets) {
   EXPECT_EQ(got.sets[1].type, "A");
 }
 
+// A run's file cut before its report: its block, then its report with the
+// end screen's line.
+std::vector<std::string> parts(const char* program, const std::string& answers,
+                               std::vector<std::string> arguments = {}) {
+  console::testing::TempDir dir;
+  return testing::cutBefore(
+      testing::writeWithSimulators({{program, answers, std::move(arguments)}}, dir.path()),
+      "  XXX End of set at:");
+}
+
+// Runs started in the same second: the later run's clock lines read as the
+// earlier one's, so that no time can tell their reports apart, however long
+// each run took and whichever second each began in.
+std::vector<std::string> sameClock(const std::vector<std::string>& as,
+                                   std::vector<std::string> blocks) {
+  const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+  for (std::size_t i = 0; i < blocks.size() && i < as.size(); ++i) {
+    std::smatch first;
+    if (std::regex_search(as[i], first, clock))
+      blocks[i] = std::regex_replace(blocks[i], clock, first.str());
+  }
+  return blocks;
+}
+
+std::string seedOf(const std::vector<std::string>& set) {
+  const RuvContents alone = readRuvContents(set[0] + set[1]);
+  return alone.sets.at(0).seed;
+}
+
+// RUVM's answers for a type B set of 20 per group, one interim test at 10,
+// P's .05; the shift and the number of experiments as given.
+std::string ruvmAnswers(const char* shift, const char* experiments = "100") {
+  return std::string("1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n") + shift + "\n.05\n.05\n" + experiments +
+         "\n1\n";
+}
+
 // Two runs side by side whose sets have the same details: each report is
 // whole, but the file does not tell whose it is. The sets are given with
 // their figures and without a seed, which might be the other run's; sets
 // whose reports cannot tell other details apart (PB) are left out. RUVM's
 // shift, which its report repeats, still finds each report its set.
 TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
-  auto parts = [](const char* program, const std::string& answers) {
-    console::testing::TempDir dir;
-    return testing::cutBefore(testing::writeWithSimulators({{program, answers}}, dir.path()),
-                              "  XXX End of set at:");
-  };
-  auto ruvm = [](const char* shift) {
-    return std::string("1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n") + shift + "\n.05\n.05\n100\n1\n";
-  };
+  const auto ruvm = [](const char* shift) { return ruvmAnswers(shift); };
   auto ruvb = [](const char* pb) {
     return std::string("1\n1\n.2\n") + pb + "\nY\n20\n1\n10\n.05\n.05\n100\n1\n";
-  };
-  // Runs started in the same second: the later run's clock lines read as
-  // the earlier one's, so that no time can tell their reports apart, however
-  // long each run took and whichever second each began in.
-  const auto sameClock = [](const std::vector<std::string>& as, std::vector<std::string> blocks) {
-    const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
-    for (std::size_t i = 0; i < blocks.size() && i < as.size(); ++i) {
-      std::smatch first;
-      if (std::regex_search(as[i], first, clock))
-        blocks[i] = std::regex_replace(blocks[i], clock, first.str());
-    }
-    return blocks;
   };
   const auto x = parts("ruvm", ruvm(".5"));
   const auto y = sameClock(x, parts("ruvm", ruvm(".5")));
@@ -234,10 +252,6 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
   const auto b4 = parts("ruvb", ruvb(".4"));
   const auto b5 = sameClock(b4, parts("ruvb", ruvb(".5")));
   for (const auto* p : {&x, &y, &z, &b4, &b5}) ASSERT_EQ(p->size(), 2u);
-  auto seedOf = [](const std::vector<std::string>& set) {
-    const RuvContents alone = readRuvContents(set[0] + set[1]);
-    return alone.sets.at(0).seed;
-  };
   ASSERT_NE(seedOf(x), seedOf(y));
   for (const std::string& bytes : {x[0] + y[0] + y[1] + x[1], x[0] + y[0] + x[1] + y[1]}) {
     const RuvContents got = readRuvContents(bytes);
@@ -278,6 +292,61 @@ TEST(ReadInterleaved, SetsSideBySideGiveNoSeedThatMayBeAnothers) {
     // The killed set is one halted before its report, as far as the file
     // tells: no warning.
     EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+  }
+}
+
+// Two runs side by side with a nominal P for each test, the schedules
+// different, their lines in each order the file's lock lets them take (a
+// block or a report whole): each report goes to the set of its own
+// schedule, with the figures of that run alone. Also with other numbers of
+// experiments, which no report tells.
+TEST(ReadInterleaved, SchedulesSideBySideKeepTheirOwnReports) {
+  const std::vector<std::string> pocock = {"--nominal-p", ".0158,.0158"};
+  const std::vector<std::string> obf = {"--nominal-p", ".0026,.024"};
+  // The schedule's P's are the dialogue's: it asks for none of them.
+  const auto answers = [](const char* experiments) {
+    return std::string("1\n1\n2\n1\n1\n1\nB\n20\n1\n10\n.5\n") + experiments + "\n1\n";
+  };
+  const auto x = parts("ruvm", answers("100"), pocock);
+  for (const char* experiments : {"100", "60"}) {
+    SCOPED_TRACE(experiments);
+    const auto y = sameClock(x, parts("ruvm", answers(experiments), obf));
+    ASSERT_EQ(x.size(), 2u);
+    ASSERT_EQ(y.size(), 2u);
+    const RuvContents alone[] = {readRuvContents(x[0] + x[1]), readRuvContents(y[0] + y[1])};
+    for (const std::string& bytes : {x[0] + y[0] + x[1] + y[1], x[0] + y[0] + y[1] + x[1],
+                                     y[0] + x[0] + x[1] + y[1], y[0] + x[0] + y[1] + x[1]}) {
+      const RuvContents got = readRuvContents(bytes);
+      ASSERT_EQ(got.sets.size(), 2u);
+      EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+      for (const SetRecord& s : got.sets) {
+        const SetRecord& own = alone[s.pFinal == ".024" ? 1 : 0].sets.at(0);
+        EXPECT_EQ(texts(s.schedule), texts(own.schedule));
+        EXPECT_EQ(s.experiments.text, own.experiments.text);
+        EXPECT_EQ(s.overallPower.text, own.overallPower.text);
+        EXPECT_EQ(s.seed, own.seed);
+        ASSERT_EQ(s.steps.size(), own.steps.size());
+        for (std::size_t k = 0; k < s.steps.size(); ++k)
+          EXPECT_EQ(s.steps[k].p, own.schedule[k].text);
+      }
+    }
+  }
+}
+
+// A set stopped with Ctrl-C (the file keeps its block, nothing after it) and
+// run again at once with other details, in the same second: the report is
+// the new set's, read with its seed; the stopped set gives nothing.
+TEST(ReadInterleaved, ASetStoppedAndRunAgainAtOnceIsRead) {
+  const auto stopped = parts("ruvm", ruvmAnswers(".5", "200"));
+  ASSERT_EQ(stopped.size(), 2u);
+  for (const auto& again : {sameClock(stopped, parts("ruvm", ruvmAnswers(".5", "100"))),
+                            sameClock(stopped, parts("ruvm", ruvmAnswers(".7", "100")))}) {
+    ASSERT_EQ(again.size(), 2u);
+    const RuvContents got = readRuvContents(stopped[0] + again[0] + again[1]);
+    ASSERT_EQ(got.sets.size(), 1u);
+    EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+    EXPECT_EQ(got.sets[0].experiments, "100");
+    EXPECT_EQ(got.sets[0].seed, seedOf(again));
   }
 }
 
@@ -429,6 +498,42 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   EXPECT_NE(sets.out.find(",2.5000,", row), std::string::npos) << sets.out;
   EXPECT_NE(sets.out.find(",2.537E-06 .0006285 .004223 .01128,.02067,", row), std::string::npos)
       << sets.out;
+}
+
+// RUVB's automatic sets write only their populations: each set after the
+// first keeps the run's schedule, raised by one factor where the run raised
+// the P's (code 1), as its report states it.
+TEST(ReadSchedule, RuvbAutomaticSetsKeepTheirSchedule) {
+  struct Case {
+    const char* code;
+    const char* increment;
+    std::vector<std::string> second;  // the schedule of the second set
+  };
+  const Case cases[] = {{"1", ".005", {".00125", ".0125", ".025"}},
+                        {"2", ".3", {".001", ".01", ".02"}},
+                        {"3", "60", {".001", ".01", ".02"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    console::testing::TempDir dir;
+    const std::string file = testing::writeWithSimulators(
+        {{"ruvb",
+          std::string("1\n1\n.1\n.3\nY\n50\n2\n20\n2\n") + c.code + "\n" + c.increment + "\n",
+          {"--nominal-p", ".001,.01,.02"}}},
+        dir.path(), true);
+    const RuvContents got = readRuvContents(file);
+    EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+    ASSERT_GE(got.sets.size(), 3u);
+    EXPECT_EQ(texts(got.sets[1].schedule), c.second);
+    for (const SetRecord& s : got.sets) {
+      ASSERT_EQ(s.schedule.size(), 3u);
+      EXPECT_EQ(s.pFinal.text, s.schedule.back().text);
+      for (const TestedStep& step : s.steps) {
+        EXPECT_TRUE(std::any_of(s.schedule.begin(), s.schedule.end(), [&](const Figure& p) {
+          return p.text == step.p.text;
+        })) << step.step;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -78,7 +78,6 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
   spec.interimTests = static_cast<float>(*interim);
-  spec.criticalPFinal = static_cast<float>(*pFinal);
   if (!set.schedule.empty()) {
     // A nominal P for each test, in order.
     std::vector<float> ps;
@@ -86,11 +85,15 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
       if (!p.value) return std::nullopt;
       ps.push_back(static_cast<float>(*p.value));
     }
-    spec.schedule = simengine::scheduleOf(ps);
-  } else if (spec.interimTests > 0) {
-    const auto pInterim = set.pInterim.value;
-    if (!pInterim) return std::nullopt;
-    spec.criticalPInterim = static_cast<float>(*pInterim);
+    spec.schedule = simengine::LookSchedule::ofEachTest(ps);
+  } else {
+    float interimP = 0;
+    if (spec.interimTests > 0) {
+      const auto pInterim = set.pInterim.value;
+      if (!pInterim) return std::nullopt;
+      interimP = static_cast<float>(*pInterim);
+    }
+    spec.schedule = simengine::LookSchedule::ofTwoPs(interimP, static_cast<float>(*pFinal));
   }
   // As the front ends place the interim tests: the typed size of a single
   // one (its tested step), else equal parts, halves to the even neighbour.
@@ -104,7 +107,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
-      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)]});
+      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)], schedule.fromSchedule});
   }
   return tests;
 }
@@ -188,7 +191,7 @@ std::optional<std::vector<StepTest>> stepTests(const SetRecord& set) {
   std::vector<StepTest> tests;
   for (const TestedStep& s : set.steps) {
     if (s.step < 1 || !s.p.value) return std::nullopt;
-    tests.push_back({s.step, *s.p.value});
+    tests.push_back({s.step, *s.p.value, !set.schedule.empty()});
   }
   return tests;
 }

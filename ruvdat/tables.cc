@@ -23,6 +23,24 @@ std::string shareText(double percent) {
 
 }  // namespace
 
+FigureTexts figureTexts(const SetFigures& figures, std::size_t steps) {
+  FigureTexts t;
+  t.normalTheoryPower = decimalsOrEmpty(figures.normalTheoryPower, 4);
+  t.expectedSampleSize = decimalsOrEmpty(figures.expectedSampleSize, 4);
+  if (figures.expectedSampleSizeError)
+    t.expectedSampleSizeError = plainDecimal(*figures.expectedSampleSizeError, 4);
+  t.normalTheoryExpectedSampleSize = decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4);
+  t.exactPower = decimalsOrEmpty(figures.exactPower, 4);
+  for (std::size_t k = 0; k < steps; ++k) {
+    t.stopping.push_back(k < figures.stopping.size() ? shareText(figures.stopping[k])
+                                                     : std::string());
+    t.exactCumulative.push_back(k < figures.exactCumulative.size()
+                                    ? fixedDecimal(figures.exactCumulative[k], 4)
+                                    : std::string());
+  }
+  return t;
+}
+
 std::string csvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
@@ -45,8 +63,7 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
     const SetRecord& s = sets[i];
     std::string note;
     console::appendUtf8FromCp437(note, s.distribution);
-    const SetFigures figures = setFigures(s);
-    const auto& theory = figures.normalTheoryPower;
+    const FigureTexts figures = figureTexts(setFigures(s), 0);
     const std::string fields[] = {std::to_string(i + 1),
                                   std::string(programName(s.program)),
                                   startedText(s),
@@ -65,13 +82,11 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
                                   s.powerStandardError.text,
                                   s.observedShift.text,
                                   s.seed,
-                                  decimalsOrEmpty(theory, 4),
-                                  decimalsOrEmpty(figures.expectedSampleSize, 4),
-                                  figures.expectedSampleSizeError
-                                      ? plainDecimal(*figures.expectedSampleSizeError, 4)
-                                      : std::string(),
-                                  decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
-                                  decimalsOrEmpty(figures.exactPower, 4)};
+                                  figures.normalTheoryPower,
+                                  figures.expectedSampleSize,
+                                  figures.expectedSampleSizeError,
+                                  figures.normalTheoryExpectedSampleSize,
+                                  figures.exactPower};
     bool first = true;
     for (const std::string& f : fields) {
       if (!first) out += ',';
@@ -88,17 +103,14 @@ std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (only && *only != i + 1) continue;
     // The steps print no figure of normal theory.
-    const SetFigures figures = setFigures(sets[i], {.normalTheory = false});
+    const FigureTexts figures =
+        figureTexts(setFigures(sets[i], {.normalTheory = false}), sets[i].steps.size());
     for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
       const TestedStep& s = sets[i].steps[k];
-      const std::string stopping =
-          k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
-      const std::string exact = k < figures.exactCumulative.size()
-                                    ? fixedDecimal(figures.exactCumulative[k], 4)
-                                    : std::string();
       out += std::to_string(i + 1) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
              csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
-             csvField(s.cumulativePower.text) + ',' + stopping + ',' + exact + '\n';
+             csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
+             figures.exactCumulative[k] + '\n';
     }
   }
   return out;

@@ -6,11 +6,27 @@
 #include <vector>
 
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 
 namespace ruvdat {
 
 /// One CSV field, quoted where it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text);
+
+/// A set's figures of ruvdat's own as `sets` and `steps` write them; a
+/// figure the set does not give is empty.
+struct FigureTexts {
+  std::string normalTheoryPower;
+  std::string expectedSampleSize;
+  std::string expectedSampleSizeError;
+  std::string normalTheoryExpectedSampleSize;
+  std::string exactPower;
+  std::vector<std::string> stopping;         ///< Per tested step.
+  std::vector<std::string> exactCumulative;  ///< Per tested step.
+};
+
+/// The texts of a set's figures, for its `steps` tested steps.
+FigureTexts figureTexts(const SetFigures& figures, std::size_t steps);
 
 /// The sets as CSV: a header row, then one row per set.
 std::string setsCsv(const std::vector<SetRecord>& sets);

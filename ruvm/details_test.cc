@@ -8,6 +8,7 @@
 #include "ruvm/screens.h"
 #include "ruvm/testing/transcript.h"
 #include "simengine/data_files.h"
+#include "simengine/details_dialogue.h"
 #include "simengine/simulator_run.h"
 
 namespace ruvm {
@@ -25,7 +26,7 @@ TEST(TestSpacing, MaximumOverOneMoreThanTheInterimTestsRoundedHalfToEven) {
       {100, 0, 100}, {100, 100, 1}, {2, 2, 1}, {500, 3, 125},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(testSpacing(c.maxSampleSize, c.interimTests), c.step)
+    EXPECT_EQ(simengine::testSpacing(c.maxSampleSize, c.interimTests), c.step)
         << c.maxSampleSize << " / " << c.interimTests;
   }
 }
@@ -114,8 +115,8 @@ TEST(SimulationDetails, TypeAWithEveryRefusal) {
   EXPECT_EQ(d.spec.interimTests, 3);
   EXPECT_EQ(d.spec.interimStep, 2500);
   EXPECT_EQ(d.shift, 7);  // not asked for type A
-  EXPECT_EQ(d.spec.criticalPInterim, 0.1f);
-  EXPECT_EQ(d.spec.criticalPFinal, 0.05f);
+  EXPECT_EQ(d.spec.schedule.interimP(), 0.1f);
+  EXPECT_EQ(d.spec.schedule.finalP(), 0.05f);
   EXPECT_EQ(d.spec.experiments, 100);
   EXPECT_EQ(d.transformation, 2);
   EXPECT_EQ(d.results, "");
@@ -143,8 +144,8 @@ TEST(SimulationDetails, OneInterimTestAtATypedSizeRoundedHalfToEven) {
     EXPECT_EQ(d.spec.interimTests, 1);
     EXPECT_EQ(d.spec.interimStep, c.step);
     EXPECT_EQ(d.shift, 1.5f);
-    EXPECT_EQ(d.spec.criticalPInterim, 0.05f);
-    EXPECT_EQ(d.spec.criticalPFinal, 0.01f);
+    EXPECT_EQ(d.spec.schedule.interimP(), 0.05f);
+    EXPECT_EQ(d.spec.schedule.finalP(), 0.01f);
   }
 }
 

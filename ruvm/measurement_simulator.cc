@@ -19,6 +19,10 @@ using ruv_dat::kNoTransformation;
 
 constexpr simengine::SimulatorRules kRules{
     .specifyingText = ruv_dat::kSpecifyingText,
+    .screenPs = simengine::TwoPsLine::gapped("  Critical P's (interim - final):", " - "),
+    .experimentsText = ruv_dat::kExperimentsText,
+    .autoFileBlockShort = false,
+    .haltShowsProgress = true,
     .otherCodesStartAuto = false,
     .autoCodeLine2 = "  #           Shift of group B: 2",
     .autoCodeLine3 = "  #           Max. sample size: 3",
@@ -71,80 +75,54 @@ bool MeasurementSimulator::raiseCodeTwo(float increment) {
   return true;
 }
 
-void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run) {
+void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run,
+                                               simengine::BlockPart part) {
   const simengine::IntervalDistribution& d = distribution;
-  const simengine::SetDescription& spec = run.spec;
   EngineLines lines(run);
-  lines.screen("  Distribution:");
-  lines.screen("  ", d.shapeNote);
-  lines.screen("  Theoretical mean value - S.D.: ", d.mean, " - ", d.sd);
-  lines.screen("  Minimum - maximum:", d.minimum, " - ", d.maximum);
-  lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
-  lines.screen("  Number of interim tests: ", spec.interimTests);
-  if (spec.schedule.given()) {
-    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
-  } else {
-    lines.screen("  Critical P's (interim - final):", spec.criticalPInterim, " - ",
-                 spec.criticalPFinal);
+  if (part == simengine::BlockPart::head) {
+    lines.screen("  Distribution:");
+    lines.screen("  ", d.shapeNote);
+    lines.screen("  Theoretical mean value - S.D.: ", d.mean, " - ", d.sd);
+    lines.screen("  Minimum - maximum:", d.minimum, " - ", d.maximum);
+    return;
   }
-  lines.screen("  Number of simulations in set specified:", spec.experiments);
   lines.screen("  Type of simulation:", simulationType);
   lines.screen("  Shift specified:", shift);
   lines.screen(transformation == 2 ? kLogTransformation : kNoTransformation);
 }
 
-void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run) {
+void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run,
+                                             simengine::BlockPart part, bool /*full*/) {
   const simengine::IntervalDistribution& d = distribution;
-  const simengine::SetDescription& spec = run.spec;
   EngineLines lines(run);
-  lines.file(ruv_dat::kDistributionText);
-  lines.file(ruv_dat::kNoteIndent, d.shapeNote);
-  lines.file(ruv_dat::kTabulationTitle);
-  lines.file(" ");
-  const int count = simengine::scaleIntervals(d);
-  for (int i = 1; i <= count; ++i) {
-    lines.file(ruv_dat::kIntervalText, static_cast<float>(i), ruv_dat::kLowHighText, d.limits[i],
-               d.limits[i + 1], Zone{}, ruv_dat::kProportionText, d.proportions[i]);
+  if (part == simengine::BlockPart::head) {
+    lines.file(ruv_dat::kDistributionText);
+    lines.file(ruv_dat::kNoteIndent, d.shapeNote);
+    lines.file(ruv_dat::kTabulationTitle);
+    lines.file(" ");
+    const int count = simengine::scaleIntervals(d);
+    for (int i = 1; i <= count; ++i) {
+      lines.file(ruv_dat::kIntervalText, static_cast<float>(i), ruv_dat::kLowHighText, d.limits[i],
+                 d.limits[i + 1], Zone{}, ruv_dat::kProportionText, d.proportions[i]);
+    }
+    lines.file(" ");
+    lines.file(ruv_dat::kMeanSdText, d.mean, ruv_dat::kRangeGap, d.sd);
+    lines.file(ruv_dat::kMinMaxText, d.minimum, ruv_dat::kRangeGap, d.maximum);
+    return;
   }
-  lines.file(" ");
-  lines.file(ruv_dat::kMeanSdText, d.mean, ruv_dat::kRangeGap, d.sd);
-  lines.file(ruv_dat::kMinMaxText, d.minimum, ruv_dat::kRangeGap, d.maximum);
-  lines.file(simengine::ruv_dat::kMaxSampleText, spec.maxSampleSize);
-  lines.file(simengine::ruv_dat::kInterimTestsText, spec.interimTests);
-  if (spec.schedule.given()) {
-    simengine::scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
-  } else {
-    lines.file(simengine::ruv_dat::kCriticalPsText, spec.criticalPInterim, Zone{},
-               spec.criticalPFinal);
-  }
-  lines.file(ruv_dat::kExperimentsText, spec.experiments);
   lines.file(ruv_dat::kTypeText, simulationType);
   lines.file(ruv_dat::kShiftText, shift);
   lines.file(transformation == 2 ? kLogTransformation : kNoTransformation);
 }
 
-void MeasurementSimulator::haltSetLines(simengine::SimulatorRun& run) {
+void MeasurementSimulator::haltLines(simengine::SimulatorRun& run) {
   console::Console& con = run.console;
   const simengine::IntervalDistribution& d = distribution;
-  const simengine::SetDescription& spec = run.spec;
-  const simengine::SetProgress& r = run.engine.progress;
-  writeLine(con, "  *** Simulation performed was number:", r.experimentNumber);
-  writeLine(con, "  Simulations left in set:", r.experimentsLeft,
-            "  Per cent done:", r.percentDone);
   writeLine(con, "  Distribution:", " ", d.shapeNote);
   writeLine(con, "  Theoretical mean value - S.D.: ", d.mean, " - ", d.sd);
   writeLine(con, "  Minimum - maximum:", d.minimum, " - ", d.maximum);
   writeLine(con, "  Type of simulation:", simulationType);
   writeLine(con, "  Shift specified:", shift);
-  writeLine(con, "  Maximum sample size (steps) specified: ", spec.maxSampleSize);
-  writeLine(con, "  Number of interim tests: ", spec.interimTests);
-  if (spec.schedule.given()) {
-    simengine::scheduleBlock(spec.schedule, [&con](const std::string& l) { con.printLine(l); });
-  } else {
-    writeLine(con, "  Critical P's (interim - final):", spec.criticalPInterim, " - ",
-              spec.criticalPFinal);
-  }
-  writeLine(con, "  Number of simulations in set specified:", spec.experiments);
 }
 
 void MeasurementSimulator::controlHeadLines(simengine::SimulatorRun& run) {

@@ -33,9 +33,10 @@ class MeasurementSimulator final : public simengine::Simulator {
   float currentShift() const override { return shift; }
   bool raiseCodeTwo(float increment) override;
   float codeTwoValue() const override { return shift; }
-  void specificationScreen(simengine::SimulatorRun& run) override;
-  void specificationFile(simengine::SimulatorRun& run) override;
-  void haltSetLines(simengine::SimulatorRun& run) override;
+  void specificationScreen(simengine::SimulatorRun& run, simengine::BlockPart part) override;
+  void specificationFile(simengine::SimulatorRun& run, simengine::BlockPart part,
+                         bool full) override;
+  void haltLines(simengine::SimulatorRun& run) override;
   void controlHeadLines(simengine::SimulatorRun& run) override;
   void controlShiftLines(simengine::SimulatorRun& run) override;
 };

@@ -389,7 +389,7 @@ TEST(AutoMode, RaisesThePValuesWhileNeitherIsAboveOneTenth) {
   Session session("2\n1\n.01\n");
   RuvmCase c = typeASet(20, 1, 5);
   c.spec.interimStep = 10;
-  c.spec.criticalPFinal = 0.08f;
+  c.spec.schedule = simengine::LookSchedule::ofTwoPs(c.spec.schedule.interimP(), 0.08f);
   runEngine(session, c);
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_EQ(blockOrder(file), "SRECSRECSRED");
@@ -469,8 +469,7 @@ TEST(AutoMode, UntilEndsARunOfPsOrShiftsAtTheFinalPOrTheShiftGiven) {
     // .02 + .01 + .01 + .01 is .04999999 as summed, shown and run as .05.
     Session session("2\n1\n.01\n");
     RuvmCase c = typeASet(20, 1, 3);
-    c.spec.criticalPInterim = 0.01f;
-    c.spec.criticalPFinal = 0.02f;
+    c.spec.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.02f);
     c.options.until = 0.05f;
     runEngine(session, c);
     EXPECT_EQ(linesStartingWith(fileText(session, "RUV.DAT"), "  *** Critical P's"),
@@ -507,8 +506,7 @@ TEST(AutoMode, ANegativeIncrementEndsBeforeASizeBelowTwoOrAPOfZero) {
   {
     Session session("2\n1\n-.01\n");
     RuvmCase c = typeASet(10, 0, 3);
-    c.spec.criticalPInterim = 0.02f;
-    c.spec.criticalPFinal = 0.02f;
+    c.spec.schedule = simengine::LookSchedule::ofTwoPs(0.02f, 0.02f);
     runEngine(session, c);
     EXPECT_EQ(blockOrder(fileText(session, "RUV.DAT")), "SRECSRED");
   }
@@ -622,8 +620,7 @@ RuvmCase fiveEqualLooks(const char* type, float shift) {
   RuvmCase c = typeASet(100, 4, 1);
   c.simulationType = type;
   c.shift = shift;
-  c.spec.criticalPInterim = 0.025f;
-  c.spec.criticalPFinal = 0.025f;
+  c.spec.schedule = simengine::LookSchedule::ofTwoPs(0.025f, 0.025f);
   return c;
 }
 
@@ -701,7 +698,8 @@ TEST(LeftOpen, DegenerateSetsShowNoInfinityOrNaN) {
   RuvmCase one = typeASet(1, 0, 20);
   RuvmCase fewer = typeASet(10, 0, 0.5f);
   RuvmCase negativeP = typeASet(10, 0, 20);
-  negativeP.spec.criticalPFinal = -0.05f;
+  negativeP.spec.schedule =
+      simengine::LookSchedule::ofTwoPs(negativeP.spec.schedule.interimP(), -0.05f);
   RuvmCase negativeCount = typeASet(10, 0, -4);
   RuvmCase undrawable = typeASet(10, 0, 20);
   for (int i = 1; i <= 10; ++i) undrawable.distribution.proportions[i] = 0;

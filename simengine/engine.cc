@@ -101,32 +101,6 @@ bool askStart(SimulatorRun& run) {
   }
 }
 
-/// Automatic code 1 with a schedule: every P is scaled by one factor, so
-/// that the final P grows by the increment and the schedule keeps its
-/// shape; false when a P passes 0.1 or falls to 0 or below.
-bool raiseSchedule(SimulatorRun& run) {
-  EngineState& e = run.engine;
-  SetDescription& spec = run.spec;
-  NominalSchedule& schedule = spec.schedule;
-  if (!e.scheduleRaising) {
-    e.scheduleRaising = true;
-    e.scheduleFrom = schedule;
-  }
-  // The factor goes from the schedule of the first set, so that no
-  // rounding of the P's as shown adds up from set to set.
-  const float factor = e.raisedPFinal / e.scheduleFrom.final();
-  bool inRange = e.raisedPFinal > 0 && !(e.raisedPFinal > 0.1f);
-  for (int k = 0; k + 1 < schedule.tests; ++k) {
-    const float raised = e.scheduleFrom.p[static_cast<std::size_t>(k)] * factor;
-    schedule.p[static_cast<std::size_t>(k)] = console::asShown(raised);
-    inRange = inRange && raised > 0 && !(raised > 0.1f);
-  }
-  schedule.p[static_cast<std::size_t>(schedule.tests - 1)] = console::asShown(e.raisedPFinal);
-  spec.criticalPInterim = schedule.p[0];
-  spec.criticalPFinal = schedule.final();
-  return inRange;
-}
-
 /// Raises the parameter of the automatic mode; false when a limit is passed
 /// and the automatic sets end. The sums go on as raised, and the set runs
 /// with each as its blocks show it (console::asShown), which is what a user
@@ -138,8 +112,7 @@ bool raiseForNextSet(SimulatorRun& run) {
   if (e.autoCode == 2) return run.simulator.raiseCodeTwo(e.increment);
   if (!e.raising) {
     e.raising = true;
-    e.raisedPInterim = spec.criticalPInterim;
-    e.raisedPFinal = spec.criticalPFinal;
+    e.pRaise.begin(spec.schedule);
     e.raisedSize = spec.maxSampleSize;
   }
   if (e.autoCode == 3) {
@@ -152,8 +125,7 @@ bool raiseForNextSet(SimulatorRun& run) {
     spec.maxSampleSize = console::asShown(e.raisedSize);
     // One observation per group leaves the t-test no degree of freedom; a
     // schedule needs room for all its tests.
-    if (spec.schedule.given() && !sizeHoldsTests(spec.maxSampleSize, spec.schedule.tests))
-      return false;
+    if (!spec.schedule.heldBy(spec.maxSampleSize)) return false;
     if (e.raisedSize > limit) {
       // A run that began above the ceiling would otherwise end without a
       // word after its first set.
@@ -166,25 +138,7 @@ bool raiseForNextSet(SimulatorRun& run) {
     }
     return e.raisedSize >= 2;
   }
-  const float pInterim = e.raisedPInterim;
-  const float pFinal = e.raisedPFinal;
-  if (spec.schedule.given()) {
-    e.raisedPFinal = e.raisedPFinal + e.increment;
-    // An increment too small to change the final P would repeat the same
-    // set without end.
-    if (e.raisedPFinal == pFinal) return false;
-    return raiseSchedule(run);
-  }
-  e.raisedPInterim = e.raisedPInterim + e.increment;
-  e.raisedPFinal = e.raisedPFinal + e.increment;
-  // An increment too small to change either P would repeat the same set
-  // without end.
-  if (e.raisedPInterim == pInterim && e.raisedPFinal == pFinal) return false;
-  spec.criticalPInterim = console::asShown(e.raisedPInterim);
-  spec.criticalPFinal = console::asShown(e.raisedPFinal);
-  if (e.raisedPInterim > 0.1f || e.raisedPFinal > 0.1f) return false;
-  // No t has a tail of 0 or below: such a P allows no test.
-  return e.raisedPFinal > 0 && (e.raisedPInterim > 0 || spec.interimTests <= 0);
+  return e.pRaise.raise(spec.schedule, e.increment, spec.interimTests);
 }
 
 /// The value that automatic mode raises, as the current set runs with it:
@@ -194,7 +148,7 @@ float raisedValue(const SimulatorRun& run) {
   const float code = run.engine.autoCode;
   if (code == 2) return run.simulator.codeTwoValue();
   if (code == 3) return run.spec.maxSampleSize;
-  return run.spec.criticalPFinal;
+  return run.spec.schedule.finalP();
 }
 
 /// The set just run reached the end given by --until: its raised value is
@@ -287,9 +241,25 @@ bool specifyOneSet(SimulatorRun& run) {
   // RUV.DAT: with it and the same answers the set runs again to the same
   // report.
   const std::string seedLine = std::string(ruv_dat::kSeedText) + std::to_string(e.setSeed);
-  simulator.specificationScreen(run);
+  const SetDescription& spec = run.spec;
+  const auto screenLine = [&lines](const auto&... items) { lines.screen(items...); };
+  const auto fileLine = [&lines](const auto&... items) { lines.file(items...); };
+  simulator.specificationScreen(run, BlockPart::head);
+  lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
+  lines.screen("  Number of interim tests: ", spec.interimTests);
+  spec.schedule.writePs(rules.screenPs, screenLine);
+  lines.screen(rules.experimentsText, spec.experiments);
+  simulator.specificationScreen(run, BlockPart::tail);
   lines.screen(seedLine);
-  simulator.specificationFile(run);
+  const bool full = !(rules.autoFileBlockShort && e.startCode == 2);
+  simulator.specificationFile(run, BlockPart::head, full);
+  if (full) {
+    lines.file(ruv_dat::kMaxSampleText, spec.maxSampleSize);
+    lines.file(ruv_dat::kInterimTestsText, spec.interimTests);
+    spec.schedule.writePs(TwoPsLine::zoned(ruv_dat::kCriticalPsText), fileLine);
+    lines.file(rules.experimentsText, spec.experiments);
+  }
+  simulator.specificationFile(run, BlockPart::tail, full);
   lines.file(seedLine);
   // The file also gives the date, which the times of day of the set's lines
   // leave out.
@@ -328,6 +298,9 @@ void specifySet(SimulatorRun& run) {
     // system's entropy source, below the bound of the seeds chosen here.
     e.setSeed = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
     e.seedChosen = true;
+    // Until a set is complete, its figures on the halt screen are 0, its
+    // P's in the form of the run's.
+    e.lastCompleted.schedule = run.spec.schedule.cleared();
   }
   for (;;) {
     if (!specifyOneSet(run)) return;

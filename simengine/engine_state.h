@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "simengine/look_schedule.h"
 #include "simengine/set_totals.h"
 #include "simengine/set_work.h"
 
@@ -14,6 +15,15 @@ namespace simengine {
 struct SetLoopCache;
 struct SetLoopCacheDelete {
   void operator()(SetLoopCache* cache) const;
+};
+
+/// The summary of the last completed set, for the halt screen; all 0 until
+/// a set completes.
+struct CompletedSet {
+  float shift = 0;
+  LookSchedule schedule;
+  float maxSampleSize = 0;
+  float overallPower = 0;  ///< Per cent.
 };
 
 /// What the engine keeps from one set to the next for the whole run.
@@ -45,11 +55,8 @@ struct EngineState {
   /// The automatic mode's P values and size as raised, from the first raise
   /// on; each set runs with them as its blocks show them.
   bool raising = false;
-  float raisedPInterim = 0, raisedPFinal = 0, raisedSize = 0;
-  /// The schedule of the first set that automatic code 1 raises: each set's
-  /// P's are its P's times one factor.
-  bool scheduleRaising = false;
-  NominalSchedule scheduleFrom;
+  PRaise pRaise;
+  float raisedSize = 0;
 };
 
 }  // namespace simengine

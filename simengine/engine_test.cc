@@ -39,6 +39,10 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   EXPECT_NE(
       screen.find("\f \n  *** FAKE - Specifying a set at: 14:25:36\n \n"
                   "  fake specification, screen: 10 \n"
+                  "  Maximum sample size (steps) specified:  10 \n"
+                  "  Number of interim tests:  1 \n"
+                  "  Fake P's: .05              .05 \n"
+                  "  Fake experiments: 4 \n"
                   "  Seed of the random numbers: 227781351331448\n"
                   "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd HOURS needed to run specified set:   0.00\n"
                   "  \xC2\xBB\xC2\xBB\xC2\xBB Est'd MINUTES needed to run specified set:   "
@@ -53,6 +57,10 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
   const std::string file = fileText(session, "RUV.DAT");
   EXPECT_NE(file.find("  *** FAKE - Specifying a set at: 14:25:36\n \n"
                       "  fake specification, file: 10  .25 \n"
+                      "  Maximum sample (steps) specified:  10 \n"
+                      "  Number of interim tests:  1 \n"
+                      "  Critical P's (interim and final): .05    .05 \n"
+                      "  Fake experiments: 4 \n"
                       "  Seed of the random numbers: 227781351331448\n"
                       "  Date of the set: 2026-12-22\n"
                       " \n  XXX Fake start: 14:25:36\n"),
@@ -148,6 +156,7 @@ TEST(Engine, TheHaltScreenShowsTheSimulatorsLinesAndShift) {
   const std::string& screen = session.screen();
   EXPECT_NE(screen.find("\f  XXX Fake halted.\n  fake halt lines\n"
                         "  fake experiment: 1   left: 2 \n"
+                        "  Maximum sample size  -  interim tests:  10             0 \n"
                         "  *** Result of last COMPLETED set of simulations:\n"),
             std::string::npos)
       << screen;

@@ -137,14 +137,10 @@ void writeReport(SimulatorRun& run) {
   lines.screen("      St. error of Power:", s.powerStandardError);
   lines.file(ruv_dat::kStandardErrorText, s.powerStandardError);
   lines.screen("      Number of interim tests: ", spec.interimTests);
-  if (spec.schedule.given()) {
-    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.screen(l); });
-    scheduleBlock(spec.schedule, [&lines](const std::string& l) { lines.file(l); });
-  } else {
-    lines.screen("      Critical P's (interim and final):", spec.criticalPInterim, Zone{},
-                 spec.criticalPFinal);
-    lines.file(ruv_dat::kReportPsText, spec.criticalPInterim, Zone{}, spec.criticalPFinal);
-  }
+  spec.schedule.writePs(TwoPsLine::zoned("      Critical P's (interim and final):"),
+                        [&lines](const auto&... items) { lines.screen(items...); });
+  spec.schedule.writePs(TwoPsLine::zoned(ruv_dat::kReportPsText),
+                        [&lines](const auto&... items) { lines.file(items...); });
 
   lines.screen("      Observed Shift:", s.observedShift);
 
@@ -170,8 +166,7 @@ void writeReport(SimulatorRun& run) {
   lines.screen("  Normal end of run.");
 
   last.shift = simulator.currentShift();
-  last.pInterim = spec.criticalPInterim;
-  last.pFinal = spec.criticalPFinal;
+  last.schedule = spec.schedule;
   last.maxSampleSize = spec.maxSampleSize;
 }
 

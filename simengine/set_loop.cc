@@ -20,11 +20,13 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
+  const CriticalTCache::Kind kind =
+      work.schedule.fromSchedule ? CriticalTCache::Kind::scheduled : CriticalTCache::Kind::typed;
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
-      work.critical[s] =
-          searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2)).value;
+      work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
   }
+  work.kernel = run.simulator.experimentKernel(work);
 }
 
 void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {

@@ -84,14 +84,4 @@ struct SetProgress {
   float minutesUsed = 0;  ///< Since the start of the set, as last measured.
 };
 
-/// The summary of the last completed set, for the halt screen; all 0 until
-/// a set completes.
-struct CompletedSet {
-  float shift = 0;
-  float pInterim = 0;
-  float pFinal = 0;
-  float maxSampleSize = 0;
-  float overallPower = 0;  ///< Per cent.
-};
-
 }  // namespace simengine

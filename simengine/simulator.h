@@ -3,10 +3,14 @@
 #include <string_view>
 
 #include "simengine/draw.h"
+#include "simengine/look_schedule.h"
 
 namespace simengine {
 
 struct SimulatorRun;
+struct SetWork;
+struct TestSchedule;
+class ExperimentKernel;
 
 /// How the two observations of a step are made from two draws. A simulator
 /// hands the engine one rule per set; the experiments then read it alone.
@@ -21,9 +25,26 @@ struct GroupRule {
   float addB = 0;
 };
 
+/// Where a simulator's own lines stand in a block the engine writes.
+enum class BlockPart { head, tail };
+
 /// The fixed texts and rules in which simulators differ.
 struct SimulatorRules {
   std::string_view specifyingText;  ///< Before the time at the head of the specification.
+  /// The line of the two P's in the specification block on the screen and
+  /// on the halt screen.
+  TwoPsLine screenPs;
+  /// Before the number of experiments in the specification block, on the
+  /// screen and in "RUV.DAT".
+  std::string_view experimentsText;
+  /// An automatic set's block in "RUV.DAT" leaves out the set's details
+  /// (the simulator's own and the engine's): they stand in the block of the
+  /// first set.
+  bool autoFileBlockShort = false;
+  /// The halt screen shows the experiment in progress and the experiments
+  /// left, and the set's details each on a line with the P's; else the
+  /// maximum sample size and the interim tests on one line, and no P.
+  bool haltShowsProgress = false;
   /// Every taken start code other than 1 and 3 leads to the automatic options.
   bool otherCodesStartAuto = false;
   std::string_view autoCodeLine2;  ///< The automatic option of code 2 (the own parameter).
@@ -56,6 +77,15 @@ class Simulator {
   virtual const SimulatorRules& rules() const = 0;
   /// The tables and the rule of the set's group observations.
   virtual void prepareGroups(GroupRule& rule) const = 0;
+  /// The simulator's own kernel of the experiments of the set `work`
+  /// describes (its groups, schedule and critical t's prepared), kept by the
+  /// simulator until the next set; nullptr (the default) where the engine
+  /// draws every observation.
+  virtual const ExperimentKernel* experimentKernel(const SetWork&) { return nullptr; }
+  /// For the time estimate: the counts an experiment of its own kernel draws
+  /// on the schedule, in place of observations; 0 (the default) where the
+  /// engine draws every observation.
+  virtual double countsPerExperiment(const TestSchedule&) const { return 0; }
   /// The shift of group B in the status lines and in the last set's result.
   virtual float currentShift() const = 0;
   /// Automatic code 2: adds `increment` to the simulator's own parameter;
@@ -64,12 +94,16 @@ class Simulator {
   /// The parameter of automatic code 2 as the current set runs with it.
   virtual float codeTwoValue() const = 0;
 
-  /// The summary of the set on the screen, after the time line and " ".
-  virtual void specificationScreen(SimulatorRun& run) = 0;
-  /// The set's specification in "RUV.DAT", after the time line and " ".
-  virtual void specificationFile(SimulatorRun& run) = 0;
-  /// The set's lines of the halt screen, after its title.
-  virtual void haltSetLines(SimulatorRun& run) = 0;
+  /// The simulator's own lines of the set's specification on the screen,
+  /// before (`head`) and after the engine's lines of the sizes, P's and
+  /// experiments.
+  virtual void specificationScreen(SimulatorRun& run, BlockPart part) = 0;
+  /// The same in "RUV.DAT"; `full` false in the short block of an
+  /// automatic set (SimulatorRules::autoFileBlockShort).
+  virtual void specificationFile(SimulatorRun& run, BlockPart part, bool full) = 0;
+  /// The simulator's own lines of the halt screen, before the engine's
+  /// lines of the sizes and P's.
+  virtual void haltLines(SimulatorRun& run) = 0;
   /// The control of method's lines after its heading.
   virtual void controlHeadLines(SimulatorRun& run) = 0;
   /// The control of method's lines before the observed shift.

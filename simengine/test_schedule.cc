@@ -11,6 +11,7 @@ TestSchedule makeTestSchedule(const SetDescription& spec) {
   schedule.steps = size >= 1 ? static_cast<int>(size) : 0;
   float sinceTest = 1;
   float testsDone = 0;
+  schedule.fromSchedule = !spec.schedule.asksPs();
   for (int s = 1; s <= schedule.steps; ++s) {
     const float step = static_cast<float>(s);
     const bool final = step == spec.maxSampleSize;
@@ -20,10 +21,7 @@ TestSchedule makeTestSchedule(const SetDescription& spec) {
       sinceTest = 0;
       schedule.testAt[s] = true;
       testsDone += 1;
-      if (spec.schedule.given())
-        schedule.nominalP[s] = spec.schedule.ofTest(static_cast<int>(testsDone), final);
-      else
-        schedule.nominalP[s] = final ? spec.criticalPFinal : spec.criticalPInterim;
+      schedule.nominalP[s] = spec.schedule.pOfTest(static_cast<int>(testsDone), final);
     }
     sinceTest += 1;
   }

@@ -8,13 +8,16 @@
 namespace simengine {
 
 /// The steps at which an experiment that never becomes significant is
-/// tested, and the nominal P of each: with a schedule the P of each test in
-/// order, the final test's P at the final test.
+/// tested, and the nominal P of each, from the set's schedule of looks.
 struct TestSchedule {
   static constexpr int kMaxSteps = kLargestMaxSampleSize;
   int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
   std::array<bool, kMaxSteps + 1> testAt{};
   std::array<float, kMaxSteps + 1> nominalP{};
+  /// The P's are a schedule's (--nominal-p), far out in the tail as they
+  /// may be: each is tested at the t whose tail is that P, where the
+  /// dialogue's two P's keep the stepwise search.
+  bool fromSchedule = false;
 };
 
 /// The schedule of the set: interim tests when at least interimStep steps

@@ -55,8 +55,7 @@ TEST(TestSchedule, FinalTestTakesTheFinalP) {
   spec.maxSampleSize = 50;
   spec.interimTests = 3;
   spec.interimStep = 12;
-  spec.criticalPInterim = 0.01f;
-  spec.criticalPFinal = 0.04f;
+  spec.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.04f);
   const TestSchedule schedule = makeTestSchedule(spec);
   EXPECT_EQ(schedule.steps, 50);
   EXPECT_EQ(schedule.nominalP[12], 0.01f);

@@ -17,12 +17,13 @@ namespace {
 constexpr double kObservation = 25e-9;         // One observation from a scale.
 constexpr double kZeroOneObservation = 14e-9;  // One 0/1 observation.
 constexpr double kLogarithm = 20e-9;           // Its logarithm, on top.
-constexpr double kExperiment = 0.5e-6;         // An experiment's own work.
-constexpr double kBlockInline = 0.4e-6;        // Its block made on one thread,
-constexpr double kBlockWritten = 0.1e-6;       // and written there.
-constexpr double kBlockMade = 0.6e-6;          // Its block made by a worker,
-constexpr double kBlockTakenUp = 0.1e-6;       // and written by the program's own thread,
-constexpr double kOutcomeTakenUp = 0.17e-6;    // which takes up every outcome.
+constexpr double kCount = 11e-9;          // A count drawn in place of observations, and its test.
+constexpr double kExperiment = 0.5e-6;    // An experiment's own work.
+constexpr double kBlockInline = 0.4e-6;   // Its block made on one thread,
+constexpr double kBlockWritten = 0.1e-6;  // and written there.
+constexpr double kBlockMade = 0.6e-6;     // Its block made by a worker,
+constexpr double kBlockTakenUp = 0.1e-6;  // and written by the program's own thread,
+constexpr double kOutcomeTakenUp = 0.17e-6;  // which takes up every outcome.
 // What a worker adds, up to the cores: a little less than a thread alone,
 // as the workers share the memory and the caches and the program's own
 // thread takes a part of a core.
@@ -34,7 +35,10 @@ SetLoad setLoad(const SimulatorRun& run) {
   SetLoad load;
   const std::int64_t count = experimentCount(run.spec.experiments);
   load.experiments = static_cast<double>(count);
-  load.observations = 2.0 * makeTestSchedule(run.spec).steps;
+  const TestSchedule schedule = makeTestSchedule(run.spec);
+  load.observations = 2.0 * schedule.steps;
+  load.counts = run.simulator.countsPerExperiment(schedule);
+  if (load.counts > 0) load.observations = 0;
   GroupRule rule;
   run.simulator.prepareGroups(rule);
   load.zeroOne = rule.tableA.zeroOneSwitch <= 1;
@@ -61,7 +65,7 @@ struct PerExperiment {
 PerExperiment perExperiment(const SetLoad& load) {
   const double observation =
       (load.zeroOne ? kZeroOneObservation : kObservation) + (load.logarithm ? kLogarithm : 0);
-  const double own = load.observations * observation + kExperiment;
+  const double own = load.observations * observation + load.counts * kCount + kExperiment;
   if (load.threads <= 1) {
     return {own + (load.everyBlock ? kBlockInline : 0), 0, load.everyBlock ? kBlockWritten : 0};
   }

@@ -14,10 +14,13 @@ namespace simengine {
 struct SetLoad {
   double experiments = 0;   ///< Those the set runs.
   double observations = 0;  ///< Per experiment: 2 x the maximum sample size.
-  bool zeroOne = false;     ///< 0/1 data, which take half the random numbers.
-  bool logarithm = false;   ///< Each observation is the logarithm of a draw.
-  int threads = 1;          ///< Workers (1: the program's own thread alone).
-  int cores = 1;            ///< Cores the process may use.
+  /// Per experiment, where the simulator's own kernel draws counts in place
+  /// of the observations (observations is then 0): the counts drawn.
+  double counts = 0;
+  bool zeroOne = false;    ///< 0/1 data, which take half the random numbers.
+  bool logarithm = false;  ///< Each observation is the logarithm of a draw.
+  int threads = 1;         ///< Workers (1: the program's own thread alone).
+  int cores = 1;           ///< Cores the process may use.
   /// Every block is written (into a file or a pipe, or --progress all);
   /// paced a few, with --progress none one.
   bool everyBlock = true;

@@ -216,6 +216,17 @@ bool MemoryFiles::mayReplace(const std::string& path) {
   return found == nodes_.end() || !found->second->inPlaceOnly;
 }
 
+WriteTarget MemoryFiles::writeTargetOf(const std::string& path) {
+  // No links in memory: the name is where the file goes.
+  if (nameOf(path).empty()) return {{}, FileKind::missing, ENOENT};
+  return {path, kindOf(path), 0};
+}
+
+bool MemoryFiles::sameFile(const std::string& a, const std::string& b) {
+  const std::string name = nameOf(a);
+  return !name.empty() && name == nameOf(b) && nodes_.count(name) > 0;
+}
+
 void MemoryFiles::removeLeftoversBeside(const std::string& path) {
   journal_.push_back("remove leftovers beside " + nameOf(path));
 }

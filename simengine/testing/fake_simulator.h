@@ -39,6 +39,8 @@ class FakeSimulator final : public Simulator {
  public:
   FakeSimulator() {
     rulesHere.specifyingText = "  *** FAKE - Specifying a set at: ";
+    rulesHere.screenPs = TwoPsLine::zoned("  Fake P's:");
+    rulesHere.experimentsText = "  Fake experiments:";
     rulesHere.autoCodeLine2 = "  #           Fake parameter: 2";
     rulesHere.autoCodeLine3 = "  #           Size: 3";
     rulesHere.startText = "  XXX Fake start: ";
@@ -76,13 +78,15 @@ class FakeSimulator final : public Simulator {
     return shift <= 1;
   }
   float codeTwoValue() const override { return shift; }
-  void specificationScreen(SimulatorRun& run) override {
-    EngineLines(run).screen("  fake specification, screen:", run.spec.maxSampleSize);
+  void specificationScreen(SimulatorRun& run, BlockPart part) override {
+    if (part == BlockPart::head)
+      EngineLines(run).screen("  fake specification, screen:", run.spec.maxSampleSize);
   }
-  void specificationFile(SimulatorRun& run) override {
-    EngineLines(run).file("  fake specification, file:", run.spec.maxSampleSize, shift);
+  void specificationFile(SimulatorRun& run, BlockPart part, bool /*full*/) override {
+    if (part == BlockPart::head)
+      EngineLines(run).file("  fake specification, file:", run.spec.maxSampleSize, shift);
   }
-  void haltSetLines(SimulatorRun& run) override {
+  void haltLines(SimulatorRun& run) override {
     run.console.printLine("  fake halt lines");
     const SetProgress& p = run.engine.progress;
     writeLine(run.console, "  fake experiment:", p.experimentNumber, "  left:", p.experimentsLeft);
@@ -106,8 +110,7 @@ inline SetDescription testSet(float maxSampleSize, float interimTests, float exp
   spec.maxSampleSize = maxSampleSize;
   spec.interimTests = interimTests;
   spec.interimStep = std::nearbyint(maxSampleSize / (interimTests + 1));
-  spec.criticalPInterim = 0.05f;
-  spec.criticalPFinal = 0.05f;
+  spec.schedule = LookSchedule::ofTwoPs(0.05f, 0.05f);
   spec.experiments = experiments;
   return spec;
 }

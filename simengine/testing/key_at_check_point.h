@@ -28,7 +28,7 @@ class KeyAtCheckPoint : public console::Keyboard {
   std::optional<std::string> readLine(console::Screen& echo) override {
     return script_.readLine(echo);
   }
-  void arm() override { pressed.store(true); }
+  void arm() override { notePress(true); }
   bool waitForF9() override { return false; }
   bool consumePress() override { return ++checks_ == at_; }
   void discardNoticed() override {}
