@@ -16,7 +16,7 @@ namespace simengine {
 
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
-  work.schedule = makeTestSchedule(run.spec);
+  work.schedule = makeStepSchedule(run.spec);
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
@@ -29,7 +29,7 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   work.kernel = run.simulator.experimentKernel(work);
 }
 
-void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {
+void addOutcome(SetTotals& t, const StepSchedule& schedule, const ExperimentOutcome& o) {
   t.observations.merge(o.totals);
   if (o.rejectedAt > 0) t.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
   // An experiment is tested at every scheduled step up to its last test.
