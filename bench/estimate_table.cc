@@ -107,7 +107,7 @@ Outcome runSet(const std::string& dir, const SetCase& c) {
                        });
   screen.flush();
   ::close(fd);
-  return {kept->engine.estimatedMinutesWide * 60, kept->engine.modelMinutesWide * 60,
+  return {kept->engine.estimate.minutesWide * 60, kept->engine.estimate.modelMinutesWide * 60,
           kept->engine.progress.minutesUsed * 60.0};
 }
 

@@ -89,7 +89,7 @@ double pilotInline(SimulatorRun& run, const SetLoad& load, SetWork& work) {
   ExperimentOutcome outcome;
   Slices slices(con.monotonicSeconds());
   for (std::int64_t number = 1;; ++number) {
-    stream.start(pilotKey(run.engine.setSeed), static_cast<std::uint64_t>(number));
+    stream.start(pilotKey(run.engine.seed.current), static_cast<std::uint64_t>(number));
     runExperiment(work, stream, outcome, [] {});
     addOutcome(*totals, work.schedule, outcome);
     if (load.everyBlock) {
@@ -117,7 +117,7 @@ std::optional<double> pilotOnWorkers(SimulatorRun& run, const SetLoad& load, con
   const auto totals = std::make_unique<SetTotals>();
   const float experiments = run.spec.experiments;
   const std::string timeText = con.timeText();
-  const std::uint64_t key = pilotKey(run.engine.setSeed);
+  const std::uint64_t key = pilotKey(run.engine.seed.current);
   std::vector<PilotSlot> slots(OrderedChunks::kSlots);
   for (PilotSlot& slot : slots) slot.outcomes.resize(static_cast<std::size_t>(perChunk));
   std::vector<std::vector<float>> draws(static_cast<std::size_t>(load.threads));
