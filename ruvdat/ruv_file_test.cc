@@ -496,7 +496,8 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   const std::size_t row = sets.out.find("\n1,ruvm,");
   ASSERT_NE(row, std::string::npos) << sets.out;
   EXPECT_NE(sets.out.find(",2.5000,", row), std::string::npos) << sets.out;
-  EXPECT_NE(sets.out.find(",2.537E-06 .0006285 .004223 .01128,.02067,", row), std::string::npos)
+  EXPECT_NE(sets.out.find(",,.02067,2.537E-06 .0006285 .004223 .01128 .02067,", row),
+            std::string::npos)
       << sets.out;
 }
 

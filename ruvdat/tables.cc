@@ -1,5 +1,7 @@
 #include "ruvdat/tables.h"
 
+#include <cmath>
+
 #include "console/code_page.h"
 #include "console/number_format.h"
 #include "ruvdat/decimal_text.h"
@@ -21,6 +23,34 @@ std::string shareText(double percent) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
+// A count of the file (a sample size, a number of tests or experiments): its
+// whole number in digits, also where the file writes it with an exponent
+// (1E+07), else the file's own text.
+std::string countText(const Figure& count) {
+  if (!count.value || *count.value != std::floor(*count.value) || std::fabs(*count.value) > 9e15)
+    return count.text;
+  return std::to_string(static_cast<long long>(*count.value));
+}
+
+// The nominal P of each test in order, as the file writes them, a blank
+// between: a schedule's own, or the interim P once for each interim test
+// and the final P.
+std::string scheduleText(const SetRecord& s) {
+  std::string text;
+  auto add = [&text](const std::string& p) { text += (text.empty() ? "" : " ") + p; };
+  if (!s.schedule.empty()) {
+    for (const Figure& p : s.schedule) add(p.text);
+    return text;
+  }
+  if (s.pFinal.empty()) return text;
+  const double interim = s.interimTests.value.value_or(0);
+  if (interim > 0 && interim == std::floor(interim) && interim <= 1e6 && !s.pInterim.empty()) {
+    for (int k = 0; k < static_cast<int>(interim); ++k) add(s.pInterim.text);
+  }
+  add(s.pFinal.text);
+  return text;
+}
+
 }  // namespace
 
 std::string csvField(std::string_view text) {
@@ -36,7 +66,8 @@ std::string csvField(std::string_view text) {
 
 std::string setsCsv(const std::vector<SetRecord>& sets) {
   std::string out =
-      "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,shift,"
+      "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,"
+      "schedule,shift,"
       "pa,pb,"
       "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power,"
       "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_"
@@ -47,31 +78,19 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
     console::appendUtf8FromCp437(note, s.distribution);
     const SetFigures figures = setFigures(s);
     const auto& theory = figures.normalTheoryPower;
-    const std::string fields[] = {std::to_string(i + 1),
-                                  std::string(programName(s.program)),
-                                  startedText(s),
-                                  s.type,
-                                  note,
-                                  s.maxSampleSize.text,
-                                  s.interimTests.text,
-                                  s.pInterim.text,
-                                  s.pFinal.text,
-                                  s.shift.text,
-                                  s.pa.text,
-                                  s.pb.text,
-                                  s.transformation,
-                                  s.experiments.text,
-                                  s.overallPower.text,
-                                  s.powerStandardError.text,
-                                  s.observedShift.text,
-                                  s.seed,
-                                  decimalsOrEmpty(theory, 4),
-                                  decimalsOrEmpty(figures.expectedSampleSize, 4),
-                                  figures.expectedSampleSizeError
-                                      ? plainDecimal(*figures.expectedSampleSizeError, 4)
-                                      : std::string(),
-                                  decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
-                                  decimalsOrEmpty(figures.exactPower, 4)};
+    const std::string fields[] = {
+        std::to_string(i + 1), std::string(programName(s.program)), startedText(s), s.type, note,
+        countText(s.maxSampleSize), countText(s.interimTests),
+        // A number: a schedule's interim P's are in
+        // the schedule's column.
+        s.schedule.empty() ? s.pInterim.text : std::string(), s.pFinal.text, scheduleText(s),
+        s.shift.text, s.pa.text, s.pb.text, s.transformation, countText(s.experiments),
+        s.overallPower.text, s.powerStandardError.text, s.observedShift.text, s.seed,
+        decimalsOrEmpty(theory, 4), decimalsOrEmpty(figures.expectedSampleSize, 4),
+        figures.expectedSampleSizeError ? plainDecimal(*figures.expectedSampleSizeError, 4)
+                                        : std::string(),
+        decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
+        decimalsOrEmpty(figures.exactPower, 4)};
     bool first = true;
     for (const std::string& f : fields) {
       if (!first) out += ',';
