@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -253,54 +254,87 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
   return {o, 0};
 }
 
-/// The complete sets of the file, its warnings written; nothing when there
-/// is no set to give (the line that says why written).
-std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
-  std::string bytes;
+/// Reads the file set by set: `each` gets every complete set with its
+/// number (from 1) as soon as the reader has it, then the reader's warnings
+/// are written. False when there is no set to give, or no set that `o`
+/// names (the line that says why written).
+bool readEachSet(const Options& o, console::FileSystem& files, std::ostream& err,
+                 const std::function<void(SetRecord&&, std::size_t)>& each) {
   const std::string shown = shownName(o.file);
-  if (auto problem = readInputFile(o.file, bytes)) {
+  // A first reading decides whether the file is text at all, before any
+  // of it is given.
+  BinaryTally tally;
+  if (auto problem =
+          readInputFile(files, o.file, [&tally](std::string_view piece) { tally.add(piece); })) {
     err << "ruvdat: " << *problem << "\n";
-    return std::nullopt;
+    return false;
   }
-  if (bytes.empty()) {
+  if (tally.bytes() == 0) {
     err << "ruvdat: " << shown << " is empty\n";
-    return std::nullopt;
+    return false;
   }
-  if (looksBinary(bytes)) {
+  if (tally.looksBinary()) {
     err << "ruvdat: " << shown << " holds binary data, not the results of RUVM or RUVB\n";
-    return std::nullopt;
+    return false;
   }
-  RuvContents contents = readRuvContents(bytes);
-  for (const std::string& w : contents.warnings) err << "ruvdat: " << shown << ": " << w << "\n";
-  if (contents.sets.empty()) {
+  std::size_t count = 0;
+  SetReader reader([&](SetRecord&& set) { each(std::move(set), ++count); });
+  if (auto problem =
+          readInputFile(files, o.file, [&reader](std::string_view piece) { reader.read(piece); })) {
+    err << "ruvdat: " << *problem << "\n";
+    return false;
+  }
+  const ReadNotes notes = reader.finish();
+  for (const std::string& w : notes.warnings) err << "ruvdat: " << shown << ": " << w << "\n";
+  if (notes.sets == 0) {
     err << "ruvdat: " << shown << " holds no complete set of simulations\n";
-    return std::nullopt;
+    return false;
   }
   std::optional<std::size_t> beyond;
-  if (o.set && *o.set > contents.sets.size()) beyond = *o.set;
+  if (o.set && *o.set > notes.sets) beyond = *o.set;
   for (std::size_t n : o.sets) {
-    if (!beyond && n > contents.sets.size()) beyond = n;
+    if (!beyond && n > notes.sets) beyond = n;
   }
   if (beyond) {
-    err << "ruvdat: " << shown << " holds " << contents.sets.size()
-        << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *beyond
-        << "\n";
+    err << "ruvdat: " << shown << " holds " << notes.sets << (notes.sets == 1 ? " set" : " sets")
+        << "; there is no set " << *beyond << "\n";
+    return false;
+  }
+  return true;
+}
+
+/// The complete sets of the file, its warnings written; nothing when there
+/// is no set to give (the line that says why written).
+std::optional<RuvContents> readSets(const Options& o, console::FileSystem& files,
+                                    std::ostream& err) {
+  RuvContents contents;
+  if (!readEachSet(o, files, err, [&contents](SetRecord&& set, std::size_t) {
+        contents.sets.push_back(std::move(set));
+      })) {
     return std::nullopt;
   }
   return contents;
 }
 
+/// The line that says a set is too large for its exact power, which its
+/// figures then leave out.
+void sayWhereTooLarge(const SetRecord& set, std::size_t number, std::ostream& err) {
+  if (!exactPowerTooLarge(set)) return;
+  err << "ruvdat: set " << number << " (" << set.maxSampleSize.text << " per group, "
+      << set.steps.size() << " tested steps) is too large for the exact power: it is left out\n";
+}
+
 /// The chart on the terminal: the tool prints it into a file of memory,
 /// read when the tool is done, and it goes out tidied. The exit status.
-int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
-                    std::ostream& err, Plotter& plotter) {
+int chartOnTerminal(const std::string& script, std::ostream& out, std::ostream& err,
+                    Plotter& plotter) {
   const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
   if (chart < 0) {
     err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
     return 1;
   }
   std::string printed;
-  auto problem = plotter.run(plotScript(sets, o.set, {}), chart);
+  auto problem = plotter.run(script, chart);
   if (!problem) {
     char chunk[8192];
     for (off_t at = 0;;) {
@@ -323,8 +357,8 @@ int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::o
 /// The picture into the file --out names, whole or not at all. A file that
 /// cannot be written is said in one line before the tool runs. The exit
 /// status.
-int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err,
-                Plotter& plotter) {
+int pictureFile(const Options& o, const std::function<std::string(const PlotTarget&)>& scriptFor,
+                std::ostream& err, Plotter& plotter) {
   std::string problem;
   const auto target = writableTarget(console::realFiles(), *o.out, o.file, problem);
   if (!target) {
@@ -333,7 +367,7 @@ int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostre
   }
   const bool svg = endsWith(*o.out, ".svg");
   const PlotTarget where{svg ? PlotTarget::Kind::svg : PlotTarget::Kind::png, *o.out};
-  const std::string script = plotScript(sets, o.set, where);
+  const std::string script = scriptFor(where);
   auto failed = replaceFile(
       *target, [&](int fd) { return plotter.run(script, fd); },
       [svg](std::string_view bytes) { return svg ? isWholeSvg(bytes) : isWholePng(bytes); });
@@ -345,14 +379,30 @@ int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostre
 }
 
 /// The chart on the terminal, or the picture into its file; the exit status.
-int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
+/// Read set by set: for --set K that set alone, else each set's point.
+int plot(const Options& o, console::FileSystem& files, std::ostream& out, std::ostream& err,
          Plotter& plotter) {
-  if (o.set && sets[*o.set - 1].steps.empty()) {
+  std::optional<SetRecord> one;
+  std::vector<SetPoint> points;
+  const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
+    if (!o.set || *o.set == number) sayWhereTooLarge(set, number, err);
+    if (!o.set) {
+      points.push_back(setPointOf(set));
+    } else if (*o.set == number) {
+      one = std::move(set);
+    }
+  });
+  if (!read) return 1;
+  if (one && one->steps.empty()) {
     err << "ruvdat: set " << *o.set << " of " << shownName(o.file)
         << " made no test: there is nothing to draw\n";
     return 1;
   }
-  return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);
+  const auto scriptFor = [&](const PlotTarget& target) {
+    return one ? plotScript(*one, *o.set, target) : plotScript(points, target);
+  };
+  return o.out ? pictureFile(o, scriptFor, err, plotter)
+               : chartOnTerminal(scriptFor({}), out, err, plotter);
 }
 
 /// A sentence on lines of at most `width` columns, broken at blanks, for
@@ -392,15 +442,19 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
 }
 
 /// The answers of `replay` into their file, and the command that runs them.
-int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
-           std::ostream& err) {
-  const auto answers = replayAnswers(replaySetOf(sets[*o.set - 1]));
+int replay(const Options& o, console::FileSystem& files, std::ostream& out, std::ostream& err) {
+  std::optional<SetRecord> set;
+  const bool read = readEachSet(o, files, err, [&](SetRecord&& each, std::size_t number) {
+    if (number == *o.set) set = std::move(each);
+  });
+  if (!read) return 1;
+  const auto answers = replayAnswers(replaySetOf(*set));
   if (const auto* why = std::get_if<std::string>(&answers)) {
     err << "ruvdat: set " << *o.set << " cannot be run again from answers: " << *why << "\n";
     return 1;
   }
   const Replay& r = std::get<Replay>(answers);
-  if (auto problem = writeAnswersFile(console::realFiles(), *o.answers, o.file, r.answers)) {
+  if (auto problem = writeAnswersFile(files, *o.answers, o.file, r.answers)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
@@ -423,37 +477,37 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              Plotter& plotter) {
+              Plotter& plotter, console::FileSystem& files) {
   // design reads no file and has options of its own.
   if (!args.empty() && args[0] == "design")
     return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
   const Parsed parsed = parseOptions(args, out, err);
   if (!parsed.options) return finish(parsed.status, out, err);
   const Options& o = *parsed.options;
-  const std::optional<RuvContents> contents = readSets(o, err);
+  // The tables are written set by set as the file is read: a set too large
+  // for its exact power gets the column empty, and a line that says why.
+  if (o.command == "sets" || o.command == "steps") {
+    const bool sets = o.command == "sets";
+    bool headed = false;
+    const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
+      if (o.set && *o.set != number) return;
+      sayWhereTooLarge(set, number, err);
+      if (!headed) out << (sets ? setsCsvHeader() : stepsCsvHeader());
+      headed = true;
+      out << (sets ? setsCsvRow(set, number) : stepsCsvRows(set, number));
+    });
+    return read ? finish(0, out, err) : 1;
+  }
+  if (o.command == "replay") return finish(replay(o, files, out, err), out, err);
+  if (o.command == "plot") return finish(plot(o, files, out, err, plotter), out, err);
+  const std::optional<RuvContents> contents = readSets(o, files, err);
   if (!contents) return 1;
-  // A set too large for its exact power gets the column empty, and a line
-  // that says why.
-  const bool withExact = o.command == "sets" || o.command == "steps" || o.command == "plot";
-  for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
-    const SetRecord& set = contents->sets[i];
-    if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
-          << set.steps.size()
-          << " tested steps) is too large for the exact power: it is left out\n";
-    }
-  }
-  if (o.command == "sets") {
-    out << setsCsv(contents->sets);
-    return finish(0, out, err);
-  }
-  if (o.command == "steps") {
-    out << stepsCsv(contents->sets, o.set);
-    return finish(0, out, err);
-  }
-  if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);
-  if (o.command == "replay") return finish(replay(o, contents->sets, out, err), out, err);
-  return finish(plot(o, contents->sets, out, err, plotter), out, err);
+  return finish(find(o, contents->sets, out, err), out, err);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter) {
+  return runRuvdat(args, out, err, plotter, console::realFiles());
 }
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -933,13 +933,18 @@ std::string startedText(const SetRecord& set) {
   return set.date + " " + set.started;
 }
 
-bool looksBinary(std::string_view bytes) {
-  std::size_t control = 0;
-  for (unsigned char c : bytes) {
-    if (c == 0) return true;
-    if (c < 32 && c != '\r' && c != '\n' && c != '\t' && c != '\f' && c != 0x1a) ++control;
+void BinaryTally::add(std::string_view piece) {
+  bytes_ += piece.size();
+  for (const unsigned char c : piece) {
+    if (c == 0) nul_ = true;
+    if (c < 32 && c != '\r' && c != '\n' && c != '\t' && c != '\f' && c != 0x1a) ++control_;
   }
-  return control * 20 > bytes.size();
+}
+
+bool looksBinary(std::string_view bytes) {
+  BinaryTally tally;
+  tally.add(bytes);
+  return tally.looksBinary();
 }
 
 RuvContents readRuvContents(std::string_view bytes) {

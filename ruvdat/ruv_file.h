@@ -156,6 +156,19 @@ RuvContents readRuvContents(std::string_view bytes);
 /// many control bytes).
 bool looksBinary(std::string_view bytes);
 
+/// The same, decided on a file read piece by piece.
+class BinaryTally {
+ public:
+  void add(std::string_view piece);
+  bool looksBinary() const { return nul_ || control_ * 20 > bytes_; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::size_t control_ = 0;
+  bool nul_ = false;
+};
+
 /// When the set started: its date and the time of its start line
 /// ("2026-12-24 14:25:36"), or the time alone where the file gives no date.
 std::string startedText(const SetRecord& set);

@@ -64,61 +64,72 @@ std::string csvField(std::string_view text) {
   return out;
 }
 
+std::string setsCsvHeader() {
+  return "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,"
+         "schedule,shift,pa,pb,transformation,experiments,overall_power,power_se,observed_shift,"
+         "seed,normal_theory_power,expected_sample_size,expected_sample_size_se,"
+         "normal_theory_expected_sample_size,exact_power\n";
+}
+
+std::string setsCsvRow(const SetRecord& s, std::size_t number) {
+  std::string note;
+  console::appendUtf8FromCp437(note, s.distribution);
+  const SetFigures figures = setFigures(s);
+  const auto& theory = figures.normalTheoryPower;
+  const std::string fields[] = {
+      std::to_string(number), std::string(programName(s.program)), startedText(s), s.type, note,
+      countText(s.maxSampleSize), countText(s.interimTests),
+      // A number: a schedule's interim P's are in the schedule's column.
+      s.schedule.empty() ? s.pInterim.text : std::string(), s.pFinal.text, scheduleText(s),
+      s.shift.text, s.pa.text, s.pb.text, s.transformation, countText(s.experiments),
+      s.overallPower.text, s.powerStandardError.text, s.observedShift.text, s.seed,
+      decimalsOrEmpty(theory, 4), decimalsOrEmpty(figures.expectedSampleSize, 4),
+      figures.expectedSampleSizeError ? plainDecimal(*figures.expectedSampleSizeError, 4)
+                                      : std::string(),
+      decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
+      decimalsOrEmpty(figures.exactPower, 4)};
+  std::string out;
+  bool first = true;
+  for (const std::string& f : fields) {
+    if (!first) out += ',';
+    first = false;
+    out += csvField(f);
+  }
+  return out + '\n';
+}
+
 std::string setsCsv(const std::vector<SetRecord>& sets) {
-  std::string out =
-      "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,"
-      "schedule,shift,"
-      "pa,pb,"
-      "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power,"
-      "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_"
-      "power\n";
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    const SetRecord& s = sets[i];
-    std::string note;
-    console::appendUtf8FromCp437(note, s.distribution);
-    const SetFigures figures = setFigures(s);
-    const auto& theory = figures.normalTheoryPower;
-    const std::string fields[] = {
-        std::to_string(i + 1), std::string(programName(s.program)), startedText(s), s.type, note,
-        countText(s.maxSampleSize), countText(s.interimTests),
-        // A number: a schedule's interim P's are in
-        // the schedule's column.
-        s.schedule.empty() ? s.pInterim.text : std::string(), s.pFinal.text, scheduleText(s),
-        s.shift.text, s.pa.text, s.pb.text, s.transformation, countText(s.experiments),
-        s.overallPower.text, s.powerStandardError.text, s.observedShift.text, s.seed,
-        decimalsOrEmpty(theory, 4), decimalsOrEmpty(figures.expectedSampleSize, 4),
-        figures.expectedSampleSizeError ? plainDecimal(*figures.expectedSampleSizeError, 4)
-                                        : std::string(),
-        decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
-        decimalsOrEmpty(figures.exactPower, 4)};
-    bool first = true;
-    for (const std::string& f : fields) {
-      if (!first) out += ',';
-      first = false;
-      out += csvField(f);
-    }
-    out += '\n';
+  std::string out = setsCsvHeader();
+  for (std::size_t i = 0; i < sets.size(); ++i) out += setsCsvRow(sets[i], i + 1);
+  return out;
+}
+
+std::string stepsCsvHeader() {
+  return "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
+}
+
+std::string stepsCsvRows(const SetRecord& set, std::size_t number) {
+  // The steps print no figure of normal theory.
+  const SetFigures figures = setFigures(set, {.normalTheory = false});
+  std::string out;
+  for (std::size_t k = 0; k < set.steps.size(); ++k) {
+    const TestedStep& s = set.steps[k];
+    const std::string stopping =
+        k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
+    const std::string exact = k < figures.exactCumulative.size()
+                                  ? fixedDecimal(figures.exactCumulative[k], 4)
+                                  : std::string();
+    out += std::to_string(number) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
+           csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
+           csvField(s.cumulativePower.text) + ',' + stopping + ',' + exact + '\n';
   }
   return out;
 }
 
 std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only) {
-  std::string out = "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
+  std::string out = stepsCsvHeader();
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (only && *only != i + 1) continue;
-    // The steps print no figure of normal theory.
-    const SetFigures figures = setFigures(sets[i], {.normalTheory = false});
-    for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
-      const TestedStep& s = sets[i].steps[k];
-      const std::string stopping =
-          k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
-      const std::string exact = k < figures.exactCumulative.size()
-                                    ? fixedDecimal(figures.exactCumulative[k], 4)
-                                    : std::string();
-      out += std::to_string(i + 1) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
-             csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
-             csvField(s.cumulativePower.text) + ',' + stopping + ',' + exact + '\n';
-    }
+    if (!only || *only == i + 1) out += stepsCsvRows(sets[i], i + 1);
   }
   return out;
 }
