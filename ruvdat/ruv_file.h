@@ -143,6 +143,8 @@ class SetReader {
   std::unique_ptr<Assembler> assembler_;
   std::string buffer_;  ///< Bytes read and not yet taken, from offset_.
   std::size_t offset_ = 0;
+  std::size_t scanned_ = 0;   ///< The line ends are counted up to here,
+  std::size_t lineEnds_ = 0;  ///< from offset_.
 };
 
 /// Reads the text of an RUV.DAT file as the simulators write it: CR LF or LF
