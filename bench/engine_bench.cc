@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/number_format.h"
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -117,7 +118,8 @@ struct BenchConsole {
   console::StreamKeyboard keyboard{std::string_view()};
   console::SystemClock clock;
   FixedEntropy entropy;
-  console::Console con{console::Platform{screen, keyboard, clock, entropy, "."}};
+  console::Console con{
+      console::Platform{screen, keyboard, clock, entropy, ".", console::realFiles()}};
 };
 
 // The engine's experiments as a set runs them (draws, set-wide sums and
@@ -232,16 +234,17 @@ void BM_WholeSet100000(benchmark::State& state) {
     const int intervals = static_cast<int>(state.range(1));
     console::SimulatorOptions options;
     options.threads = static_cast<int>(state.range(2));
-    console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                         [size, intervals, options](console::Console& con) {
-                           ruvm::MeasurementRun run(con, options);
-                           run.results = con.openAppend("RUV.DAT");
-                           fillMeasurement(run.measurement);
-                           if (intervals > 0) run.measurement.distribution = flatScale(intervals);
-                           run.spec = benchmarkSet(100000);
-                           run.spec.maxSampleSize = size;
-                           simengine::specifySet(run);
-                         });
+    console::runDialogue(
+        console::Platform{screen, keyboard, clock, entropy, dir, console::realFiles()},
+        [size, intervals, options](console::Console& con) {
+          ruvm::MeasurementRun run(con, options);
+          run.results = con.openAppend("RUV.DAT");
+          fillMeasurement(run.measurement);
+          if (intervals > 0) run.measurement.distribution = flatScale(intervals);
+          run.spec = benchmarkSet(100000);
+          run.spec.maxSampleSize = size;
+          simengine::specifySet(run);
+        });
     screen.flush();
     state.counters["screen_MB"] = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
     ::close(fd);

@@ -1,8 +1,5 @@
 #include "ruvdat/cli.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +9,7 @@
 
 #include "console/command_line.h"
 #include "console/real_files.h"
+#include "console/text_file.h"
 #include "ruvdat/design_command.h"
 #include "ruvdat/find.h"
 #include "ruvdat/input_file.h"
@@ -324,29 +322,11 @@ void sayWhereTooLarge(const SetRecord& set, std::size_t number, std::ostream& er
       << set.steps.size() << " tested steps) is too large for the exact power: it is left out\n";
 }
 
-/// The chart on the terminal: the tool prints it into a file of memory,
-/// read when the tool is done, and it goes out tidied. The exit status.
+/// The chart on the terminal, tidied. The exit status.
 int chartOnTerminal(const std::string& script, std::ostream& out, std::ostream& err,
                     Plotter& plotter) {
-  const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
-  if (chart < 0) {
-    err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
-    return 1;
-  }
   std::string printed;
-  auto problem = plotter.run(script, chart);
-  if (!problem) {
-    char chunk[8192];
-    for (off_t at = 0;;) {
-      const ssize_t n = ::pread(chart, chunk, sizeof chunk, at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      printed.append(chunk, static_cast<std::size_t>(n));
-      at += n;
-    }
-  }
-  ::close(chart);
-  if (problem) {
+  if (auto problem = plotter.run(script, printed)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
@@ -354,31 +334,35 @@ int chartOnTerminal(const std::string& script, std::ostream& out, std::ostream& 
   return 0;
 }
 
-/// The picture into the file --out names, whole or not at all. A file that
-/// cannot be written is said in one line before the tool runs. The exit
-/// status.
+/// The picture into the file --out names, whole or not at all: a file that
+/// cannot be written is said in one line before the tool runs, and the
+/// picture is written beside it and renamed into place. The exit status.
 int pictureFile(const Options& o, const std::function<std::string(const PlotTarget&)>& scriptFor,
-                std::ostream& err, Plotter& plotter) {
+                console::FileSystem& files, std::ostream& err, Plotter& plotter) {
   std::string problem;
-  const auto target = writableTarget(console::realFiles(), *o.out, o.file, problem);
+  const auto target = writableTarget(files, *o.out, o.file, problem);
   if (!target) {
     err << "ruvdat: " << problem << "\n";
     return 1;
   }
   const bool svg = endsWith(*o.out, ".svg");
   const PlotTarget where{svg ? PlotTarget::Kind::svg : PlotTarget::Kind::png, *o.out};
-  const std::string script = scriptFor(where);
-  auto failed = replaceFile(
-      *target, [&](int fd) { return plotter.run(script, fd); },
-      [svg](std::string_view bytes) { return svg ? isWholeSvg(bytes) : isWholePng(bytes); });
-  if (failed) {
+  std::string picture;
+  if (auto failed = plotter.run(scriptFor(where), picture)) {
     err << "ruvdat: " << *failed << "\n";
+    return 1;
+  }
+  if (!(svg ? isWholeSvg(picture) : isWholePng(picture))) {
+    err << "ruvdat: gnuplot left no whole picture; " << shownName(*o.out) << " is left as it was\n";
+    return 1;
+  }
+  if (const int error = console::replaceWholeFile(files, *target, picture)) {
+    err << "ruvdat: cannot write " << shownName(*o.out) << ": " << std::strerror(error) << "\n";
     return 1;
   }
   return 0;
 }
 
-/// The chart on the terminal, or the picture into its file; the exit status.
 /// Read set by set: for --set K that set alone, else each set's point.
 int plot(const Options& o, console::FileSystem& files, std::ostream& out, std::ostream& err,
          Plotter& plotter) {
@@ -401,7 +385,7 @@ int plot(const Options& o, console::FileSystem& files, std::ostream& out, std::o
   const auto scriptFor = [&](const PlotTarget& target) {
     return one ? plotScript(*one, *o.set, target) : plotScript(points, target);
   };
-  return o.out ? pictureFile(o, scriptFor, err, plotter)
+  return o.out ? pictureFile(o, scriptFor, files, err, plotter)
                : chartOnTerminal(scriptFor({}), out, err, plotter);
 }
 
