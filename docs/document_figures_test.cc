@@ -19,9 +19,10 @@
 #include "ruvm/details.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
+#include "simengine/details_dialogue.h"
 #include "simengine/report.h"
+#include "simengine/step_schedule.h"
 #include "simengine/t_statistic.h"
-#include "simengine/test_schedule.h"
 
 namespace {
 
@@ -254,9 +255,9 @@ TEST(SimulationFigures, SpacingTableIsTheSchedulesOwn) {
     simengine::SetDescription spec;
     spec.maxSampleSize = std::stof(row[0]);
     spec.interimTests = std::stof(row[1]);
-    spec.interimStep = ruvm::testSpacing(spec.maxSampleSize, spec.interimTests);
+    spec.interimStep = simengine::testSpacing(spec.maxSampleSize, spec.interimTests);
     EXPECT_EQ(row[2], fixed(spec.interimStep, 0)) << row[0] << " " << row[1];
-    const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
+    const simengine::StepSchedule schedule = simengine::makeStepSchedule(spec);
     std::vector<std::string> steps;
     for (int s = 1; s <= schedule.steps; ++s) {
       if (schedule.testAt[s]) steps.push_back(std::to_string(s));

@@ -1,9 +1,12 @@
 #include "ruvb/binomial_simulator.h"
 
+#include <map>
+
 #include "console/number_format.h"
 #include "ruvb/ruv_dat_lines.h"
 #include "simengine/engine_lines.h"
 #include "simengine/ruv_dat_lines.h"
+#include "simengine/t_statistic.h"
 
 namespace ruvb {
 namespace {
@@ -63,7 +66,104 @@ void standardizedShiftLine(EngineLines& lines, std::string_view label, float shi
 
 }  // namespace
 
+std::optional<double> shareOfOnes(const simengine::DrawTable& table) {
+  if (!simengine::canDraw(table)) return std::nullopt;
+  std::uint64_t ones = 0;
+  for (int i = 0; i < table.segmentCount; ++i) {
+    const simengine::DrawTable::Segment& s = table.segments[static_cast<std::size_t>(i)];
+    if (s.value == 1.0f)
+      ones += static_cast<std::uint64_t>(s.size) * s.weight;
+    else if (s.value != 0.0f)
+      return std::nullopt;
+  }
+  return static_cast<double>(ones) / static_cast<double>(table.total);
+}
+
+int stretchesOf(const simengine::StepSchedule& schedule) {
+  int stretches = 0;
+  int last = 0;
+  for (int s = 1; s <= schedule.steps; ++s) {
+    if (schedule.testAt[static_cast<std::size_t>(s)]) {
+      ++stretches;
+      last = s;
+    }
+  }
+  return stretches + (last < schedule.steps ? 1 : 0);
+}
+
+void CountKernel::prepare(const simengine::StepSchedule& schedule, double shareA, double shareB) {
+  stretches_.clear();
+  draws_.clear();
+  steps_ = schedule.steps;
+  // The stretches of one length share their draws: a schedule has few
+  // lengths (its spacing, and the rest before the final test and after the
+  // last).
+  std::map<int, std::size_t> drawOfLength;
+  auto add = [&](int begin, int end, bool tested) {
+    const int length = end - begin;
+    auto [at, added] = drawOfLength.try_emplace(length, draws_.size());
+    if (added) {
+      draws_.emplace_back(length, shareA);
+      draws_.emplace_back(length, shareB);
+    }
+    stretches_.push_back({end, tested, at->second});
+  };
+  int last = 0;
+  for (int s = 1; s <= steps_; ++s) {
+    if (!schedule.testAt[static_cast<std::size_t>(s)]) continue;
+    add(last, s, true);
+    last = s;
+  }
+  if (last < steps_) add(last, steps_, false);
+}
+
+void CountKernel::run(const simengine::SetWork& work, simengine::KeyedStream& stream,
+                      simengine::ExperimentOutcome& out, simengine::CheckPointCall check) const {
+  int onesA = 0, onesB = 0;
+  int rejectedAt = 0, lastTested = 0;
+  for (const Stretch& stretch : stretches_) {
+    check();
+    onesA += draws_[stretch.draw](stream);
+    onesB += draws_[stretch.draw + 1](stream);
+    if (rejectedAt > 0 || !stretch.tested) continue;
+    lastTested = stretch.end;
+    const double a = onesA, b = onesB;
+    if (simengine::tTest(simengine::StepSums{a, b, a, b}, stretch.end,
+                         work.critical[static_cast<std::size_t>(stretch.end)],
+                         work.requireMeasurableDifference)
+            .significant)
+      rejectedAt = stretch.end;
+  }
+  // The control of method's figures of all steps of the experiment: a 1's
+  // square is 1, and a group's largest observation is 1 where it holds a 1,
+  // its smallest 0 where it holds a 0.
+  simengine::ObservationTotals totals;
+  if (steps_ > 0) {
+    auto group = [this](simengine::GroupTotals& g, int ones) {
+      g.sum = ones;
+      g.sumSq = ones;
+      g.max = ones > 0 ? 1.0f : 0.0f;
+      g.min = ones < steps_ ? 0.0f : 1.0f;
+    };
+    group(totals.a, onesA);
+    group(totals.b, onesB);
+  }
+  out.totals = totals;
+  out.rejectedAt = rejectedAt;
+  out.lastTested = lastTested;
+}
+
 const simengine::SimulatorRules& BinomialSimulator::rules() const { return kRules; }
+
+const simengine::ExperimentKernel* BinomialSimulator::experimentKernel(
+    const simengine::SetWork& work) {
+  const std::optional<double> a = shareOfOnes(work.groups.tableA);
+  const std::optional<double> b = shareOfOnes(work.groups.tableB);
+  if (!a || !b || work.groups.bothFromTableA || work.groups.logOfDraws || work.groups.addToB)
+    return nullptr;
+  kernel_.prepare(work.schedule, *a, *b);
+  return &kernel_;
+}
 
 void BinomialSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(populations.populationA);

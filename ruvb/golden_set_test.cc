@@ -1,7 +1,7 @@
 // Whole sets of RUVB on the keyed streams with a fixed seed and thread count:
 // the per-step results and the control-of-method figures are pinned, so that
-// any change to the draw, the streams or the loop that alters a single
-// observation shows.
+// any change to the counts' draw, the streams or the loop that alters a
+// single count shows.
 
 #include <gtest/gtest.h>
 
@@ -19,23 +19,23 @@ const char* const kBinomialResults =
     "  Step: 1   ### No test!\n"
     "  Step: 2   ### No test!\n"
     "  Step: 3   ### No test!\n"
-    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 17.73333    17.73333 \n"
+    "  Step: 4   P: .05   T: 1.943187   *Power (Pct.): 17.5    17.5 \n"
     "  Step: 5   ### No test!\n"
     "  Step: 6   ### No test!\n"
     "  Step: 7   ### No test!\n"
-    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 18.13333    35.86666 \n"
+    "  Step: 8   P: .05   T: 1.761355   *Power (Pct.): 17.73333    35.23333 \n"
     "  Step: 9   ### No test!\n"
     "  Step: 10   ### No test!\n"
     "  Step: 11   ### No test!\n"
-    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 12.63333    48.5 \n"
-    "  *** Overall Power of run (Pct.): 48.5 \n"
-    "  # Overall average of observations, A is: .2974444 \n"
-    "  # Overall average of observations, B is: .6013611 \n"
-    "  # Observed Shift: .3039167 \n"
+    "  Step: 12   P: .05   T: 1.717231   *Power (Pct.): 14.2    49.43333 \n"
+    "  *** Overall Power of run (Pct.): 49.43333 \n"
+    "  # Overall average of observations, A is: .29775 \n"
+    "  # Overall average of observations, B is: .6049445 \n"
+    "  # Observed Shift: .3071945 \n"
     "  # Max. and min. observation, A: 1     0 \n"
     "  # Max. and min. observation, B: 1     0 \n"
-    "  # Overall standard deviation, A: .4571401 \n"
-    "  # Overall standard deviation, B: .4896249 \n";
+    "  # Overall standard deviation, A: .4572754 \n"
+    "  # Overall standard deviation, B: .4888694 \n";
 
 std::string resultLines(const console::testing::Session& session) {
   const std::string file = fileText(session, "RUV.DAT");

@@ -17,6 +17,7 @@ namespace {
 using console::testing::Session;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
+using simengine::testing::overallPower;
 
 int runSet(Session& session, const simengine::SetDescription& spec, float PA, float PB,
            int threads = 0) {
@@ -28,19 +29,13 @@ int runSet(Session& session, const simengine::SetDescription& spec, float PA, fl
   });
 }
 
-double overallPower(const std::string& file) {
-  const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
-  return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),
-                     nullptr);
-}
-
 TEST(Ruvb, EstimateOfZeroOneDataAndZeroOrOneNeverSignificant) {
-  // 2e9 experiments of 100 observations of 0/1 data on one thread, 2.4 us
-  // each at index 1: 4800 s.
+  // 2e9 experiments of 50 per group and one test on one thread, two counts
+  // each: 1.022 us each at index 1, 2044 s.
   Session session("0\n");
   runSet(session, simengine::testing::testSet(50, 0, 2e9f), 0.2f, 0.4f, 1);
-  EXPECT_NE(session.screen().find("needed to run specified set:   1.33\n"), std::string::npos);
-  EXPECT_NE(session.screen().find("needed to run specified set:  80.00\n"), std::string::npos);
+  EXPECT_NE(session.screen().find("needed to run specified set:   0.57\n"), std::string::npos);
+  EXPECT_NE(session.screen().find("needed to run specified set:  34.07\n"), std::string::npos);
 
   for (float p : {0.0f, 1.0f}) {
     Session set("1\n");

@@ -11,6 +11,7 @@
 #include "console/real_files.h"
 #include "console/text_file.h"
 #include "ruvdat/design_command.h"
+#include "ruvdat/exact_work.h"
 #include "ruvdat/find.h"
 #include "ruvdat/input_file.h"
 #include "ruvdat/picture_file.h"
@@ -19,6 +20,7 @@
 #include "ruvdat/replay.h"
 #include "ruvdat/ruv_file.h"
 #include "ruvdat/set_figures.h"
+#include "ruvdat/summary.h"
 #include "ruvdat/tables.h"
 
 namespace ruvdat {
@@ -26,6 +28,7 @@ namespace ruvdat {
 const char* const kUsage =
     "Usage: ruvdat sets|steps|plot [--set K] [--out FILE.svg|FILE.png] [FILE]\n"
     "       ruvdat find --level X|--power X [--sets LIST] [--csv] [FILE]\n"
+    "       ruvdat summary [--set K] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
 
@@ -63,6 +66,11 @@ constexpr const char* kHelp =
     "                  in the file: they may differ in one of the nominal P's,\n"
     "                  the shift (PB) and the maximum sample size only;\n"
     "  --csv           the same figures as CSV.\n"
+    "  summary         a page of plain text for each set (or set K), lines of at\n"
+    "                  most 79 columns, for a protocol: the set's details, its\n"
+    "                  looks, the overall power with its interval and normal\n"
+    "                  theory's, the expected sample size, the share stopping\n"
+    "                  at each look and the commands that run the set again.\n"
     "  replay          writes the answers that run set K again alone (--set K)\n"
     "                  into the file ANSWERS, one a line, and prints the\n"
     "                  command that runs them: ruvm --seed N < ANSWERS.\n"
@@ -227,7 +235,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
       continue;
     }
     if (o.command.empty()) {
-      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay")
+      if (a != "sets" && a != "steps" && a != "plot" && a != "find" && a != "replay" &&
+          a != "summary")
         return usage();
       o.command = a;
     } else if (!o.fileGiven) {
@@ -241,7 +250,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
   // Each command takes its own options only.
   const bool findOptions = o.find || o.csv || !o.sets.empty();
   if (o.command == "sets" && (o.set || o.out || findOptions || o.answers)) return usage();
-  if (o.command == "steps" && (o.out || findOptions || o.answers)) return usage();
+  if ((o.command == "steps" || o.command == "summary") && (o.out || findOptions || o.answers))
+    return usage();
   if (o.command == "plot" && (findOptions || o.answers)) return usage();
   if (o.command == "find" && (!o.find || o.set || o.out || o.answers)) return usage();
   if (o.command == "replay" && (!o.set || !o.answers || o.out || findOptions)) return usage();
@@ -460,43 +470,67 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              Plotter& plotter, console::FileSystem& files) {
+namespace {
+
+/// The program, its files and its error output a terminal or not.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        Plotter& plotter, console::FileSystem& files, bool errorsOnTerminal) {
   // design reads no file and has options of its own.
   if (!args.empty() && args[0] == "design")
     return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
   const Parsed parsed = parseOptions(args, out, err);
   if (!parsed.options) return finish(parsed.status, out, err);
   const Options& o = *parsed.options;
-  // The tables are written set by set as the file is read: a set too large
-  // for its exact power gets the column empty, and a line that says why.
+  // The tables are written set by set as the file is read, the exact power
+  // of their sets within one bound: a set too large gets the column empty,
+  // and a line that names it.
   if (o.command == "sets" || o.command == "steps") {
     const bool sets = o.command == "sets";
     bool headed = false;
+    ExactWork exact(err, errorsOnTerminal);
     const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
       if (o.set && *o.set != number) return;
-      sayWhereTooLarge(set, number, err);
       if (!headed) out << (sets ? setsCsvHeader() : stepsCsvHeader());
       headed = true;
-      out << (sets ? setsCsvRow(set, number) : stepsCsvRows(set, number));
+      out << (sets ? setsCsvRow(set, number, &exact) : stepsCsvRows(set, number, &exact));
     });
+    exact.finish();
     return read ? finish(0, out, err) : 1;
   }
   if (o.command == "replay") return finish(replay(o, files, out, err), out, err);
   if (o.command == "plot") return finish(plot(o, files, out, err, plotter), out, err);
   const std::optional<RuvContents> contents = readSets(o, files, err);
   if (!contents) return 1;
+  ExactWork exact(err, errorsOnTerminal);
+  if (o.command == "summary") {
+    out << summaryPages(contents->sets, o.set, o.fileGiven ? o.file : std::string(), &exact);
+    exact.finish();
+    return finish(0, out, err);
+  }
   return finish(find(o, contents->sets, out, err), out, err);
 }
 
+}  // namespace
+
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               Plotter& plotter) {
-  return runRuvdat(args, out, err, plotter, console::realFiles());
+  return run(args, out, err, plotter, console::realFiles(), false);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter, console::FileSystem& files) {
+  return run(args, out, err, plotter, files, false);
 }
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GnuplotPlotter gnuplot;
-  return runRuvdat(args, out, err, gnuplot);
+  return run(args, out, err, gnuplot, console::realFiles(), false);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool errorsOnTerminal) {
+  GnuplotPlotter gnuplot;
+  return run(args, out, err, gnuplot, console::realFiles(), errorsOnTerminal);
 }
 
 }  // namespace ruvdat

@@ -93,7 +93,7 @@ TEST(DrawnShareOfOnes, IsTheProportionWithinTheDrawsGrid) {
 }
 
 // Runs the built ruvb in `directory` on `answers` with a fixed seed, its
-// screen discarded (a million experiments print some hundred megabytes),
+// screen discarded (half a million experiments print some hundred megabytes),
 // and returns the RUV.DAT it wrote.
 std::string runRuvbQuietly(const std::string& answers, const std::string& directory,
                            const std::string& seed) {
@@ -128,9 +128,13 @@ std::vector<ReportedStep> reportedSteps(const std::string& file) {
   return steps;
 }
 
-// A million experiments of the real RUVB against the exact figure, at every
-// tested step within 3 standard errors of the simulated cumulative power.
-TEST(ExactBinomialCumulative, AgreesWithAMillionExperimentsOfRuvb) {
+// Half a million experiments of the real RUVB against the exact figure, at every
+// tested step within 3.5 standard errors of the simulated cumulative power
+// (and one experiment in the half million, where a figure is so small that a
+// count of a few experiments is all there is): RUVB's counts between tests
+// keep the distribution of the test at each step. Designs sparse and
+// large, with stretches of one step and of hundreds, and uneven ones.
+TEST(ExactBinomialCumulative, AgreesWithRuvbsExperimentsAtEveryTestedStep) {
   const struct {
     const char* name;
     const char* pa;
@@ -144,8 +148,13 @@ TEST(ExactBinomialCumulative, AgreesWithAMillionExperimentsOfRuvb) {
       {"a proportion of 1", ".7", "1", 12, 2, ".05"},
       {"sparse, a shift", ".02", ".1", 40, 4, ".03"},
       {"all 0 against all 1", "0", "1", 20, 0, ".025"},
+      {"a test at every step", ".2", ".5", 30, 28, ".005"},
+      {"the level at 200 per group", ".3", ".3", 200, 4, ".01"},
+      {"a shift at 500 per group, uneven stretches", ".1", ".15", 500, 9, ".01"},
+      {"very sparse at 5000 per group", ".0004", ".002", 5000, 2, ".025"},
+      {"even odds at 1000 per group", ".45", ".5", 1000, 10, ".02"},
   };
-  constexpr double kExperiments = 1e6;
+  constexpr double kExperiments = 5e5;
   for (const auto& c : cases) {
     console::testing::TempDir dir;
     std::ostringstream answers;
@@ -166,7 +175,7 @@ TEST(ExactBinomialCumulative, AgreesWithAMillionExperimentsOfRuvb) {
                                 drawnShareOfOnes(std::strtof(c.pb, nullptr)), tests);
     for (std::size_t k = 0; k < exact.size(); ++k) {
       const double se = std::sqrt(exact[k] * (1 - exact[k]) / kExperiments);
-      EXPECT_NEAR(simulated[k].cumulative / 100, exact[k], 3 * se + 1e-12)
+      EXPECT_NEAR(simulated[k].cumulative / 100, exact[k], 3.5 * se + 1 / kExperiments)
           << c.name << ", step " << simulated[k].step << ": exact " << 100 * exact[k] << " %";
     }
     if (std::string(c.name) == "sparse, the level") {

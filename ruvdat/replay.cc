@@ -295,13 +295,14 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
 std::string replayCommand(const Replay& replay, const std::string& answersFile) {
   std::string command = replay.program;
   for (const std::string& argument : replay.arguments) command += " " + argument;
-  std::string file = answersFile;
-  if (!plainForShell(file)) {
-    file.assign(1, '\'');
-    for (const char c : answersFile) file += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    file += "'";
-  }
-  return command + " < " + file;
+  return command + " < " + shellWord(answersFile);
+}
+
+std::string shellWord(const std::string& text) {
+  if (plainForShell(text)) return text;
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 std::optional<std::string> writeAnswersFile(console::FileSystem& files, const std::string& path,

@@ -74,6 +74,10 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set);
 /// the name quoted where a shell would read it.
 std::string replayCommand(const Replay& replay, const std::string& answersFile);
 
+/// `text` as one word for a shell: as it is where no character of it means
+/// anything to a shell, else in single quotes.
+std::string shellWord(const std::string& text);
+
 /// Writes `bytes` as the whole of the file the user named `path`, where
 /// writableTarget allows (never the file `input` the sets are read from):
 /// into a new file beside it, then put in its place in one step. Nothing

@@ -7,6 +7,8 @@ namespace ruvdat {
 struct StepTest {
   int step = 0;
   double nominalP = 0;
+  /// The P is a schedule's (--nominal-p), tested at the t of its own tail.
+  bool scheduled = false;
 };
 
 }  // namespace ruvdat

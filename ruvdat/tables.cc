@@ -53,6 +53,24 @@ std::string scheduleText(const SetRecord& s) {
 
 }  // namespace
 
+FigureTexts figureTexts(const SetFigures& figures, std::size_t steps) {
+  FigureTexts t;
+  t.normalTheoryPower = decimalsOrEmpty(figures.normalTheoryPower, 4);
+  t.expectedSampleSize = decimalsOrEmpty(figures.expectedSampleSize, 4);
+  if (figures.expectedSampleSizeError)
+    t.expectedSampleSizeError = plainDecimal(*figures.expectedSampleSizeError, 4);
+  t.normalTheoryExpectedSampleSize = decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4);
+  t.exactPower = decimalsOrEmpty(figures.exactPower, 4);
+  for (std::size_t k = 0; k < steps; ++k) {
+    t.stopping.push_back(k < figures.stopping.size() ? shareText(figures.stopping[k])
+                                                     : std::string());
+    t.exactCumulative.push_back(k < figures.exactCumulative.size()
+                                    ? fixedDecimal(figures.exactCumulative[k], 4)
+                                    : std::string());
+  }
+  return t;
+}
+
 std::string csvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
@@ -71,11 +89,10 @@ std::string setsCsvHeader() {
          "normal_theory_expected_sample_size,exact_power\n";
 }
 
-std::string setsCsvRow(const SetRecord& s, std::size_t number) {
+std::string setsCsvRow(const SetRecord& s, std::size_t number, ExactWork* work) {
   std::string note;
   console::appendUtf8FromCp437(note, s.distribution);
-  const SetFigures figures = setFigures(s);
-  const auto& theory = figures.normalTheoryPower;
+  const FigureTexts figures = figureTexts(setFigures(s, {.work = work, .number = number}), 0);
   const std::string fields[] = {
       std::to_string(number), std::string(programName(s.program)), startedText(s), s.type, note,
       countText(s.maxSampleSize), countText(s.interimTests),
@@ -83,11 +100,8 @@ std::string setsCsvRow(const SetRecord& s, std::size_t number) {
       s.schedule.empty() ? s.pInterim.text : std::string(), s.pFinal.text, scheduleText(s),
       s.shift.text, s.pa.text, s.pb.text, s.transformation, countText(s.experiments),
       s.overallPower.text, s.powerStandardError.text, s.observedShift.text, s.seed,
-      decimalsOrEmpty(theory, 4), decimalsOrEmpty(figures.expectedSampleSize, 4),
-      figures.expectedSampleSizeError ? plainDecimal(*figures.expectedSampleSizeError, 4)
-                                      : std::string(),
-      decimalsOrEmpty(figures.normalTheoryExpectedSampleSize, 4),
-      decimalsOrEmpty(figures.exactPower, 4)};
+      figures.normalTheoryPower, figures.expectedSampleSize, figures.expectedSampleSizeError,
+      figures.normalTheoryExpectedSampleSize, figures.exactPower};
   std::string out;
   bool first = true;
   for (const std::string& f : fields) {
@@ -98,9 +112,9 @@ std::string setsCsvRow(const SetRecord& s, std::size_t number) {
   return out + '\n';
 }
 
-std::string setsCsv(const std::vector<SetRecord>& sets) {
+std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
   std::string out = setsCsvHeader();
-  for (std::size_t i = 0; i < sets.size(); ++i) out += setsCsvRow(sets[i], i + 1);
+  for (std::size_t i = 0; i < sets.size(); ++i) out += setsCsvRow(sets[i], i + 1, work);
   return out;
 }
 
@@ -108,28 +122,26 @@ std::string stepsCsvHeader() {
   return "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
 }
 
-std::string stepsCsvRows(const SetRecord& set, std::size_t number) {
+std::string stepsCsvRows(const SetRecord& set, std::size_t number, ExactWork* work) {
   // The steps print no figure of normal theory.
-  const SetFigures figures = setFigures(set, {.normalTheory = false});
+  const FigureTexts figures = figureTexts(
+      setFigures(set, {.normalTheory = false, .work = work, .number = number}), set.steps.size());
   std::string out;
   for (std::size_t k = 0; k < set.steps.size(); ++k) {
     const TestedStep& s = set.steps[k];
-    const std::string stopping =
-        k < figures.stopping.size() ? shareText(figures.stopping[k]) : std::string();
-    const std::string exact = k < figures.exactCumulative.size()
-                                  ? fixedDecimal(figures.exactCumulative[k], 4)
-                                  : std::string();
     out += std::to_string(number) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
            csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
-           csvField(s.cumulativePower.text) + ',' + stopping + ',' + exact + '\n';
+           csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
+           figures.exactCumulative[k] + '\n';
   }
   return out;
 }
 
-std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only) {
+std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
+                     ExactWork* work) {
   std::string out = stepsCsvHeader();
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (!only || *only == i + 1) out += stepsCsvRows(sets[i], i + 1);
+    if (!only || *only == i + 1) out += stepsCsvRows(sets[i], i + 1, work);
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "ruvm/screens.h"
 #include "ruvm/testing/transcript.h"
 #include "simengine/data_files.h"
+#include "simengine/details_dialogue.h"
 #include "simengine/simulator_run.h"
 
 namespace ruvm {
@@ -25,7 +26,7 @@ TEST(TestSpacing, MaximumOverOneMoreThanTheInterimTestsRoundedHalfToEven) {
       {100, 0, 100}, {100, 100, 1}, {2, 2, 1}, {500, 3, 125},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(testSpacing(c.maxSampleSize, c.interimTests), c.step)
+    EXPECT_EQ(simengine::testSpacing(c.maxSampleSize, c.interimTests), c.step)
         << c.maxSampleSize << " / " << c.interimTests;
   }
 }

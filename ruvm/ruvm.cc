@@ -6,8 +6,7 @@
 #include "ruvm/scale.h"
 #include "ruvm/screens.h"
 #include "ruvm/welcome.h"
-#include "simengine/data_files.h"
-#include "simengine/engine.h"
+#include "simengine/details_dialogue.h"
 
 namespace ruvm {
 
@@ -41,17 +40,14 @@ Step show(MeasurementRun& run, Step step) {
 
 void runRuvmWith(console::Console& con, const console::SimulatorOptions& options) {
   MeasurementRun run(con, options);
-  simengine::startUp(run);
-  welcomeScreen(run);
-  introductionScreen(run);
-  for (Step step = Step::choice; step != Step::details;) step = show(run, step);
-  for (;;) {
-    simulationDetails(run);
-    // F9 means nothing before the set starts: a press noticed so far must not
-    // halt the set at its first check point.
-    con.discardInterruptKey();
-    simengine::specifySet(run);
-  }
+  simengine::runSimulator(
+      run,
+      [&run] {
+        welcomeScreen(run);
+        introductionScreen(run);
+        for (Step step = Step::choice; step != Step::details;) step = show(run, step);
+      },
+      [&run] { simulationDetails(run); });
 }
 
 void runRuvm(console::Console& con) { runRuvmWith(con, {}); }

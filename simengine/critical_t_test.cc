@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "console/number_format.h"
 
@@ -70,14 +76,25 @@ TEST(CriticalT, OutsideItsRangeTheSearchIsNotMadeAndNoValueExists) {
   EXPECT_TRUE(searchCriticalT(0.05f, 1).exists);
 }
 
-TEST(CriticalT, TailMatchesItsDefinitionForOddAndEvenDegrees) {
-  // Student's t with 1 degree of freedom is the Cauchy distribution; with 2
-  // its tail is (1 - t / sqrt(2 + t^2)) / 2.
+TEST(CriticalT, TailsMatchTheirDefinitionForOddAndEvenDegrees) {
+  // Student's t with 1 degree of freedom is the Cauchy distribution, whose
+  // tail is atan(1 / t) / pi; with 2 its tail is (1 - t / sqrt(2 + t^2)) / 2,
+  // that is 1 / (r (r + t)) with r = sqrt(2 + t^2).
   EXPECT_NEAR(upperTail(1.0, 1), 0.25, 1e-9);
   EXPECT_NEAR(upperTail(2.0, 2), (1 - 2 / std::sqrt(6.0)) / 2, 1e-12);
   EXPECT_NEAR(upperTail(0.0, 40), 0.5, 1e-12);
   // Large df approaches the normal tail: 1.644854 gives 0.05.
   EXPECT_NEAR(upperTail(1.644854, 100000), 0.05, 1e-4);
+  // The direct tail also far out, where 1 - F has nothing left.
+  for (const double t : {0.5, 2.0, 30.0, 1e4, 1e10, 1e15}) {
+    const double r = std::sqrt(2 + t * t);
+    EXPECT_NEAR(tTail(t, 2) * r * (r + t), 1, 1e-12) << t;
+    EXPECT_NEAR(tTail(t, 1) / (std::atan(1 / t) / std::numbers::pi), 1, 1e-12) << t;
+  }
+  EXPECT_EQ(tTail(0, 40), 0.5);
+  EXPECT_NEAR(tTail(-1.0, 1), 0.75, 1e-12);
+  EXPECT_NEAR(tTail(1.644854, 100000), 0.05, 1e-4);
+  EXPECT_LT(upperTail(15.6, 48), 1e-15);  // Where 1 - F is only its rounding.
 }
 
 TEST(CriticalT, ASmallPHasTheTWhoseTailIsThatP) {
@@ -110,6 +127,131 @@ TEST(CriticalT, SmallerPGivesLargerCriticalValue) {
     EXPECT_GT(c, previous) << p;
     previous = c;
   }
+}
+
+/// The dialogue's stepwise search as its steps read, on the tail 1 - F at
+/// every step (bisection below kSmallestWindowedP): the T's the typed P's
+/// have always had.
+float plainSearch(float p, int n) {
+  if (p > 0 && p < kSmallestWindowedP) {
+    double low = 0, high = 1;
+    while (!(upperTail(high, n) <= p)) {
+      low = high;
+      high *= 2;
+    }
+    for (;;) {
+      const double t = low + (high - low) / 2;
+      if (!(t > low && t < high)) return static_cast<float>(high);
+      const double q = upperTail(t, n);
+      if (std::fabs(q - p) <= 1e-6 * p) return static_cast<float>(t);
+      (q > p ? low : high) = t;
+    }
+  }
+  const double lo = static_cast<double>(p) - static_cast<double>(0.00001f);
+  const double hi = static_cast<double>(p) + static_cast<double>(0.00001f);
+  double t = 0.5, h = 0.5;
+  for (;;) {
+    const double q = upperTail(t, n);
+    if (q < lo) {
+      t -= h;
+      h *= static_cast<double>(0.7f);
+    } else if (q > hi) {
+      t += h;
+    } else {
+      return static_cast<float>(t);
+    }
+  }
+}
+
+TEST(CriticalT, TypedPsHaveTheTsOfThePlainStepwiseSearch) {
+  // The search decides most of its steps from the direct tail or from the
+  // t's of its bounds; every decision must be the one 1 - F makes, or a T
+  // of some set would move.
+  std::vector<std::pair<float, int>> cases;
+  for (const float p : {0.5f, 0.3f, 0.1f, 0.05f, 0.025f, 0.01f, 0.001f, 0.0001f, 0.00005f, 1e-6f,
+                        1e-9f, 1e-14f, 0.0f, -0.000005f})
+    for (const int n : {1, 2, 3, 4, 8, 38, 98, 99, 500, 1998}) cases.emplace_back(p, n);
+  std::mt19937 random(20270104);
+  for (int k = 0; k < 600; ++k) {
+    const float p = std::exp(std::uniform_real_distribution<float>(-12.0f, -0.7f)(random));
+    cases.emplace_back(p, 2 * std::uniform_int_distribution<int>(1, 1000)(random));
+  }
+  for (const auto& [p, n] : cases) {
+    const float found = searchCriticalT(p, static_cast<float>(n)).value;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(found), std::bit_cast<std::uint32_t>(plainSearch(p, n)))
+        << p << " / " << n;
+  }
+}
+
+/// The upper tail of Student's t with an even number n of degrees of
+/// freedom at t, in long double from a series of its own: 1 - F = sin(b)
+/// / 2 times the terms of F's series from the (n / 2)-th on, where
+/// cos^2(b) = n / (n + t^2) and term k is (2k - 1)!! / (2k)!! cos^2k(b).
+long double seriesTail(long double t, int n) {
+  const long double c = n / (n + t * t);
+  const int m = n / 2;
+  long double term =
+      std::exp(std::lgamma(m + 0.5L) - std::lgamma(0.5L) - std::lgamma(m + 1.0L) + m * std::log(c));
+  long double sum = 0;
+  // The terms left after term k add up to less than term k / (1 - c).
+  for (int k = m; term > 1e-22L * (1 - c) * sum; ++k) {
+    sum += term;
+    term *= (2.0L * k + 1) / (2.0L * k + 2) * c;
+  }
+  return 0.5L * t / std::sqrt(n + t * t) * sum;
+}
+
+TEST(ScheduledCriticalT, HasTheTWhoseTailIsPDownTo1EMinus30) {
+  // With the tail as 1 - F every P from 1E-16 down gave one t (12.22923 at
+  // 48 degrees of freedom); the t of a schedule's P has that P as its tail.
+  for (const float p :
+       {0.1f, 0.025f, 0.001f, 1e-4f, 2.537e-6f, 1e-8f, 1e-12f, 1e-16f, 1e-20f, 1e-25f, 1e-30f})
+    for (const int n : {2, 4, 8, 48, 98, 998, 19998}) {
+      const CriticalTSearch s = scheduledCriticalT(p, static_cast<float>(n));
+      ASSERT_TRUE(s.exists) << p << " / " << n;
+      EXPECT_NEAR(static_cast<double>(seriesTail(s.value, n) / p), 1, 1e-4) << p << " / " << n;
+      EXPECT_LE(s.iterations, 10) << p << " / " << n;
+    }
+  // Against figures worked out apart, to 60 digits (the t of each P, the P
+  // as a single-precision number): R's qt(1e-20, 48, lower = FALSE) is 15.599.
+  const struct {
+    float p;
+    int n;
+    double t;
+  } known[] = {
+      {1e-20f, 48, 15.5990113},  {1e-30f, 2, 7.07106780e14},     {1e-30f, 19998, 11.4830294},
+      {1e-25f, 998, 10.7132348}, {2.536544e-6f, 38, 5.30685059}, {0.025f, 38, 2.02439416},
+      {0.1f, 19998, 1.28159389}, {0.3f, 40, 0.528605645},        {0.4999f, 2, 2.82805359e-4}};
+  for (const auto& k : known)
+    EXPECT_NEAR(scheduledCriticalT(k.p, static_cast<float>(k.n)).value / k.t, 1, 2e-7) << k.p;
+  EXPECT_EQ(scheduledCriticalT(0.5f, 10).value, 0);
+}
+
+TEST(ScheduledCriticalT, OutsideItsRangeNoValueExists) {
+  for (const auto& [p, df] : {std::pair{0.0f, 10.0f},
+                              {-0.00001f, 10},
+                              {0.5000001f, 10},
+                              {1, 10},
+                              {0.05f, 0},
+                              {0.05f, 0.4f},
+                              {std::nanf(""), 10}}) {
+    const CriticalTSearch s = scheduledCriticalT(p, df);
+    EXPECT_FALSE(s.exists) << p << " / " << df;
+    EXPECT_EQ(s.value, std::numeric_limits<float>::infinity());
+  }
+}
+
+TEST(CriticalTCache, KeepsTheTOfEachKindPAndDegrees) {
+  CriticalTCache cache;
+  using Kind = CriticalTCache::Kind;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(console::formatNumber(cache.criticalT(Kind::typed, 0.025f, 38)), " 2.024382 ");
+    EXPECT_EQ(console::formatNumber(cache.criticalT(Kind::scheduled, 0.025f, 38)), " 2.024394 ");
+    EXPECT_EQ(cache.criticalT(Kind::typed, 0.025f, 40), searchCriticalT(0.025f, 40).value);
+    EXPECT_EQ(cache.criticalT(Kind::scheduled, 0.0250001f, 38),
+              scheduledCriticalT(0.0250001f, 38).value);
+  }
+  EXPECT_EQ(cache.size(), 4u);
 }
 
 }  // namespace

@@ -6,6 +6,13 @@
 #include "simengine/line_items.h"
 
 namespace simengine {
+namespace {
+
+/// The most lines of a schedule's P's on the halt screen: with its other
+/// lines and the question, 24.
+constexpr int kHaltScheduleLines = 7;
+
+}  // namespace
 
 void haltScreen(SimulatorRun& run) {
   Simulator& simulator = run.simulator;
@@ -26,7 +33,8 @@ void haltScreen(SimulatorRun& run) {
     if (rules.haltShowsProgress) {
       writeLine(con, "  Maximum sample size (steps) specified: ", spec.maxSampleSize);
       writeLine(con, "  Number of interim tests: ", spec.interimTests);
-      spec.schedule.writePs(rules.screenPs,
+      // The screen keeps to 24 lines: the P's of a long schedule take 7.
+      spec.schedule.writePs(PsLines(rules.screenPs, {}, kHaltScheduleLines),
                             [&con](const auto&... items) { writeLine(con, items...); });
       writeLine(con, rules.experimentsText, spec.experiments);
     } else {

@@ -49,11 +49,6 @@ bool LookSchedule::heldBy(float maxSampleSize) const {
   return !eachTest_ || sizeHoldsTests(maxSampleSize, static_cast<int>(looks_.size()));
 }
 
-float LookSchedule::smallestMaxSampleSize() const {
-  return eachTest_ ? smallestSizeForTests(static_cast<int>(looks_.size()), kLargestMaxSampleSize)
-                   : 2;
-}
-
 std::string scheduleLine(const LookSchedule& schedule, int first) {
   const std::vector<Look>& looks = schedule.looks();
   std::string text = "  ";
@@ -65,6 +60,10 @@ std::string scheduleLine(const LookSchedule& schedule, int first) {
     text += console::formatNumber(looks[static_cast<std::size_t>(k - 1)].nominalP);
   }
   return text;
+}
+
+std::string scheduleGapLine(int first, int last) {
+  return "    ... Tests " + std::to_string(first) + " to " + std::to_string(last) + ": see RUV.DAT";
 }
 
 void PRaise::begin(const LookSchedule& schedule) {
@@ -111,15 +110,38 @@ bool sizeHoldsTests(float maxSampleSize, int tests) {
   return made >= static_cast<float>(tests - 1);
 }
 
-float smallestSizeForTests(int tests, float limit) {
-  float smallest = limit + 1;
-  for (float n = limit; n >= 2 && sizeHoldsTests(n, tests); n -= 1) smallest = n;
-  return smallest;
+NearestSizes nearestSizesHolding(int tests, float maxSampleSize) {
+  NearestSizes nearest;
+  const float from = std::trunc(maxSampleSize);
+  for (float n = std::min(from == maxSampleSize ? from - 1 : from,
+                          static_cast<float>(kLargestMaxSampleSize));
+       n >= 2; n -= 1) {
+    if (sizeHoldsTests(n, tests)) {
+      nearest.below = n;
+      break;
+    }
+  }
+  for (float n = std::max(from + 1, 2.0f); n <= static_cast<float>(kLargestMaxSampleSize); n += 1) {
+    if (sizeHoldsTests(n, tests)) {
+      nearest.above = n;
+      break;
+    }
+  }
+  return nearest;
 }
 
-void writeSizeRule(console::LineWriter& w, int tests, float smallest) {
-  writeLine(w, "  ###", static_cast<float>(tests),
-            "tests (--nominal-p) need a maximum sample size of at least", smallest, "- !");
+void writeSizeRule(console::LineWriter& w, int tests, const NearestSizes& nearest) {
+  const auto count = static_cast<float>(tests);
+  if (nearest.below && nearest.above) {
+    writeLine(w, "  ###", count, "tests (--nominal-p) fit a maximum sample size of", *nearest.below,
+              "or", *nearest.above, "- !");
+  } else if (nearest.above) {
+    writeLine(w, "  ###", count, "tests (--nominal-p) need a maximum sample size of at least",
+              *nearest.above, "- !");
+  } else if (nearest.below) {
+    writeLine(w, "  ###", count, "tests (--nominal-p) need a maximum sample size of at most",
+              *nearest.below, "- !");
+  }
 }
 
 void writeInterimTestsRule(console::LineWriter& w, int tests) {

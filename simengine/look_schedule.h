@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,12 +56,16 @@ struct TwoPsLine {
 /// RUV.DAT.
 struct PsLines {
   // NOLINTNEXTLINE(google-explicit-constructor): the usual form is two P's.
-  constexpr PsLines(TwoPsLine two, std::string_view finalOnly = {})
-      : twoPs(two), finalPOnly(finalOnly) {}
+  constexpr PsLines(TwoPsLine two, std::string_view finalOnly = {}, int most = 0)
+      : twoPs(two), finalPOnly(finalOnly), mostLines(most) {}
   TwoPsLine twoPs;  ///< The P's given as two: one line.
   /// A P for each test: empty, the heading and the lines of the tests;
   /// else one line of this text and the final test's P.
   std::string_view finalPOnly;
+  /// The most lines the heading and the lines of the tests take (at least
+  /// 5); 0, no limit. A longer schedule shows its first and last tests
+  /// around a line that names those left out (scheduleGapLine).
+  int mostLines;
 };
 
 /// The schedule of the looks of a set. Given as two P's (the dialogue) it
@@ -99,18 +104,16 @@ class LookSchedule {
   bool heldBy(float maxSampleSize) const;
   /// Whether a single interim test must fall before the final step.
   bool interimTestBeforeFinal() const { return eachTest_; }
-  /// The smallest maximum sample size a dialogue takes: that from which on
-  /// every size up to kLargestMaxSampleSize holds the tests; 2 for two P's.
-  float smallestMaxSampleSize() const;
 
   /// The lines that list the P's, at the place `form` describes; `line` is
   /// handed each line's items (texts, numbers, zones) and writes them.
   template <class Line>
   void writePs(const PsLines& form, Line&& line) const;
 
-  /// The heading and the lines of a schedule of a P for each test.
+  /// The heading and the lines of a schedule of a P for each test, in at
+  /// most `mostLines` lines (0: no limit).
   template <class Line>
-  void writeEachTest(Line&& line) const;
+  void writeEachTest(Line&& line, int mostLines = 0) const;
 
  private:
   friend class PRaise;
@@ -151,19 +154,34 @@ inline constexpr int kScheduledTestsPerLine = 3;
 /// (from 1), "    Test 1: .0000052   Test 2: .0006941   Test 3: .0043906 ".
 std::string scheduleLine(const LookSchedule& schedule, int first);
 
+/// The line that stands for the tests `first` to `last` of a schedule
+/// whose lines are cut short: "    ... Tests 10 to 96: see RUV.DAT".
+std::string scheduleGapLine(int first, int last);
+
 template <class Line>
-void LookSchedule::writeEachTest(Line&& line) const {
+void LookSchedule::writeEachTest(Line&& line, int mostLines) const {
   line(std::string(kScheduleHeading));
   const int tests = static_cast<int>(looks_.size());
-  for (int first = 1; first <= tests; first += kScheduledTestsPerLine)
-    line(scheduleLine(*this, first));
+  const int testLines = (tests + kScheduledTestsPerLine - 1) / kScheduledTestsPerLine;
+  if (mostLines <= 0 || 1 + testLines <= mostLines) {
+    for (int first = 1; first <= tests; first += kScheduledTestsPerLine)
+      line(scheduleLine(*this, first));
+    return;
+  }
+  // The heading, the gap line and the last two lines of tests take 4.
+  const int head = std::max(mostLines - 4, 1);
+  for (int l = 0; l < head; ++l) line(scheduleLine(*this, 1 + l * kScheduledTestsPerLine));
+  const int tailFirst = 1 + (testLines - 2) * kScheduledTestsPerLine;
+  line(scheduleGapLine(1 + head * kScheduledTestsPerLine, tailFirst - 1));
+  line(scheduleLine(*this, tailFirst));
+  line(scheduleLine(*this, tailFirst + kScheduledTestsPerLine));
 }
 
 template <class Line>
 void LookSchedule::writePs(const PsLines& form, Line&& line) const {
   if (eachTest_) {
     if (form.finalPOnly.empty())
-      writeEachTest(line);
+      writeEachTest(line, form.mostLines);
     else
       line(form.finalPOnly, finalP());
   } else if (form.twoPs.between == TwoPsLine::Between::zone) {
@@ -183,14 +201,20 @@ void LookSchedule::writePs(const PsLines& form, Line&& line) const {
 /// into the final test or are never made.
 bool sizeHoldsTests(float maxSampleSize, int tests);
 
-/// The smallest maximum sample size from which on every size up to `limit`
-/// holds `tests` tests; above `limit` when none does.
-float smallestSizeForTests(int tests, float limit);
+/// The maximum sample sizes nearest to one that does not hold a schedule's
+/// tests, below and above it, that do (from 2 to kLargestMaxSampleSize).
+struct NearestSizes {
+  std::optional<float> below;
+  std::optional<float> above;
+};
+NearestSizes nearestSizesHolding(int tests, float maxSampleSize);
 
-/// The line by which a dialogue refuses a maximum sample size below
-/// smallestSizeForTests: "  ### 5 tests (--nominal-p) need a maximum sample
-/// size of at least 15 - !".
-void writeSizeRule(console::LineWriter& w, int tests, float smallest);
+/// The line by which a dialogue refuses a maximum sample size that does not
+/// hold the schedule's tests, naming the nearest that do: "  ### 20 tests
+/// (--nominal-p) fit a maximum sample size of 29 or 39 - !"; with none
+/// below it "... need a maximum sample size of at least 15 - !", with none
+/// above it "... of at most 9998 - !".
+void writeSizeRule(console::LineWriter& w, int tests, const NearestSizes& nearest);
 
 /// The line by which a dialogue refuses a number of interim tests other than
 /// one less than the schedule's tests: "  ### --nominal-p gives 5 P's: the

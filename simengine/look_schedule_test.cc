@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "console/rounding.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace simengine {
 namespace {
@@ -103,7 +105,7 @@ TEST(LookSchedule, SizeHoldsTestsWhereTheEngineMakesThemAll) {
       spec.maxSampleSize = static_cast<float>(n);
       spec.interimTests = static_cast<float>(tests - 1);
       spec.interimStep = console::roundHalfEven(spec.maxSampleSize / static_cast<float>(tests));
-      const TestSchedule schedule = makeTestSchedule(spec);
+      const StepSchedule schedule = makeStepSchedule(spec);
       int made = 0;
       for (int s = 1; s <= schedule.steps; ++s) made += schedule.testAt[s] ? 1 : 0;
       EXPECT_EQ(sizeHoldsTests(spec.maxSampleSize, tests), made == tests)
@@ -114,19 +116,30 @@ TEST(LookSchedule, SizeHoldsTestsWhereTheEngineMakesThemAll) {
   EXPECT_FALSE(sizeHoldsTests(1, 1));
 }
 
-TEST(LookSchedule, SmallestSizeHoldsEveryLargerOne) {
+// A size that does not hold the tests names the nearest that do; the sizes
+// between two that hold need not hold (20 tests: 21 to 29, then 39 on).
+TEST(LookSchedule, NearestSizesThatHoldTheTests) {
   const struct {
     int tests;
-    float smallest;
-  } cases[] = {{1, 2}, {2, 3}, {3, 4}, {5, 9}, {6, 11}};
+    float typed;
+    std::optional<float> below, above;
+  } cases[] = {
+      {5, 8, 7, 9},  // 7: a test at every step from 2; 8: spaced by 2, one short
+      {3, 2, std::nullopt, 4},
+      {20, 35, 29, 39},
+      {100, 100, std::nullopt, 101},
+      {100, 4950, 4949, 4951},
+  };
   for (const auto& c : cases) {
-    const float smallest = smallestSizeForTests(c.tests, 10000);
-    EXPECT_EQ(smallest, c.smallest) << c.tests;
-    EXPECT_FALSE(sizeHoldsTests(smallest - 1, c.tests)) << c.tests;
+    EXPECT_FALSE(sizeHoldsTests(c.typed, c.tests)) << c.tests << " at " << c.typed;
+    const NearestSizes n = nearestSizesHolding(c.tests, c.typed);
+    EXPECT_EQ(n.below, c.below) << c.tests << " at " << c.typed;
+    EXPECT_EQ(n.above, c.above) << c.tests << " at " << c.typed;
   }
-  // The most tests fit below the largest maximum sample size.
-  EXPECT_LE(smallestSizeForTests(kMaxScheduledTests, 10000), 10000);
-  EXPECT_GT(smallestSizeForTests(5, 8), 8);
+  // The sizes the smallest-size rule refused though they hold the tests.
+  EXPECT_TRUE(sizeHoldsTests(100, 20));
+  EXPECT_TRUE(sizeHoldsTests(30, 10));
+  EXPECT_TRUE(sizeHoldsTests(101, 100));
 }
 
 }  // namespace

@@ -16,18 +16,20 @@ namespace simengine {
 
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
-  work.schedule = makeTestSchedule(run.spec);
+  work.schedule = makeStepSchedule(run.spec);
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
+  const CriticalTCache::Kind kind =
+      work.schedule.fromSchedule ? CriticalTCache::Kind::scheduled : CriticalTCache::Kind::typed;
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (work.schedule.testAt[s])
-      work.critical[s] =
-          searchCriticalT(work.schedule.nominalP[s], static_cast<float>(2 * s - 2)).value;
+      work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
   }
+  work.kernel = run.simulator.experimentKernel(work);
 }
 
-void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {
+void addOutcome(SetTotals& t, const StepSchedule& schedule, const ExperimentOutcome& o) {
   t.observations.merge(o.totals);
   if (o.rejectedAt > 0) t.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
   // An experiment is tested at every scheduled step up to its last test.

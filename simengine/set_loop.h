@@ -6,6 +6,7 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
+#include "simengine/experiment_kernel.h"
 #include "simengine/set_work.h"
 #include "simengine/simulator.h"
 #include "simengine/simulator_run.h"
@@ -20,10 +21,15 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work);
 /// the sums and extremes of all of them, and, until a test is significant,
 /// the running sums and the scheduled tests. `checkPoint` runs at every step.
 /// `observations` holds the draws of both groups when they draw from one
-/// table (sizeDrawBuffer).
+/// table (sizeDrawBuffer). A simulator's own kernel, where the work has one,
+/// runs the experiment instead.
 template <class CheckPoint>
 void runExperiment(const SetWork& work, float* observations, KeyedStream& stream,
                    ExperimentOutcome& out, CheckPoint&& checkPoint) {
+  if (work.kernel) {
+    work.kernel->run(work, stream, out, CheckPointCall(checkPoint));
+    return;
+  }
   const GroupRule& g = work.groups;
   const int steps = work.schedule.steps;
   bool stopped = false;
@@ -84,7 +90,7 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
 
 /// Adds an experiment's outcome to the set's totals; the experiments'
 /// outcomes come in experiment order.
-void addOutcome(SetTotals& totals, const TestSchedule& schedule, const ExperimentOutcome& outcome);
+void addOutcome(SetTotals& totals, const StepSchedule& schedule, const ExperimentOutcome& outcome);
 
 /// The experiments a set runs: the whole part of `experiments`, none below 1.
 std::int64_t experimentCount(float experiments);

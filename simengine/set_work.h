@@ -3,25 +3,33 @@
 #include <array>
 #include <vector>
 
+#include "simengine/critical_t.h"
 #include "simengine/simulator.h"
+#include "simengine/step_schedule.h"
 #include "simengine/t_statistic.h"
-#include "simengine/test_schedule.h"
 
 namespace simengine {
+
+class ExperimentKernel;
 
 /// What a set prepares once and its experiments then read: the group
 /// tables, the test schedule with the critical value of every test step, and
 /// the draws of the experiment in progress on the calling thread where both
 /// groups draw from one table in one go. Kept until the set's report, which
-/// shows the same schedule and values. Workers read the same work and draw
-/// into buffers of their own (sizeDrawBuffer).
+/// shows the same schedule and values, and from set to set for the critical
+/// t's it found. Workers read the same work and draw into buffers of their
+/// own (sizeDrawBuffer).
 struct SetWork {
   GroupRule groups;
-  TestSchedule schedule;
+  StepSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
-  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
+  std::array<float, StepSchedule::kMaxSteps + 1> critical{};
+  /// The critical t's of the run's sets so far.
+  CriticalTCache criticalTs;
   /// 0/1 data: groups without spread are decided by their averages (tTest).
   bool requireMeasurableDifference = false;
+  /// The simulator's own kernel of the experiments, or nullptr: the engine's.
+  const ExperimentKernel* kernel = nullptr;
   /// The calling thread's draws: two for each step of the set (drawBuffer).
   std::vector<float> observations;
 };

@@ -8,6 +8,9 @@
 namespace simengine {
 
 struct SimulatorRun;
+struct SetWork;
+struct StepSchedule;
+class ExperimentKernel;
 
 /// How the two observations of a step are made from two draws. A simulator
 /// hands the engine one rule per set; the experiments then read it alone.
@@ -74,6 +77,15 @@ class Simulator {
   virtual const SimulatorRules& rules() const = 0;
   /// The tables and the rule of the set's group observations.
   virtual void prepareGroups(GroupRule& rule) const = 0;
+  /// The simulator's own kernel of the experiments of the set `work`
+  /// describes (its groups, schedule and critical t's prepared), kept by the
+  /// simulator until the next set; nullptr (the default) where the engine
+  /// draws every observation.
+  virtual const ExperimentKernel* experimentKernel(const SetWork&) { return nullptr; }
+  /// For the time estimate: the counts an experiment of its own kernel draws
+  /// on the schedule, in place of observations; 0 (the default) where the
+  /// engine draws every observation.
+  virtual double countsPerExperiment(const StepSchedule&) const { return 0; }
   /// The shift of group B in the status lines and in the last set's result.
   virtual float currentShift() const = 0;
   /// Automatic code 2: adds `increment` to the simulator's own parameter;

@@ -14,11 +14,14 @@ namespace simengine {
 struct SetLoad {
   double experiments = 0;   ///< Those the set runs.
   double observations = 0;  ///< Per experiment: 2 x the maximum sample size.
-  bool zeroOne = false;     ///< 0/1 data, which take half the random numbers.
-  bool logarithm = false;   ///< Each observation is the logarithm of a draw.
-  int threads = 1;          ///< Workers (1: the program's own thread alone).
-  int cores = 1;            ///< Cores the process may use.
-  bool everyBlock = true;   ///< Into a file or a pipe; a terminal gets a few.
+  /// Per experiment, where the simulator's own kernel draws counts in place
+  /// of the observations (observations is then 0): the counts drawn.
+  double counts = 0;
+  bool zeroOne = false;    ///< 0/1 data, which take half the random numbers.
+  bool logarithm = false;  ///< Each observation is the logarithm of a draw.
+  int threads = 1;         ///< Workers (1: the program's own thread alone).
+  int cores = 1;           ///< Cores the process may use.
+  bool everyBlock = true;  ///< Into a file or a pipe; a terminal gets a few.
 };
 
 /// The load of the set that run.spec describes, as runSet will run it.

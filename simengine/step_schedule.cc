@@ -1,16 +1,17 @@
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 #include <algorithm>
 
 namespace simengine {
 
-TestSchedule makeTestSchedule(const SetDescription& spec) {
-  TestSchedule schedule;
-  const float most = static_cast<float>(TestSchedule::kMaxSteps);
+StepSchedule makeStepSchedule(const SetDescription& spec) {
+  StepSchedule schedule;
+  const float most = static_cast<float>(StepSchedule::kMaxSteps);
   const float size = std::min(spec.maxSampleSize, most);
   schedule.steps = size >= 1 ? static_cast<int>(size) : 0;
   float sinceTest = 1;
   float testsDone = 0;
+  schedule.fromSchedule = !spec.schedule.asksPs();
   for (int s = 1; s <= schedule.steps; ++s) {
     const float step = static_cast<float>(s);
     const bool final = step == spec.maxSampleSize;
