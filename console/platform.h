@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "console/file_system.h"
-#include "console/real_files.h"
 
 // The operating system's side of the console: screen, keyboard, clock,
 // random source and files (file_system.h). Programs never touch these
@@ -111,6 +110,10 @@ class Clock {
   virtual std::chrono::system_clock::time_point wallTime() = 0;
   /// Seconds on a clock that never jumps; only differences mean anything.
   virtual double monotonicSeconds() = 0;
+  /// Whether the monotonic readings follow real time, so that a piece of
+  /// work can be timed by them (a test's clock stands still or ticks per
+  /// reading, and times nothing).
+  virtual bool timesWork() const { return false; }
 
   /// The pace of a progress display: from startPacing until stopPacing,
   /// paceDue is true at once and then about once every `period`. A test of
@@ -133,8 +136,8 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   EntropySource& entropy;
-  std::string directory = ".";
-  FileSystem& files = realFiles();
+  std::string directory;
+  FileSystem& files;
 };
 
 }  // namespace console
