@@ -5,8 +5,8 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/simulator.h"
+#include "simengine/step_schedule.h"
 #include "simengine/t_statistic.h"
-#include "simengine/test_schedule.h"
 
 namespace simengine {
 
@@ -19,9 +19,9 @@ class ExperimentKernel;
 /// found. Workers read the same work.
 struct SetWork {
   GroupRule groups;
-  TestSchedule schedule;
+  StepSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
-  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
+  std::array<float, StepSchedule::kMaxSteps + 1> critical{};
   /// The steps at which schedule.testAt holds, in order: an experiment runs
   /// from one to the next without a flag per step.
   std::vector<int> testSteps;
