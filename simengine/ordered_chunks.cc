@@ -130,7 +130,8 @@ void OrderedChunks::Pool::start(int threads) {
       // stack): the work goes on with fewer.
       refused = true;
     } catch (const std::bad_alloc&) {
-      refused = true;  // No room for the thread's own record either.
+      // No room even for the thread's own record: the same.
+      refused = true;
     }
   }
   if (refused) {
