@@ -106,7 +106,7 @@ Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
                        });
   screen.flush();
   ::close(fd);
-  return {kept->engine.estimatedMinutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
+  return {kept->engine.estimate.minutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
 }
 
 std::string freshDirectory() {

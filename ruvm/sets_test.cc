@@ -284,7 +284,7 @@ TEST(Specification, RedoReturnsAndAsksTheStartQuestionAgainNextTime) {
     run.spec = typeASet(10, 0, 2).spec;
     specifySet(run);
     con.printLine("<details asked again>");
-    EXPECT_EQ(run.engine.startCode, 3);
+    EXPECT_EQ(run.engine.automatic.start.kind, simengine::StartCode::Kind::redo);
     specifySet(run);
   });
   const std::string& screen = session.screen();
