@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,10 +18,12 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
+#include "console/testing/fixed_entropy.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
+#include "ruvm/testing/example_scales.h"
 #include "simengine/engine.h"
 #include "simengine/engine_lines.h"
 #include "simengine/keyed_stream.h"
@@ -30,14 +33,8 @@ namespace {
 
 using simengine::IntervalDistribution;
 
-// RUVM's example 2 as its front end loads it, with the statistics its
-// information screen works out.
-IntervalDistribution exampleTwo() {
-  IntervalDistribution d;
-  ruvm::fillExample(d, 2);
-  ruvm::computeStatistics(d);
-  return d;
-}
+using ruvm::testing::exampleTwo;
+using ruvm::testing::flatScale;
 
 // RUVM's data for the benchmarks' sets: example 2, type B, shift 0.5.
 void fillMeasurement(ruvm::MeasurementSimulator& measurement) {
@@ -73,22 +70,6 @@ void BM_KeyedStream(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedStream);
 
-// An own scale of `count` intervals of width 1 from 1, every proportion the
-// same: the candidate method needs `count` candidates a draw.
-IntervalDistribution flatScale(int count) {
-  IntervalDistribution d;
-  d.intervalCount = static_cast<float>(count);
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
-  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
-  d.minimum = 1;
-  d.maximum = static_cast<float>(count + 1);
-  d.zeroOneSwitch = static_cast<float>(count);
-  ruvm::computeStatistics(d);
-  return d;
-}
-
 // One observation from an own scale of 3, 30 and 50 intervals.
 void BM_Draw(benchmark::State& state) {
   const simengine::DrawTable table =
@@ -107,11 +88,6 @@ void BM_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw)->Arg(3)->Arg(30)->Arg(50);
 
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
-};
-
 // A console whose screen goes to a string, with F9 armed as during a set.
 struct BenchConsole {
   BenchConsole() { con.armInterruptKey(); }
@@ -119,7 +95,7 @@ struct BenchConsole {
   console::StreamScreen screen{&sink};
   console::StreamKeyboard keyboard{std::string_view()};
   console::SystemClock clock;
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   console::Console con{console::Platform{screen, keyboard, clock, entropy, "."}};
 };
 
@@ -251,51 +227,82 @@ void BM_BlockFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockFloor);
 
-// A whole set end to end: its description and estimate, 100,000 experiments of example 2
-// (maximum sample size 100, 4 interim tests) with a progress block after
-// each, the report and the end screen; the screen goes to a file.
+/// A directory of its own for a set's data files and screen, removed
+/// afterwards.
+class BenchDirectory {
+ public:
+  BenchDirectory() {
+    char name[] = "/tmp/engine-bench-XXXXXX";
+    if (mkdtemp(name) != nullptr) dir_ = name;
+  }
+  ~BenchDirectory() {
+    if (dir_.empty()) return;
+    for (const char* file : {"/screen.txt", "/RUV.DAT", "/RUVFAC.DAT"})
+      std::remove((dir_ + file).c_str());
+    ::rmdir(dir_.c_str());
+  }
+  BenchDirectory(const BenchDirectory&) = delete;
+  BenchDirectory& operator=(const BenchDirectory&) = delete;
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+/// What runWholeSet measured.
+struct WholeSetRun {
+  double screenMB = 0;
+};
+
+/// A whole set end to end, as RUVM runs it after its dialogue: the
+/// description and estimate, `experiments` experiments of example 2 (or of
+/// a flat own scale of `intervals` intervals) at `size` per group, 4
+/// interim tests, with a progress block after each, the report and the end
+/// screen; the screen goes to a file, emptied first outside the timing (the
+/// kernel takes about as long to free a large file's pages as to write
+/// them, and a shell's redirection leaves the screen empty too).
+WholeSetRun runWholeSet(benchmark::State& state, const std::string& dir, float size, int intervals,
+                        int threads, float experiments) {
+  const std::string screenPath = dir + "/screen.txt";
+  state.PauseTiming();
+  const int fd = ::open(screenPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  state.ResumeTiming();
+  console::StreamScreen screen(fd, false);
+  console::StreamKeyboard keyboard("1\n");
+  console::SystemClock clock;
+  console::testing::FixedEntropy entropy;
+  console::SimulatorOptions options;
+  options.threads = threads;
+  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
+                       [&](console::Console& con) {
+                         ruvm::MeasurementRun run(con, options);
+                         run.results = con.openAppend("RUV.DAT");
+                         fillMeasurement(run.measurement);
+                         if (intervals > 0) run.measurement.distribution = flatScale(intervals);
+                         run.spec = benchmarkSet(experiments);
+                         run.spec.maxSampleSize = size;
+                         simengine::specifySet(run);
+                       });
+  screen.flush();
+  WholeSetRun out;
+  out.screenMB = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
+  ::close(fd);
+  return out;
+}
+
+// A whole set of 100,000 experiments end to end (runWholeSet).
 void BM_WholeSet100000(benchmark::State& state) {
-  char directory[] = "/tmp/engine-bench-XXXXXX";
-  if (mkdtemp(directory) == nullptr) {
+  const BenchDirectory dir;
+  if (dir.path().empty()) {
     state.SkipWithError("no temporary directory");
     return;
   }
-  const std::string dir = directory;
-  const std::string screenPath = dir + "/screen.txt";
+  const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
   for (auto _ : state) {
-    // Cutting the last run's 33 MB off the file frees its pages, which
-    // takes the kernel about as long as writing them: the program's own
-    // screen starts empty, as a shell's redirection leaves it, so the cut
-    // is not timed.
-    state.PauseTiming();
-    const int fd = ::open(screenPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    state.ResumeTiming();
-    console::StreamScreen screen(fd, false);
-    console::StreamKeyboard keyboard("1\n");
-    console::SystemClock clock;
-    FixedEntropy entropy;
-    const float size = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 100;
-    const int intervals = static_cast<int>(state.range(1));
-    console::SimulatorOptions options;
-    options.threads = static_cast<int>(state.range(2));
-    console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                         [size, intervals, options](console::Console& con) {
-                           ruvm::MeasurementRun run(con, options);
-                           run.results = con.openAppend("RUV.DAT");
-                           fillMeasurement(run.measurement);
-                           if (intervals > 0) run.measurement.distribution = flatScale(intervals);
-                           run.spec = benchmarkSet(100000);
-                           run.spec.maxSampleSize = size;
-                           simengine::specifySet(run);
-                         });
-    screen.flush();
-    state.counters["screen_MB"] = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;
-    ::close(fd);
+    const WholeSetRun run = runWholeSet(state, dir.path(), size, static_cast<int>(state.range(1)),
+                                        static_cast<int>(state.range(2)), 100000);
+    state.counters["screen_MB"] = run.screenMB;
   }
-  std::remove(screenPath.c_str());
-  std::remove((dir + "/RUV.DAT").c_str());
-  std::remove((dir + "/RUVFAC.DAT").c_str());
-  ::rmdir(directory);
 }
 // Arguments: the maximum sample size (0: the set's 100), the intervals of a
 // flat own scale (0: example 2), the threads (0: every core).
@@ -306,5 +313,53 @@ BENCHMARK(BM_WholeSet100000)
     ->ArgsProduct({{0}, {3, 30}, {1, 0}})
     ->ArgsProduct({{1}, {0}, {1, 0}})
     ->ArgsProduct({{0, 500}, {0}, {1, 2, 4, 8, 12, 14, 15, 0}});
+
+/// CPU seconds, user and system, of the process or of the calling thread.
+double cpuSeconds(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The CPU time of a whole set on 2 worker threads against that of the same
+// set on the program's own thread alone (the work itself, with its blocks
+// and screen): `cpu_ratio` is the process's CPU seconds on 2 threads over
+// those on one, `own_thread_share` the program's own thread's CPU seconds
+// on 2 threads over the one thread's. A thread that spins while it waits
+// for the workers shows in both. Arguments: the maximum sample size and the
+// experiments of the set.
+void BM_CpuOnTwoThreads(benchmark::State& state) {
+  const BenchDirectory dir;
+  if (dir.path().empty()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const auto size = static_cast<float>(state.range(0));
+  const auto experiments = static_cast<float>(state.range(1));
+  double alone = 0, process = 0, own = 0;
+  for (auto _ : state) {
+    const double start = cpuSeconds(RUSAGE_SELF);
+    runWholeSet(state, dir.path(), size, 0, 1, experiments);
+    const double middle = cpuSeconds(RUSAGE_SELF);
+    const double ownStart = cpuSeconds(RUSAGE_THREAD);
+    runWholeSet(state, dir.path(), size, 0, 2, experiments);
+    own += cpuSeconds(RUSAGE_THREAD) - ownStart;
+    process += cpuSeconds(RUSAGE_SELF) - middle;
+    alone += middle - start;
+  }
+  state.counters["cpu_one_thread_s"] = alone / static_cast<double>(state.iterations());
+  state.counters["cpu_two_threads_s"] = process / static_cast<double>(state.iterations());
+  state.counters["cpu_ratio"] = process / alone;
+  state.counters["own_thread_share"] = own / alone;
+}
+BENCHMARK(BM_CpuOnTwoThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Args({100, 100000})
+    ->Args({2000, 5000});
 
 }  // namespace

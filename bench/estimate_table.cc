@@ -34,11 +34,13 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
+#include "console/testing/fixed_entropy.h"
 #include "ruvb/binomial_simulator.h"
 #include "ruvb/populations.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
+#include "ruvm/testing/example_scales.h"
 #include "simengine/available_cores.h"
 #include "simengine/data_files.h"
 #include "simengine/engine.h"
@@ -59,26 +61,7 @@ struct Outcome {
   double used = 0;
 };
 
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
-};
-
-// An own scale of `count` intervals of width 1 from 1, every proportion the
-// same.
-simengine::IntervalDistribution flatScale(int count) {
-  simengine::IntervalDistribution d;
-  d.intervalCount = static_cast<float>(count);
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
-  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
-  d.minimum = 1;
-  d.maximum = static_cast<float>(count + 1);
-  d.zeroOneSwitch = static_cast<float>(count);
-  ruvm::computeStatistics(d);
-  return d;
-}
+using ruvm::testing::flatScale;
 
 simengine::SetDescription specOf(const SetCase& c) {
   simengine::SetDescription spec;
@@ -98,7 +81,7 @@ Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
   console::StreamScreen screen(fd, terminal);
   console::StreamKeyboard keyboard("1\n");
   console::SystemClock clock;
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   console::SimulatorOptions options;
   options.threads = c.threads;
   // Kept past the dialogue's end for its figures; never destroyed, as its
@@ -123,7 +106,7 @@ Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
                        });
   screen.flush();
   ::close(fd);
-  return {kept->engine.estimatedMinutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
+  return {kept->engine.estimate.minutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
 }
 
 std::string freshDirectory() {

@@ -64,7 +64,8 @@ class Console final : public LineWriter, private FailureHandler {
   }
   /// Check point: true once per noticed press of F9. A flag test.
   bool interruptKeyPressed() {
-    if (!keyboard_.pressed.load(std::memory_order_relaxed)) return false;
+    if (!keyboard_.pressNoticed()) [[likely]]
+      return false;
     return keyboard_.consumePress();
   }
   /// Discards a press of F9 noticed before this point (at a listing pause,

@@ -1,14 +1,21 @@
 #include "console/pace_ticker.h"
 
-#include "console/terminal.h"
+#include <system_error>
+
+#include "console/terminal_signals.h"
 
 namespace console {
 
-void PaceTicker::start(std::chrono::milliseconds period) {
+bool PaceTicker::start(std::chrono::milliseconds period) {
   stop();
   due_.store(true, std::memory_order_release);
   stopping_ = false;
-  thread_ = std::thread([this, period] { tick(period); });
+  try {
+    thread_ = std::thread([this, period] { tick(period); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 void PaceTicker::stop() {

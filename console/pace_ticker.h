@@ -10,7 +10,9 @@ namespace console {
 
 /// A flag raised about every period by a thread of its own, so that a loop
 /// that shows its progress now and then tests a flag on every round rather
-/// than reading the clock.
+/// than reading the clock: the pace of the clock's progress displays and of
+/// the screen's flushes. Platform-internal: front ends see only the Clock
+/// and the Screen.
 class PaceTicker {
  public:
   PaceTicker() = default;
@@ -19,8 +21,9 @@ class PaceTicker {
   PaceTicker& operator=(const PaceTicker&) = delete;
 
   /// Raises the flag now and then every `period` until stop(); a running
-  /// ticker starts over.
-  void start(std::chrono::milliseconds period);
+  /// ticker starts over. False when no thread could be started for it (a
+  /// limit on processes): the flag is then raised once, now.
+  bool start(std::chrono::milliseconds period);
   void stop();
   /// True once per raise: the first test after a raise takes it down.
   bool due() {

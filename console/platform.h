@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +12,9 @@
 
 // The operating system's side of the console: screen, keyboard, clock,
 // random source and files (file_system.h). Programs never touch these
-// directly; the Console does. Real implementations live in terminal.h and
-// real_files.h, tests use the scripted ones of console/testing.
+// directly; the Console does. Real implementations live in stream_screen.h,
+// terminal_keyboard.h (with terminal_signals.h), system_clock.h and
+// real_files.h; tests use the scripted ones of console/testing.
 
 namespace console {
 
@@ -56,35 +57,50 @@ class Screen {
 /// Where answers and the interrupt key come from.
 class Keyboard {
  public:
-  virtual ~Keyboard() = default;
+  Keyboard();
+  virtual ~Keyboard();
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
 
   /// Reads one edited answer line (code page 437, without its line end),
   /// showing the typing on `echo`; nullopt at the end of input. An F9 press
   /// is never part of the answer.
   virtual std::optional<std::string> readLine(Screen& echo) = 0;
 
-  /// From now on a press of F9 sets `pressed`.
+  /// From now on a press of F9 is noticed (pressNoticed).
   virtual void arm() = 0;
 
   /// Blocks until F9 is pressed and consumes the press; false at the end of
   /// input.
   virtual bool waitForF9() = 0;
 
-  /// Consumes the press that set `pressed`; true if there was one.
-  virtual bool consumePress() { return pressed.exchange(false, std::memory_order_acq_rel); }
+  /// Whether an armed press of F9 has been noticed and not yet consumed:
+  /// the test of every check point, so a load of a flag and no more. Safe
+  /// while another thread notices a press.
+  bool pressNoticed() const;
+
+  /// Consumes the press that pressNoticed tells of; true if there was one.
+  virtual bool consumePress() { return takePress(); }
 
   /// Drops presses already noticed. A scripted F9 still unread in the
   /// answers stays where it stands.
-  virtual void discardNoticed() { pressed.store(false, std::memory_order_release); }
+  virtual void discardNoticed() { notePress(false); }
 
   /// Drops the keys typed so far and not yet read, so that they answer no
   /// question asked from now on. Answers from a script are answers, not
   /// typing: they are kept.
   virtual void dropTypeAhead() {}
 
-  /// Set by the keyboard when an armed F9 is pressed, cleared by the check
-  /// point that consumes it.
-  std::atomic<bool> pressed{false};
+ protected:
+  /// Raises (an armed F9 is pressed) or lowers the flag that pressNoticed
+  /// tests; safe on any thread.
+  void notePress(bool noticed);
+  /// Lowers the flag; whether it was raised.
+  bool takePress();
+
+ private:
+  struct PressFlag;
+  std::unique_ptr<PressFlag> press_;
 };
 
 /// The clock: the wall time for dates and times of day, and a monotonic

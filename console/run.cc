@@ -16,7 +16,9 @@
 #include "console/standard_streams.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
-#include "console/terminal.h"
+#include "console/system_clock.h"
+#include "console/terminal_keyboard.h"
+#include "console/terminal_signals.h"
 
 namespace console {
 
@@ -56,7 +58,7 @@ int runOnTerminal(const Dialogue& dialogue) {
   std::unique_ptr<Keyboard> keyboard;
   if (typed) {
     enterKeyMode(STDIN_FILENO);
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+    keyboard = makeTerminalKeyboard(STDIN_FILENO);
   } else {
     keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }

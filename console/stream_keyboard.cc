@@ -104,7 +104,7 @@ void StreamKeyboard::arm() {
 
 void StreamKeyboard::updatePressed() {
   const bool scripted = armed_ && head(false) == Head::f9;
-  pressed.store(armed_ && (noticed_ || scripted), std::memory_order_release);
+  notePress(armed_ && (noticed_ || scripted));
 }
 
 bool StreamKeyboard::consumePress() {

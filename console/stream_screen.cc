@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "console/code_page.h"
-#include "console/terminal.h"
+#include "console/pace_ticker.h"
+#include "console/terminal_signals.h"
 
 namespace console {
 namespace {
@@ -46,35 +46,17 @@ StreamScreen::StreamScreen(int fd, bool terminal, Charset charset, int elsewhere
       charset_(charset) {
   buffer_.reserve(kBufferLimit * 2);
   encoded_.reserve(kBufferLimit * 3);
-  try {
-    ticker_ = std::thread([this] { tick(); });
-  } catch (const std::system_error&) {
-    // No thread more for this program (a limit on processes): the writes
-    // read the clock themselves.
-    untimed_ = true;
-  }
+  // Without a thread more for this program (a limit on processes) the
+  // writes read the clock themselves.
+  flushPace_ = std::make_unique<PaceTicker>();
+  untimed_ = !flushPace_->start(kFlushInterval);
 }
 
 StreamScreen::StreamScreen(std::string* sink, bool terminal) : terminal_(terminal), sink_(sink) {}
 
 StreamScreen::~StreamScreen() {
-  if (ticker_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(tickMutex_);
-      stopping_ = true;
-    }
-    tickStop_.notify_all();
-    ticker_.join();
-  }
+  flushPace_.reset();
   flush();
-}
-
-void StreamScreen::tick() {
-  keepProgramSignalsOffThisThread();
-  std::unique_lock<std::mutex> lock(tickMutex_);
-  while (!tickStop_.wait_for(lock, kFlushInterval, [this] { return stopping_; })) {
-    flushDue_.store(true, std::memory_order_relaxed);
-  }
 }
 
 void StreamScreen::write(std::string_view cp437) {
@@ -96,13 +78,15 @@ void StreamScreen::clear() {
   maybeFlush();
 }
 
+bool StreamScreen::flushDue() {
+  if (!untimed_) return flushPace_ != nullptr && flushPace_->due();
+  if (std::chrono::steady_clock::now() < nextFlush_) return false;
+  nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
+  return true;
+}
+
 void StreamScreen::maybeFlush() {
-  if (untimed_ && std::chrono::steady_clock::now() >= nextFlush_) {
-    nextFlush_ = std::chrono::steady_clock::now() + kFlushInterval;
-    flushDue_.store(true, std::memory_order_relaxed);
-  }
-  if (buffer_.size() + encoded_.size() >= kBufferLimit || flushDue_.load(std::memory_order_relaxed))
-    flush();
+  if (buffer_.size() + encoded_.size() >= kBufferLimit || flushDue()) flush();
 }
 
 void StreamScreen::encode(std::string_view cp437, std::string& out) const {
@@ -135,12 +119,10 @@ void StreamScreen::writeEncoded(std::string_view bytes) {
     maybeFlush();
     return;
   }
-  flushDue_.store(false, std::memory_order_relaxed);
   handOn(bytes);
 }
 
 void StreamScreen::flush() {
-  flushDue_.store(false, std::memory_order_relaxed);
   encodeBuffer();
   handOn({});
 }

@@ -2,18 +2,17 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "console/code_page.h"
 #include "console/platform.h"
 
 namespace console {
+
+class PaceTicker;
 
 /// Whether a terminal of the type `term` (the environment's TERM) clears
 /// with the usual sequence: not a dumb one, nor one of no known type.
@@ -50,11 +49,12 @@ class StreamScreen : public Screen {
 
  private:
   void maybeFlush();
+  /// Whether 100 ms have passed since the last time it said so.
+  bool flushDue();
   /// Moves the written text into the bytes to hand on.
   void encodeBuffer();
   /// Hands on the bytes to hand on and then `more`, and clears them.
   void handOn(std::string_view more);
-  void tick();
 
   int fd_ = -1;
   int elsewhere_ = -1;
@@ -68,13 +68,9 @@ class StreamScreen : public Screen {
   std::string* sink_ = nullptr;
   std::string buffer_;   ///< Code page 437, as written since encoded_.
   std::string encoded_;  ///< Bytes to hand on, before the buffer's.
-  /// Set every 100 ms by the ticker, so that a write tests a flag rather
-  /// than reading the clock.
-  std::atomic<bool> flushDue_{false};
-  std::mutex tickMutex_;
-  std::condition_variable tickStop_;
-  bool stopping_ = false;
-  std::thread ticker_;
+  /// Due every 100 ms, so that a write tests a flag rather than reading the
+  /// clock; none for a string.
+  std::unique_ptr<PaceTicker> flushPace_;
   /// No ticker could be started: the writes read the clock.
   bool untimed_ = false;
   std::chrono::steady_clock::time_point nextFlush_{};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/number_format.h"
 #include "dimvo/normal_deviate.h"
 
 namespace dimvo {
@@ -113,6 +114,9 @@ std::optional<float> largerStatisticAtSize(float designCode, const TestParameter
     if (middle == missed || middle == found) break;
     (fits(middle) ? found : missed) = middle;
   }
+  // A statistic that the report's seven digits cannot show apart from the
+  // smaller one (a difference far below the averages' size) answers nothing.
+  if (!(console::asShown(found) > S1)) return std::nullopt;
   return found;
 }
 

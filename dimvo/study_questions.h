@@ -30,7 +30,7 @@ bool smallerStatisticAccepted(float designCode, float S1);
 /// The smallest larger statistic whose study size at the power and level of
 /// `parameters` is at most n, for the smaller statistic S1 (and the
 /// standard deviation SD where the design takes one). Empty when none in
-/// the design's range is.
+/// the design's range is, or when the one found shows as the smaller.
 std::optional<float> largerStatisticAtSize(float designCode, const TestParameters& parameters,
                                            float S1, float SD, float n);
 

@@ -42,6 +42,18 @@ TEST(StudySize, OptionsSetLevelAndPowerAsTheCodesDo) {
   EXPECT_NEAR(twoSided.zAlpha, deviateTable[13].deviate, 1e-6);
   EXPECT_NEAR(twoSided.zBeta, deviateTable[12].deviate, 1e-6);
   EXPECT_EQ(atLevel(0.025f, 1, 85).beta, 0.15f);
+  EXPECT_EQ(atLevel(0.025f, 1, 99.9f).beta, 0.001f);  // shown as .001
+  EXPECT_EQ(atLevel(0.025f, 1, 87.3f).beta, 0.127f);
+  // The computed deviates give the standard set's sizes.
+  const DesignInputs inputs[] = {{10, 12, 4}, {0.3f, 0.5f, -1}, {0.3f, 0.5f, -1}, {0.3f, 0.5f, -1},
+                                 {4, 5, -1},  {0.3f, 0.5f, -1}, {10, 12, 4},      {0.2f, 0.4f, -1}};
+  for (std::size_t i = 0; i < std::size(inputs); ++i) {
+    const float design = static_cast<float>(i + 1);
+    const DesignInputs& in = inputs[i];
+    EXPECT_EQ(console::roundHalfEven(computeStudySize(design, options, in)->n),
+              console::roundHalfEven(computeStudySize(design, standard, in)->n))
+        << design;
+  }
 }
 
 // R's power.t.test (exact t; sd 1) and power.prop.test, held as constants,
@@ -168,6 +180,8 @@ TEST(StudyQuestions, SizesTooSmallAndStatisticsWithoutRoom) {
   EXPECT_FALSE(largerStatisticAtSize(2, level, 0.9f, -1, 20).has_value());
   EXPECT_FALSE(largerStatisticAtSize(5, level, 1, -1, 4).has_value());  // beyond every ratio
   EXPECT_TRUE(largerStatisticAtSize(5, level, 1, -1, 40).has_value());
+  // A difference that seven digits cannot show.
+  EXPECT_FALSE(largerStatisticAtSize(7, level, 1e30f, 1, 10).has_value());
   struct Smaller {
     float design, S1;
     bool accepted;

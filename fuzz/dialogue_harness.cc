@@ -17,6 +17,7 @@
 #include "console/answer_parser.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
+#include "console/testing/fixed_entropy.h"
 #include "console/testing/texts.h"
 #include "exact_decimal.h"
 
@@ -190,10 +191,7 @@ class FuzzKeyboard : public console::Keyboard {
     FuzzScreen& screen_;
   };
 
-  void sync() {
-    pressed.store(injected_ || inner_.pressed.load(std::memory_order_acquire),
-                  std::memory_order_release);
-  }
+  void sync() { notePress(injected_ || inner_.pressNoticed()); }
 
   console::StreamKeyboard& inner_;
   FuzzScreen& screen_;
@@ -240,11 +238,6 @@ class FuzzClock : public console::Clock {
   std::chrono::system_clock::time_point now_;
   std::chrono::milliseconds step_;
   double monotonic_ = 1000;
-};
-
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
 };
 
 std::chrono::system_clock::time_point utcTime(int hour, int minute, int second) {
@@ -354,7 +347,7 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
   FuzzKeyboard keyboard(scripted, screen, budget);
   screen.setKeyboard(&keyboard);
   FuzzClock clock(start, step);
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   const int status = console::runDialogue(
       console::Platform{screen, keyboard, clock, entropy, directory}, dialogue);
   stream.flush();

@@ -12,6 +12,7 @@
 #include "console/command_line.h"
 #include "console/real_files.h"
 #include "ruvdat/design_command.h"
+#include "ruvdat/exact_work.h"
 #include "ruvdat/find.h"
 #include "ruvdat/input_file.h"
 #include "ruvdat/picture_file.h"
@@ -431,8 +432,11 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              Plotter& plotter) {
+namespace {
+
+/// The program, its error output a terminal or not.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        Plotter& plotter, bool errorsOnTerminal) {
   // design reads no file and has options of its own.
   if (!args.empty() && args[0] == "design")
     return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
@@ -441,28 +445,25 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const Options& o = *parsed.options;
   const std::optional<RuvContents> contents = readSets(o, err);
   if (!contents) return 1;
-  // A set too large for its exact power gets the column empty, and a line
-  // that says why.
-  const bool withExact =
-      o.command == "sets" || o.command == "steps" || o.command == "plot" || o.command == "summary";
-  for (std::size_t i = 0; withExact && i < contents->sets.size(); ++i) {
-    const SetRecord& set = contents->sets[i];
-    if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-      err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
-          << set.steps.size()
-          << " tested steps) is too large for the exact power: it is left out\n";
+  // The exact power of the command's sets within one bound: a set too large
+  // gets the column empty, and a line that names it.
+  ExactWork exact(err, errorsOnTerminal);
+  if (o.command == "plot") {
+    for (std::size_t i = 0; i < contents->sets.size(); ++i) {
+      const SetRecord& set = contents->sets[i];
+      if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
+        err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
+            << set.steps.size()
+            << " tested steps) is too large for the exact power: it is left out\n";
+      }
     }
   }
-  if (o.command == "sets") {
-    out << setsCsv(contents->sets);
-    return finish(0, out, err);
-  }
-  if (o.command == "steps") {
-    out << stepsCsv(contents->sets, o.set);
-    return finish(0, out, err);
-  }
-  if (o.command == "summary") {
-    out << summaryPages(contents->sets, o.set, o.fileGiven ? o.file : std::string());
+  if (o.command == "sets" || o.command == "steps" || o.command == "summary") {
+    out << (o.command == "sets"    ? setsCsv(contents->sets, &exact)
+            : o.command == "steps" ? stepsCsv(contents->sets, o.set, &exact)
+                                   : summaryPages(contents->sets, o.set,
+                                                  o.fileGiven ? o.file : std::string(), &exact));
+    exact.finish();
     return finish(0, out, err);
   }
   if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);
@@ -470,9 +471,22 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return finish(plot(o, contents->sets, out, err, plotter), out, err);
 }
 
+}  // namespace
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter) {
+  return run(args, out, err, plotter, false);
+}
+
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GnuplotPlotter gnuplot;
-  return runRuvdat(args, out, err, gnuplot);
+  return run(args, out, err, gnuplot, false);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool errorsOnTerminal) {
+  GnuplotPlotter gnuplot;
+  return run(args, out, err, gnuplot, errorsOnTerminal);
 }
 
 }  // namespace ruvdat

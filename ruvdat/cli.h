@@ -24,4 +24,9 @@ int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostr
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               Plotter& plotter);
 
+/// The same where the error output may be a terminal: a long exact power
+/// then shows a progress line there.
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool errorsOnTerminal);
+
 }  // namespace ruvdat

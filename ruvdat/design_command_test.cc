@@ -42,6 +42,35 @@ TEST(RunDesign, PrintsTheArgumentAndTheTable) {
   }
 }
 
+TEST(RunDesign, LooksAtChosenInformationWithBetaSpentForFutility) {
+  const Outcome o =
+      run({"--level", "2.5", "--boundary", "spending-obf", "--information", "0.3,0.6,1",
+           "--beta-spending", "obf", "--beta", "0.2", "--max-size", "200"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "--nominal-p 4.273E-05,0.003793,0.02379\n"
+            "--futility-p 0.6808,0.1752\n"
+            "--looks 60,120,200\n"
+            "\n"
+            "O'Brien-Fleming level spending, 3 one-sided tests, overall level 2.5 %\n"
+            "futility: beta 0.2 spent as O'Brien-Fleming's function, non-binding\n"
+            "look    info  critical z  nominal P  futility z  futility P   level %   beta %\n"
+            "   1     0.3      3.9286  4.273E-05     -0.4699      0.6808  0.004273    1.929\n"
+            "   2     0.6      2.6700   0.003793      0.9338      0.1752    0.3808    9.803\n"
+            "   3       1      1.9810    0.02379                               2.5       20\n"
+            "(level % and beta %: spent up to the look, the level without futility)\n");
+  // Fixed bounds, binding: the futility P of z = 0 is 0.5, and no beta.
+  const Outcome fixed = run({"--looks", "3", "--level", "2.5", "--boundary", "obrien-fleming",
+                             "--futility-z", "0,0.5", "--binding"});
+  EXPECT_EQ(fixed.status, 0) << fixed.err;
+  EXPECT_TRUE(
+      fixed.out.starts_with("--nominal-p 0.0002988,0.007606,0.02375\n"
+                            "--futility-p 0.5,0.3085\n\n"))
+      << fixed.out;
+  EXPECT_NE(fixed.out.find("futility: fixed bounds on the z scale, binding\n"), std::string::npos);
+  EXPECT_EQ(fixed.out.find("beta"), std::string::npos);
+}
+
 TEST(RunDesign, RefusesWithAReason) {
   const struct {
     std::vector<std::string> args;
@@ -86,6 +115,31 @@ TEST(RunDesign, RefusesWithAReason) {
        2,
        "design takes no RUV.DAT"},
       {{"--looks"}, 2, "--looks needs a value"},
+      {{"--looks", "3", "--level", "2.5", "--boundary", "pocock", "--information", "0.5,1"},
+       2,
+       "--information takes a fraction"},
+      {{"--level", "2.5", "--boundary", "pocock", "--information", "0.5,0.4,1"},
+       2,
+       "--information takes a fraction"},
+      {{"--looks", "3", "--level", "2.5", "--boundary", "pocock", "--futility-z", "0"},
+       2,
+       "--futility-z takes a z for each interim look, 2 in all"},
+      {{"--looks", "1", "--level", "2.5", "--boundary", "pocock", "--futility-z", "0"},
+       2,
+       "a futility bound needs an interim look"},
+      {{"--looks", "3", "--level", "2.5", "--boundary", "pocock", "--beta-spending", "obf",
+        "--beta", "0.2"},
+       2,
+       "--beta-spending goes with --boundary spending-obf or spending-pocock"},
+      {{"--looks", "3", "--level", "2.5", "--boundary", "spending-obf", "--beta-spending", "obf"},
+       2,
+       "--beta-spending needs --beta B"},
+      {{"--looks", "3", "--level", "2.5", "--boundary", "pocock", "--binding"},
+       2,
+       "--binding goes with --futility-z or --beta-spending"},
+      {{"--looks", "3", "--level", "2.5", "--boundary", "pocock", "--max-size", "2"},
+       1,
+       "ruvdat: no such design: at 2 per group two looks fall on the same step\n"},
       {{"--looks", "5", "--level", "0.3", "--boundary", "haybittle-peto"},
        1,
        "ruvdat: no such design: the interim looks at z = 3 alone spend more than the level\n"},

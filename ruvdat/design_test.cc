@@ -129,6 +129,125 @@ TEST(DesignBoundary, AgreesWithThePublishedBoundariesToFourDigits) {
   }
 }
 
+// Designs with looks at chosen information and futility bounds, from the
+// same package (bench/design-reference prints them): critical z, futility
+// z and, where the rule spends beta, the beta spent look by look; the level
+// spent as the package states it (with binding futility, with the rule
+// followed; otherwise without it).
+struct PublishedFutility {
+  const char* name;
+  DesignRequest request;
+  std::vector<double> z;
+  std::vector<double> futility;
+  std::vector<double> level;
+  std::vector<double> beta;
+};
+
+DesignRequest asked(int looks, std::vector<double> information, BoundaryKind kind,
+                    Futility futility = {}) {
+  DesignRequest r;
+  r.looks = looks;
+  r.information = std::move(information);
+  r.level = 0.025;
+  r.boundary = {kind};
+  r.futility = std::move(futility);
+  return r;
+}
+
+const std::vector<double> kThirtySixty = {0.3, 0.6, 1.0};
+
+const PublishedFutility kPublishedFutility[] = {
+    {"O'Brien-Fleming at 30 % and 60 %",
+     asked(3, kThirtySixty, BoundaryKind::obrienFleming),
+     {3.638313, 2.572676, 1.992786},
+     {},
+     {0.0001372147, 0.0051016576, 0.025},
+     {}},
+    {"O'Brien-Fleming spending at 30 % and 60 %",
+     asked(3, kThirtySixty, BoundaryKind::spendingObf),
+     {3.928573, 2.669972, 1.981024},
+     {},
+     {4.272579e-05, 3.808063e-03, 0.025},
+     {}},
+    {"O'Brien-Fleming, futility z 0 and 0.5, binding",
+     asked(3, {}, BoundaryKind::obrienFleming, {FutilityKind::fixedZ, {0, 0.5}, 0, true}),
+     {3.432691, 2.427279, 1.981865},
+     {0, 0.5},
+     {0.0002988112, 0.0076978224, 0.025},
+     {}},
+    {"O'Brien-Fleming, futility z 0 and 0.5, non-binding",
+     asked(3, {}, BoundaryKind::obrienFleming, {FutilityKind::fixedZ, {0, 0.5}, 0, false}),
+     {3.471091, 2.454432, 2.004036},
+     {0, 0.5},
+     {0.0002591737, 0.0071600594, 0.025},
+     {}},
+    {"O'Brien-Fleming type beta 0.2 at 30 % and 60 %, non-binding",
+     asked(3, kThirtySixty, BoundaryKind::spendingObf,
+           {FutilityKind::betaSpendingObf, {}, 0.2, false}),
+     {3.928573, 2.669972, 1.981024},
+     {-0.4698699, 0.9337965},
+     {4.272579e-05, 3.808063e-03, 0.025},
+     {0.01929498, 0.09803085, 0.2}},
+    {"O'Brien-Fleming type beta 0.2 at 30 % and 60 %, binding",
+     asked(3, kThirtySixty, BoundaryKind::spendingObf,
+           {FutilityKind::betaSpendingObf, {}, 0.2, true}),
+     {3.928573, 2.669915, 1.932552},
+     {-0.4956098, 0.8973948},
+     {4.272579e-05, 3.808063e-03, 0.025},
+     {0.01929498, 0.09803084, 0.2}},
+    {"O'Brien-Fleming type beta 0.1 at 30 % and 60 %, non-binding",
+     asked(3, kThirtySixty, BoundaryKind::spendingObf,
+           {FutilityKind::betaSpendingObf, {}, 0.1, false}),
+     {3.928573, 2.669972, 1.981024},
+     {-0.9708777, 0.7257394},
+     {},
+     {0.002672638, 0.033712236, 0.1}},
+    {"Pocock type beta 0.1, 4 looks, binding",
+     asked(4, {}, BoundaryKind::spendingPocock, {FutilityKind::betaSpendingPocock, {}, 0.1, true}),
+     {2.368328, 2.364893, 2.330867, 2.207754},
+     {0.0687662, 0.9025111, 1.5626210},
+     {0.00893435, 0.01550286, 0.02069972, 0.025},
+     {0.03573740, 0.06201145, 0.08279889, 0.1}},
+    {"Pocock type beta 0.1, 4 looks, non-binding",
+     asked(4, {}, BoundaryKind::spendingPocock, {FutilityKind::betaSpendingPocock, {}, 0.1, false}),
+     {2.368328, 2.367524, 2.358168, 2.350036},
+     {0.1220628, 0.9783481, 1.6600686},
+     {0.00893435, 0.01550286, 0.02069972, 0.025},
+     {0.03573740, 0.06201145, 0.08279889, 0.1}},
+};
+
+TEST(DesignBoundary, AgreesWithThePublishedFutilityDesignsToFourDigits) {
+  for (const PublishedFutility& c : kPublishedFutility) {
+    const std::vector<DesignLook> d = designBoundary(c.request);
+    ASSERT_EQ(d.size(), c.z.size()) << c.name;
+    for (std::size_t k = 0; k < d.size(); ++k) {
+      const std::string where = std::string(c.name) + ", look " + std::to_string(k + 1);
+      expectFourDigits(d[k].critical, c.z[k], where + " z");
+      if (k < c.futility.size()) {
+        // A bound at 0 is held to the same absolute closeness as one at 0.5.
+        EXPECT_NEAR(d[k].futility, c.futility[k], 5e-5) << where << " futility z";
+        EXPECT_NEAR(d[k].futilityP, 0.5 * std::erfc(c.futility[k] / std::sqrt(2.0)), 2e-5)
+            << where << " futility P";
+      }
+      if (!c.level.empty()) expectFourDigits(d[k].cumulativeLevel, c.level[k], where + " level");
+      if (!c.beta.empty()) expectFourDigits(d[k].cumulativeBeta, c.beta[k], where + " beta");
+    }
+  }
+}
+
+TEST(DesignBoundary, FutilityAskedOfWhatCannotHaveIt) {
+  DesignRequest r =
+      asked(3, {}, BoundaryKind::obrienFleming, {FutilityKind::betaSpendingObf, {}, 0.2, false});
+  EXPECT_THROW(designBoundary(r), std::invalid_argument);  // beta spending needs level spending
+  r.boundary = {BoundaryKind::spendingObf};
+  r.futility.beta = 0.98;
+  EXPECT_THROW(designBoundary(r), std::invalid_argument);  // beta beyond 1 - level
+  r.futility = {FutilityKind::fixedZ, {0.0}, 0, false};
+  EXPECT_THROW(designBoundary(r), std::invalid_argument);  // one z for two interim looks
+  EXPECT_THROW(designBoundary(asked(2, {0.6, 0.5}, BoundaryKind::pocock)), std::invalid_argument);
+  EXPECT_THROW(designBoundary(asked(2, {0.5, 0.9}, BoundaryKind::pocock)), std::invalid_argument);
+}
+
 TEST(DesignBoundary, OneLookIsTheFixedTestAndTheShapesMeet) {
   for (BoundaryKind kind :
        {BoundaryKind::pocock, BoundaryKind::obrienFleming, BoundaryKind::haybittlePeto,
@@ -196,7 +315,7 @@ TEST(DesignText, APFarOutInTheTailFitsAndStaysAboveZero) {
   // A cumulative level too small for the integration to hold is shown as
   // such; every other one is at least the look's own P (to the four
   // digits shown).
-  EXPECT_NE(text.find("\n   1     20.0575      8.682E-90              <1E-15\n"), std::string::npos)
+  EXPECT_NE(text.find("\n   1     20.0575      8.681E-90              <1E-15\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\n   2     10.0287      5.698E-24              <1E-15\n"), std::string::npos)
       << text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -16,8 +17,10 @@
 namespace ruvdat {
 namespace {
 
-// A cell's test costs about as much as this many multiply-adds.
-constexpr double kTestCost = 150.0;
+// A cell's test costs about as much as this many multiply-adds: measured
+// on a set of 10000 per group with 45 interim tests at PA = PB = .5 (18 s
+// on one core, where the cells' tests take most of the time).
+constexpr double kTestCost = 500.0;
 
 // A binomial distribution's terms from `first` on.
 struct Kernel {
@@ -175,22 +178,28 @@ double windowWidth(int n, double p) {
   return std::min(n + 1.0, 2.0 * std::ceil(9.7 * std::sqrt(n * p * (1.0 - p))) + 1.0);
 }
 
+// The work (as exactPowerWork counts it) of the look at `step` after the
+// one at `before`: the moves of the mass by the draws between them, and the
+// tests of its cells. A multiply-add of the moves about 1 ns with its loop
+// (an estimate on the large side), a cell's test kTestCost of them.
+double lookWork(double shareA, double shareB, int before, int step) {
+  constexpr double kMove = 1.0;
+  const int m = step - before;
+  const double rowsBefore = windowWidth(before, shareA),
+               columnsBefore = windowWidth(before, shareB);
+  const double rows = windowWidth(step, shareA), columns = windowWidth(step, shareB);
+  return kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) +
+                  rows * columnsBefore * windowWidth(m, shareB)) +
+         kTestCost * kMove * rows * columns;
+}
+
 }  // namespace
 
 double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>& tests) {
-  // Measured: a multiply-add of the moves about 1 ns with its loop, a
-  // cell's test about 150 ns.
-  constexpr double kMove = 1.0;
-  constexpr double kTest = kTestCost * kMove;
   double work = 0.0;
   int step = 0;
   for (const StepTest& t : tests) {
-    const int m = t.step - step;
-    const double rowsBefore = windowWidth(step, shareA), columnsBefore = windowWidth(step, shareB);
-    const double rows = windowWidth(t.step, shareA), columns = windowWidth(t.step, shareB);
-    work += kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) +
-                     rows * columnsBefore * windowWidth(m, shareB));
-    work += kTest * rows * columns;
+    work += lookWork(shareA, shareB, step, t.step);
     step = t.step;
   }
   return work;
@@ -206,7 +215,8 @@ double drawnShareOfOnes(float present) {
 }
 
 std::vector<double> exactBinomialCumulative(double shareA, double shareB,
-                                            const std::vector<StepTest>& tests) {
+                                            const std::vector<StepTest>& tests,
+                                            const std::function<void(double)>& progress) {
   if (!(shareA >= 0.0 && shareA <= 1.0 && shareB >= 0.0 && shareB <= 1.0)) {
     throw std::invalid_argument("a share of 1's lies outside 0 to 1");
   }
@@ -222,9 +232,11 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB,
   }
   std::vector<double> cumulative;
   double rejected = 0.0;
+  double done = 0.0;
   Mass mass;
   int step = 0;
   for (const StepTest& t : tests) {
+    done += lookWork(shareA, shareB, step, t.step);
     if (mass.rows > 0) {
       const int m = t.step - step;
       mass = advance(mass, binomialKernel(m, shareA), binomialKernel(m, shareB));
@@ -258,6 +270,7 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB,
       mass = trimmed(mass);
     }
     cumulative.push_back(std::min(rejected, 1.0));
+    if (progress) progress(done);
   }
   return cumulative;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -30,10 +31,11 @@ class ExactPowerTooLarge : public std::length_error {
 /// stops).
 double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>& tests);
 
-/// The most work (exactPowerWork) exactBinomialCumulative takes on: about
-/// 10 seconds on one thread, a few on the threads it uses. 10,000 per
-/// group with 10 tests lies well within; a test at each of thousands of
-/// steps does not.
+/// The most work (exactPowerWork) exactBinomialCumulative takes on, and
+/// the most a command of ruvdat spends on all its sets: about 10 seconds
+/// of one core (a few on the threads it uses). 10,000 per group with 10
+/// tests (about 5 s) lies within; with 45 interim tests (18 s), or a test
+/// at each of thousands of steps, it does not.
 inline constexpr double kMostExactWork = 1e10;
 
 /// The power (the level, for equal shares) of the test RUVB makes, computed
@@ -48,8 +50,10 @@ inline constexpr double kMostExactWork = 1e10;
 /// to better than 1e-15. Throws std::invalid_argument for shares outside
 /// 0 to 1, no tests, steps that do not increase or lie outside 2 to
 /// kMostExactSteps; throws ExactPowerTooLarge, before any work, where
-/// exactPowerWork is above kMostExactWork.
+/// exactPowerWork is above kMostExactWork. After each test `progress`, when
+/// given, gets the work done so far as exactPowerWork counts it.
 std::vector<double> exactBinomialCumulative(double shareA, double shareB,
-                                            const std::vector<StepTest>& tests);
+                                            const std::vector<StepTest>& tests,
+                                            const std::function<void(double)>& progress = {});
 
 }  // namespace ruvdat

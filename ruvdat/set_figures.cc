@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "ruvdat/exact_power.h"
+#include "ruvdat/exact_work.h"
 #include "ruvdat/expected_size.h"
 #include "ruvdat/normal_theory.h"
 #include "simengine/set_description.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace ruvdat {
 namespace {
@@ -73,7 +74,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   const auto maximum = set.maxSampleSize.value;
   const auto interim = set.interimTests.value;
   const auto pFinal = set.pFinal.value;
-  if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
+  if (!maximum || !interim || !pFinal || *maximum > simengine::StepSchedule::kMaxSteps)
     return std::nullopt;
   simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
@@ -103,7 +104,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   } else {
     spec.interimStep = std::nearbyint(spec.maxSampleSize / (spec.interimTests + 1));
   }
-  const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
+  const simengine::StepSchedule schedule = simengine::makeStepSchedule(spec);
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
@@ -235,9 +236,18 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
   }
   if (wanted.exact && set.program == Program::ruvb) {
     try {
-      if (const auto shares = sharesOfOnes(set)) {
+      const auto shares = sharesOfOnes(set);
+      ExactWork* work = wanted.work;
+      const double estimate = shares ? exactPowerWork(shares->first, shares->second, *schedule) : 0;
+      if (shares && work &&
+          !work->take(wanted.number, estimate, set.maxSampleSize.text, set.steps.size())) {
+        (work->tooLarge(estimate) ? f.exactTooLarge : f.exactLeftOut) = true;
+      } else if (shares) {
+        const auto progress = [work](double done) {
+          if (work) work->advance(done);
+        };
         const std::vector<double> c =
-            exactBinomialCumulative(shares->first, shares->second, *schedule);
+            exactBinomialCumulative(shares->first, shares->second, *schedule, progress);
         // The figures of the tested steps, and over all the schedule's.
         for (std::size_t k = 0; k < tests->size(); ++k) f.exactCumulative.push_back(100 * c[k]);
         f.exactPower = 100 * c.back();
@@ -246,6 +256,7 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
     } catch (const ExactPowerTooLarge&) {
       f.exactTooLarge = true;
     }
+    if (wanted.work) wanted.work->settle();
   }
   return f;
 }

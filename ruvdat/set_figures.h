@@ -29,7 +29,12 @@ struct SetFigures {
   /// RUVB: the set is too large for the exact power (ExactPowerTooLarge),
   /// which is left out.
   bool exactTooLarge = false;
+  /// RUVB: the exact power is left out because the command's work on all
+  /// its sets would pass its bound (ExactWork).
+  bool exactLeftOut = false;
 };
+
+class ExactWork;
 
 /// Which of a set's figures to work out: each takes its time, the normal
 /// theory and the exact power the most, so a table asks only for those it
@@ -37,6 +42,10 @@ struct SetFigures {
 struct FiguresWanted {
   bool normalTheory = true;  ///< normalTheoryPower and the expected size under it.
   bool exact = true;         ///< RUVB's exact power.
+  /// The exact work of the whole command, which the set's is charged to and
+  /// which may leave it out; none: the set's own bound alone.
+  ExactWork* work = nullptr;
+  std::size_t number = 0;  ///< The set's number (from 1), for `work`.
 };
 
 /// The shift of a set in standard deviations of the drawn values: for RUVM

@@ -208,6 +208,8 @@ std::string resultLines(const SetRecord& s, const SetFigures& f, const FigureTex
     out += labelled("", "exact " + texts.exactPower + " % (RUVB's test over the counts of 1's)");
   } else if (f.exactTooLarge) {
     out += labelled("", "exact: the set is too large to work it out");
+  } else if (f.exactLeftOut) {
+    out += labelled("", "exact: left out, as the command's bound on that work is spent");
   }
   if (!texts.expectedSampleSize.empty()) {
     std::string size = texts.expectedSampleSize + " observations per group";
@@ -257,7 +259,8 @@ std::string replayLines(const SetRecord& s, std::size_t number, const std::strin
 
 }  // namespace
 
-std::string summaryPage(const SetRecord& s, std::size_t number, const std::string& file) {
+std::string summaryPage(const SetRecord& s, std::size_t number, const std::string& file,
+                        ExactWork* work) {
   const std::string name = shownName(file.empty() ? "RUV.DAT" : file);
   std::string title = "Set " + std::to_string(number) + " of " + name;
   if (columns(title) > kSummaryColumns) title = "Set " + std::to_string(number);
@@ -266,7 +269,7 @@ std::string summaryPage(const SetRecord& s, std::size_t number, const std::strin
   out += labelled("Program:", program + ", started " + startedText(s));
   out += labelled("Seed:", s.seed.empty() ? "not recorded" : s.seed);
   out += distributionLines(s) + shiftLines(s) + looksLines(s);
-  const SetFigures f = setFigures(s);
+  const SetFigures f = setFigures(s, {.work = work, .number = number});
   out += resultLines(s, f, figureTexts(f, s.steps.size()));
   out += "\n" + replayLines(s, number, file);
   // No line ends in blanks, which a protocol's editor would keep.
@@ -283,11 +286,11 @@ std::string summaryPage(const SetRecord& s, std::size_t number, const std::strin
 }
 
 std::string summaryPages(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
-                         const std::string& file) {
+                         const std::string& file, ExactWork* work) {
   std::string out;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (only && *only != i + 1) continue;
-    out += (out.empty() ? "" : "\n") + summaryPage(sets[i], i + 1, file);
+    out += (out.empty() ? "" : "\n") + summaryPage(sets[i], i + 1, file, work);
   }
   return out;
 }

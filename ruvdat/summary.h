@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ruvdat/ruv_file.h"
+#include "ruvdat/set_figures.h"
 
 namespace ruvdat {
 
@@ -24,10 +25,12 @@ inline constexpr std::size_t kSummaryColumns = 79;
 /// up to it; and the commands that run the set again. Its figures are
 /// those of `sets` and `steps`. `file` is the results file as the user
 /// named it, for the replay command; empty for RUV.DAT.
-std::string summaryPage(const SetRecord& set, std::size_t number, const std::string& file);
+std::string summaryPage(const SetRecord& set, std::size_t number, const std::string& file,
+                        ExactWork* work = nullptr);
 
 /// The pages of every set, or of set `only`, a blank line between two.
+/// RUVB's exact power is charged to `work` where given.
 std::string summaryPages(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
-                         const std::string& file);
+                         const std::string& file, ExactWork* work = nullptr);
 
 }  // namespace ruvdat

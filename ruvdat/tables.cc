@@ -52,7 +52,7 @@ std::string csvField(std::string_view text) {
   return out;
 }
 
-std::string setsCsv(const std::vector<SetRecord>& sets) {
+std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
   std::string out =
       "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,shift,"
       "pa,pb,"
@@ -63,7 +63,7 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
     const SetRecord& s = sets[i];
     std::string note;
     console::appendUtf8FromCp437(note, s.distribution);
-    const FigureTexts figures = figureTexts(setFigures(s), 0);
+    const FigureTexts figures = figureTexts(setFigures(s, {.work = work, .number = i + 1}), 0);
     const std::string fields[] = {std::to_string(i + 1),
                                   std::string(programName(s.program)),
                                   startedText(s),
@@ -98,13 +98,15 @@ std::string setsCsv(const std::vector<SetRecord>& sets) {
   return out;
 }
 
-std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only) {
+std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
+                     ExactWork* work) {
   std::string out = "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (only && *only != i + 1) continue;
     // The steps print no figure of normal theory.
     const FigureTexts figures =
-        figureTexts(setFigures(sets[i], {.normalTheory = false}), sets[i].steps.size());
+        figureTexts(setFigures(sets[i], {.normalTheory = false, .work = work, .number = i + 1}),
+                    sets[i].steps.size());
     for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
       const TestedStep& s = sets[i].steps[k];
       out += std::to_string(i + 1) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +

@@ -28,10 +28,12 @@ struct FigureTexts {
 /// The texts of a set's figures, for its `steps` tested steps.
 FigureTexts figureTexts(const SetFigures& figures, std::size_t steps);
 
-/// The sets as CSV: a header row, then one row per set.
-std::string setsCsv(const std::vector<SetRecord>& sets);
+/// The sets as CSV: a header row, then one row per set; RUVB's exact power
+/// charged to `work` where given (which may leave it out).
+std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work = nullptr);
 
 /// The tested steps as CSV: of the set numbered `only` (from 1), or of all.
-std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only);
+std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
+                     ExactWork* work = nullptr);
 
 }  // namespace ruvdat

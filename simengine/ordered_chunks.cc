@@ -4,19 +4,116 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
+#include <vector>
 
-#include "console/terminal.h"
+#include "console/terminal_signals.h"
 
 namespace simengine {
 
+/// The threads of the work and what they share: which chunk comes next,
+/// which slots are free, the chunks done, and the conditions on which the
+/// workers and the calling thread sleep.
+class OrderedChunks::Pool {
+ public:
+  Pool(OrderedChunks& owner, std::int64_t chunks, Produce produce)
+      : owner_(owner),
+        produce_(std::move(produce)),
+        chunks_(chunks),
+        done_(kSlots),
+        items_(kSlots) {
+    for (std::atomic<std::int64_t>& d : done_) d.store(-1);
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  /// Starts the threads; see the constructor of OrderedChunks.
+  void start(int threads);
+  /// Stops the workers after their current item and waits for them.
+  void stop();
+  int workers() const { return static_cast<int>(threads_.size()); }
+  bool await(std::int64_t chunk, const std::function<void()>& idle);
+  bool isDone(std::int64_t chunk) const {
+    return done_[static_cast<std::size_t>(slotOf(chunk))].load(std::memory_order_acquire) == chunk;
+  }
+  void release(std::int64_t chunk);
+  void pause();
+  void resume();
+  int busyWorkers();
+  bool keepGoing() {
+    if (!holding_.load(std::memory_order_acquire)) [[likely]]
+      return true;
+    return holdOrStop();
+  }
+  void itemDone(int slot) {
+    items_[static_cast<std::size_t>(slot)].fetch_add(1, std::memory_order_release);
+  }
+  int itemsDone(std::int64_t chunk);
+
+ private:
+  void work(int worker);
+  /// Ends the workers from `count` on, before they take a chunk.
+  void keepWorkers(int count);
+  /// Bytes of address space left under its limit (ulimit -v); huge without.
+  static double roomLeft();
+  bool holdOrStop();
+
+  OrderedChunks& owner_;
+  Produce produce_;
+  const std::int64_t chunks_;
+  std::mutex mutex_;
+  std::condition_variable workersWait_;
+  std::condition_variable callerWaits_;
+  std::condition_variable workersHold_;  ///< A worker left an item or holds.
+  std::int64_t next_ = 0;                ///< The next chunk a worker takes.
+  std::int64_t released_ = 0;            ///< Chunks whose slots are free again.
+  std::int64_t awaited_ = -1;            ///< The chunk the caller waits for.
+  /// Per slot: the chunk done there last, or -1; written under the mutex,
+  /// read without it too.
+  std::vector<std::atomic<std::int64_t>> done_;
+  std::vector<std::atomic<int>> items_;
+  std::atomic<bool> holding_{false};      ///< Paused or stopped.
+  std::atomic<bool> outOfMemory_{false};  ///< A worker's chunk could not be done.
+  bool paused_ = false;
+  int busy_ = 0;  ///< Workers in produce_ and not holding.
+  bool stopped_ = false;
+  bool launched_ = false;  ///< The workers that stay are known.
+  /// Workers below this number work; the others end.
+  int allowed_ = std::numeric_limits<int>::max();
+  std::vector<std::thread> threads_;
+};
+
 OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
-    : produce_(std::move(produce)), chunks_(chunks), done_(kSlots), items_(kSlots) {
-  for (std::atomic<std::int64_t>& d : done_) d.store(-1);
+    : pool_(std::make_unique<Pool>(*this, chunks, std::move(produce))) {
+  // Started once the pool is in place: a worker hands `*this` on.
+  pool_->start(threads);
+}
+
+OrderedChunks::~OrderedChunks() { pool_->stop(); }
+
+int OrderedChunks::workers() const { return pool_->workers(); }
+bool OrderedChunks::await(std::int64_t chunk, const std::function<void()>& idle) {
+  return pool_->await(chunk, idle);
+}
+bool OrderedChunks::isDone(std::int64_t chunk) { return pool_->isDone(chunk); }
+void OrderedChunks::release(std::int64_t chunk) { pool_->release(chunk); }
+void OrderedChunks::pause() { pool_->pause(); }
+void OrderedChunks::resume() { pool_->resume(); }
+int OrderedChunks::busyWorkers() { return pool_->busyWorkers(); }
+bool OrderedChunks::keepGoing() { return pool_->keepGoing(); }
+void OrderedChunks::itemDone(int slot) { pool_->itemDone(slot); }
+int OrderedChunks::itemsDone(std::int64_t chunk) { return pool_->itemsDone(chunk); }
+
+void OrderedChunks::Pool::start(int threads) {
   threads_.reserve(static_cast<std::size_t>(threads));
   bool refused = false;
   for (int w = 0; w < threads && !refused; ++w) {
@@ -46,7 +143,7 @@ OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
   workersWait_.notify_all();
 }
 
-void OrderedChunks::keepWorkers(int count) {
+void OrderedChunks::Pool::keepWorkers(int count) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     allowed_ = count;
@@ -58,7 +155,7 @@ void OrderedChunks::keepWorkers(int count) {
   }
 }
 
-double OrderedChunks::roomLeft() {
+double OrderedChunks::Pool::roomLeft() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1e300;
   std::ifstream statm("/proc/self/statm");
@@ -67,7 +164,7 @@ double OrderedChunks::roomLeft() {
   return static_cast<double>(limit.rlim_cur) - pages * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
-OrderedChunks::~OrderedChunks() {
+void OrderedChunks::Pool::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
@@ -77,7 +174,7 @@ OrderedChunks::~OrderedChunks() {
   for (std::thread& t : threads_) t.join();
 }
 
-void OrderedChunks::work(int worker) {
+void OrderedChunks::Pool::work(int worker) {
   console::keepProgramSignalsOffThisThread();
   {
     // A worker runs a few steps of priority below the calling thread, which
@@ -101,7 +198,7 @@ void OrderedChunks::work(int worker) {
     ++busy_;
     lock.unlock();
     try {
-      produce_(*this, chunk, slot, worker);
+      produce_(owner_, chunk, slot, worker);
     } catch (const std::bad_alloc&) {
       // The chunk stays undone: the caller learns it at its await.
       lock.lock();
@@ -117,7 +214,7 @@ void OrderedChunks::work(int worker) {
   }
 }
 
-bool OrderedChunks::holdOrStop() {
+bool OrderedChunks::Pool::holdOrStop() {
   std::unique_lock<std::mutex> lock(mutex_);
   --busy_;
   workersHold_.notify_all();
@@ -126,43 +223,37 @@ bool OrderedChunks::holdOrStop() {
   return !stopped_;
 }
 
-bool OrderedChunks::await(std::int64_t chunk, const std::function<void()>& idle) {
+bool OrderedChunks::Pool::await(std::int64_t chunk, const std::function<void()>& idle) {
   const auto slot = static_cast<std::size_t>(slotOf(chunk));
   auto isIn = [&] {
     return done_[slot].load(std::memory_order_acquire) == chunk ||
            outOfMemory_.load(std::memory_order_acquire);
   };
-  // The chunk is often nearly done: a short spin spares a sleep and the
-  // wake-up that the workers would then wait on; `idle` is called in it too.
-  for (int spin = 0; spin < 4000; ++spin) {
-    if (isIn()) return !outOfMemory_.load(std::memory_order_acquire);
-    idle();
-    std::this_thread::yield();
-  }
-  std::unique_lock<std::mutex> lock(mutex_);
-  awaited_ = chunk;
-  while (!isIn()) {
-    if (callerWaits_.wait_for(lock, std::chrono::milliseconds(1)) == std::cv_status::timeout &&
-        !isIn()) {
-      lock.unlock();
-      idle();
-      lock.lock();
+  // Asleep until the worker that finishes the chunk wakes it (it does when
+  // the chunk is the awaited one), waking only to call `idle`: the calling
+  // thread takes no core from the workers while they work.
+  if (!isIn()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    awaited_ = chunk;
+    while (!isIn()) {
+      if (callerWaits_.wait_for(lock, std::chrono::milliseconds(1)) == std::cv_status::timeout &&
+          !isIn()) {
+        lock.unlock();
+        idle();
+        lock.lock();
+      }
     }
   }
   return !outOfMemory_.load(std::memory_order_acquire);
 }
 
-bool OrderedChunks::isDone(std::int64_t chunk) {
-  return done_[static_cast<std::size_t>(slotOf(chunk))].load(std::memory_order_acquire) == chunk;
-}
-
-int OrderedChunks::itemsDone(std::int64_t chunk) {
+int OrderedChunks::Pool::itemsDone(std::int64_t chunk) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (chunk >= next_) return 0;
   return items_[static_cast<std::size_t>(slotOf(chunk))].load(std::memory_order_acquire);
 }
 
-void OrderedChunks::release(std::int64_t chunk) {
+void OrderedChunks::Pool::release(std::int64_t chunk) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (chunk + 1 > released_) released_ = chunk + 1;
@@ -171,19 +262,19 @@ void OrderedChunks::release(std::int64_t chunk) {
   workersWait_.notify_one();
 }
 
-void OrderedChunks::pause() {
+void OrderedChunks::Pool::pause() {
   std::unique_lock<std::mutex> lock(mutex_);
   paused_ = true;
   holding_.store(true, std::memory_order_release);
   workersHold_.wait(lock, [this] { return busy_ == 0; });
 }
 
-int OrderedChunks::busyWorkers() {
+int OrderedChunks::Pool::busyWorkers() {
   std::lock_guard<std::mutex> lock(mutex_);
   return busy_;
 }
 
-void OrderedChunks::resume() {
+void OrderedChunks::Pool::resume() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     paused_ = false;

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <limits>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace simengine {
 
@@ -15,7 +10,8 @@ namespace simengine {
 /// the calling thread takes up in order. A chunk is done into one of kSlots
 /// slots, which the caller owns and reuses: a worker starts a chunk only when
 /// its slot has been released, so what is kept does not grow with the work
-/// or the number of threads.
+/// or the number of threads. The threads, their locks and their wake-ups
+/// are the implementation's own.
 class OrderedChunks {
  public:
   static constexpr int kSlots = 32;
@@ -37,10 +33,10 @@ class OrderedChunks {
   static int slotOf(std::int64_t chunk) { return static_cast<int>(chunk % kSlots); }
 
   /// The threads that could be started. With none no chunk is ever done.
-  int workers() const { return static_cast<int>(threads_.size()); }
+  int workers() const;
 
-  /// Waits until `chunk` is done (chunks are awaited in order), calling
-  /// `idle` at least every millisecond while it waits; false when a worker
+  /// Waits until `chunk` is done (chunks are awaited in order), asleep but
+  /// for a call of `idle` at least every millisecond; false when a worker
   /// ran out of memory, and the work cannot be finished.
   bool await(std::int64_t chunk, const std::function<void()>& idle);
   /// Whether `chunk` is done, without waiting.
@@ -59,49 +55,16 @@ class OrderedChunks {
 
   /// For `produce`, before each item: holds while paused; false once the
   /// work is stopped.
-  bool keepGoing() {
-    if (!holding_.load(std::memory_order_acquire)) [[likely]]
-      return true;
-    return holdOrStop();
-  }
+  bool keepGoing();
   /// For `produce`: one more item of the slot's chunk is done.
-  void itemDone(int slot) {
-    items_[static_cast<std::size_t>(slot)].fetch_add(1, std::memory_order_release);
-  }
+  void itemDone(int slot);
   /// Items of `chunk` done so far: 0 for a chunk not begun. For a chunk
   /// not yet awaited.
   int itemsDone(std::int64_t chunk);
 
  private:
-  void work(int worker);
-  /// Ends the workers from `count` on, before they take a chunk.
-  void keepWorkers(int count);
-  /// Bytes of address space left under its limit (ulimit -v); huge without.
-  static double roomLeft();
-  bool holdOrStop();
-
-  Produce produce_;
-  const std::int64_t chunks_;
-  std::mutex mutex_;
-  std::condition_variable workersWait_;
-  std::condition_variable callerWaits_;
-  std::condition_variable workersHold_;  ///< A worker left an item or holds.
-  std::int64_t next_ = 0;                ///< The next chunk a worker takes.
-  std::int64_t released_ = 0;            ///< Chunks whose slots are free again.
-  std::int64_t awaited_ = -1;            ///< The chunk the caller waits for.
-  /// Per slot: the chunk done there last, or -1; written under the mutex,
-  /// read without it too.
-  std::vector<std::atomic<std::int64_t>> done_;
-  std::vector<std::atomic<int>> items_;
-  std::atomic<bool> holding_{false};      ///< Paused or stopped.
-  std::atomic<bool> outOfMemory_{false};  ///< A worker's chunk could not be done.
-  bool paused_ = false;
-  int busy_ = 0;  ///< Workers in produce_ and not holding.
-  bool stopped_ = false;
-  bool launched_ = false;  ///< The workers that stay are known.
-  /// Workers below this number work; the others end.
-  int allowed_ = std::numeric_limits<int>::max();
-  std::vector<std::thread> threads_;
+  class Pool;
+  std::unique_ptr<Pool> pool_;
 };
 
 }  // namespace simengine

@@ -5,7 +5,7 @@
 #include "simengine/available_cores.h"
 #include "simengine/set_loop.h"
 #include "simengine/simulator_run.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace simengine {
 namespace {
@@ -34,7 +34,7 @@ SetLoad setLoad(const SimulatorRun& run) {
   SetLoad load;
   const std::int64_t count = experimentCount(run.spec.experiments);
   load.experiments = static_cast<double>(count);
-  const TestSchedule schedule = makeTestSchedule(run.spec);
+  const StepSchedule schedule = makeStepSchedule(run.spec);
   load.observations = 2.0 * schedule.steps;
   load.counts = run.simulator.countsPerExperiment(schedule);
   if (load.counts > 0) load.observations = 0;

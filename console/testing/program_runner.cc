@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "console/testing/temp_dir.h"
 
@@ -380,6 +383,25 @@ bool PipedProgram::waitFor(std::string_view text, std::size_t from) {
 }
 
 void PipedProgram::kill(int signal) { ::kill(pid_, signal); }
+
+bool PipedProgram::waitUntilItsScreenBlocks() {
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
+  const std::string waitsIn = "/proc/" + std::to_string(pid_) + "/wchan";
+  // The pipe fills by pages: a write that does not fit waits with a little
+  // less than the pipe's capacity queued. The kernel names the wait
+  // pipe_write (anon_pipe_write on newer kernels).
+  while (std::chrono::steady_clock::now() < deadline) {
+    int queued = 0;
+    const int capacity = fcntl(output_fd_, F_GETPIPE_SZ);
+    std::string where;
+    if (ioctl(output_fd_, FIONREAD, &queued) == 0 && capacity > 0 && queued > capacity - 4 * 4096) {
+      std::ifstream(waitsIn) >> where;
+      if (where.ends_with("pipe_write")) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 void PipedProgram::closeScreen() {
   if (output_fd_ >= 0 && output_fd_ != input_) close(output_fd_);

@@ -104,6 +104,10 @@ class PipedProgram {
   /// patience is spent; `from` is where in the output it may begin.
   bool waitFor(std::string_view text, std::size_t from = 0);
   void kill(int signal);
+  /// Waits, reading nothing, until the program's screen (the pipe of its
+  /// output) is full and the program waits in a write to it: true, or false
+  /// once the patience is spent.
+  bool waitUntilItsScreenBlocks();
   /// Stops reading the program's output: its screen is a pipe whose
   /// reader has gone.
   void closeScreen();

@@ -6,6 +6,7 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
+#include "console/testing/fixed_entropy.h"
 
 namespace console::testing {
 namespace {
@@ -30,11 +31,6 @@ class FixedClock : public Clock {
   int paceEvery_;
   long paceAsked_ = 0;
   double now_ = 1000;
-};
-
-class FixedEntropy : public EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
 };
 
 void useUtc() {

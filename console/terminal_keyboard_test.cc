@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -129,7 +129,7 @@ TEST(Terminal, TheReaderEndsWithTheKeyboard) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  { console::TerminalKeyboard keyboard(slave); }
+  { const auto keyboard = console::makeTerminalKeyboard(slave); }
   ASSERT_EQ(::write(master, "7\n", 2), 2);
   char line[8] = {};
   EXPECT_EQ(::read(slave, line, sizeof line), 2);
