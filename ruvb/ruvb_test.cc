@@ -447,20 +447,12 @@ TEST(RuvbProgram, WholeSetThroughTheProgram) {
   EXPECT_FALSE(hasNoNumber(file));
 }
 
-// The minutes of the estimate shown before the start question.
-float estimatedMinutes(const std::string& output) {
-  const std::string label = "  »»» Est'd MINUTES needed to run specified set:";
-  const std::size_t at = output.find(label);
-  EXPECT_NE(at, std::string::npos);
-  if (at == std::string::npos) return NAN;
-  std::size_t from = at + label.size();
-  while (output[from] == ' ' || output[from] == '%') ++from;
-  return std::stof(output.substr(from));
-}
-
 // RUVM and RUVB run one after the other in one directory keep one
 // "RUVFAC.DAT": each reads the index the other wrote last, and each
-// completed set rewrites the file as a single line.
+// completed set rewrites the file as a single line. (On the real clock a
+// pilot measures a large set, so its estimate shows the machine rather
+// than the index; that the index divides the model's estimate is
+// RuvbSets.TheIndexOfTheDataFileSetsTheEstimate.)
 TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
   console::testing::TempDir dir;
   const std::string ruvmStart = "1\n1\n2\n1\n1\n1\nA\n";  // example 2: 10 intervals
@@ -478,20 +470,15 @@ TEST(RuvbProgram, SharesTheSpeedFileWithRuvm) {
 
   run("ruvm", ruvmStart + "20\n0\n.05\n.05\n20\n1\n");
   const float byRuvm = index();
-  // RUVB estimates a large set from RUVM's index: 1e8 experiments of 500
-  // per group and one test, two counts each, on one thread, 1.022 us each
-  // at index 1.
-  const std::string ruvb = run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n100000000\n0\n"));
-  EXPECT_NEAR(estimatedMinutes(ruvb), 102.2 / 60 / byRuvm, 0.006);
+  // RUVB reads RUVM's index first and keeps it first.
+  run("ruvb", toSet("0.2", "0.4", "500\n0\n.05\n100000000\n0\n"));
   EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvm) + "\r\n 1 \r\n");
 
   run("ruvb", toSet("0.2", "0.4", "20\n0\n.05\n20\n1\n"));
   const float byRuvb = index();
   EXPECT_NE(byRuvb, byRuvm);
-  // RUVM estimates from RUVB's index: 1e8 experiments of 1000 observations
-  // from a scale, 26 us each at index 1.
-  const std::string ruvm = run("ruvm", ruvmStart + "500\n0\n.05\n.05\n100000000\n0\n");
-  EXPECT_NEAR(estimatedMinutes(ruvm), 2600.0 / 60 / byRuvb, 0.006);
+  run("ruvm", ruvmStart + "500\n0\n.05\n.05\n100000000\n0\n");
+  EXPECT_EQ(dir.file("RUVFAC.DAT"), console::formatNumber(byRuvb) + "\r\n 1 \r\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "console/number_format.h"
@@ -14,6 +15,7 @@
 #include "simengine/report.h"
 #include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
+#include "simengine/set_pilot.h"
 #include "simengine/time_estimate.h"
 
 namespace simengine {
@@ -190,6 +192,30 @@ void continueOrEnd(SimulatorRun& run) {
   lines.file(" ");
 }
 
+/// Sets shorter than this, by the model, are estimated by the model alone:
+/// a pilot would take a good part of their time.
+constexpr double kPilotAtLeast = 0.1;
+
+/// The set's estimated seconds. The model's: the set's time on the machine
+/// of index 1, divided by this machine's index. Where the clock times work
+/// and the set is not short, a pilot measures the set's own work instead,
+/// and the model, divided by the index, adds what the pilot cannot see.
+/// The model's minutes are kept, for the index to learn from.
+double estimatedSeconds(SimulatorRun& run) {
+  const SetLoad load = setLoad(run);
+  const double index = static_cast<double>(run.performanceIndex);
+  const double model = baselineSeconds(load) / index;
+  run.engine.estimate.modelMinutesWide = model / 60;
+  if (!(model >= kPilotAtLeast)) return model;
+  SetLoad one = load;
+  one.experiments = 1;
+  one.threads = 1;
+  one.everyBlock = false;
+  const std::optional<double> measured = pilotSeconds(run, load, baselineSeconds(one) / index);
+  if (!measured) return model;
+  return *measured + unseenByPilotSeconds(load) / index;
+}
+
 /// The specification block of a set with its time estimate; false for Redo.
 bool specifyOneSet(SimulatorRun& run) {
   console::Console& con = run.console;
@@ -201,11 +227,9 @@ bool specifyOneSet(SimulatorRun& run) {
   console::LinesTogether block(run.results);
   EngineLines lines(run);
 
-  // The set's time on the machine of index 1, divided by this machine's
-  // index; in double precision, so that no huge set passes the range of a
-  // stored number on the way.
-  const double hours =
-      baselineSeconds(setLoad(run)) / static_cast<double>(run.performanceIndex) / 3600;
+  // In double precision, so that no huge set passes the range of a stored
+  // number on the way.
+  const double hours = estimatedSeconds(run) / 3600;
   const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
   SetEstimate& estimate = e.estimate;
   estimate.hours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();

@@ -78,6 +78,10 @@ struct SetEstimate {
   /// The estimate in minutes as worked out, also where it passes the range
   /// of a stored number (a huge set, or a tiny index).
   double minutesWide = 0;
+  /// The model's estimate in minutes (time_estimate.h), from which the
+  /// Performance Index is learnt: the same as the estimate shown unless a
+  /// pilot of the set measured its work.
+  double modelMinutesWide = 0;
 };
 
 /// When the current set started.

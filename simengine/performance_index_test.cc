@@ -126,7 +126,7 @@ float learntFrom(float index, double estimated, double used) {
   session.run([&](console::Console& con) {
     FakeRun run(con);
     run.performanceIndex = index;
-    run.engine.estimate.minutesWide = estimated / 60;
+    run.engine.estimate.modelMinutesWide = estimated / 60;
     run.engine.estimate.minutes = static_cast<float>(estimated / 60);
     run.engine.progress.minutesUsed = static_cast<float>(used / 60);
     run.engine.progress.percentDone = 100;
@@ -189,7 +189,7 @@ TEST(LearnPerformanceIndex, TheSavedFileHoldsTheLearntIndex) {
   session.run([](console::Console& con) {
     FakeRun run(con);
     run.engine.estimate.minutes = 60;
-    run.engine.estimate.minutesWide = 60;
+    run.engine.estimate.modelMinutesWide = 60;
     run.engine.progress.minutesUsed = 30;
     run.engine.progress.percentDone = 100;
     run.engine.totals.experimentsRun = 575;
