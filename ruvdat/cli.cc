@@ -497,16 +497,23 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     exact.finish();
     return read ? finish(0, out, err) : 1;
   }
+  // A page for each set as the file is read, a blank line between two.
+  if (o.command == "summary") {
+    bool first = true;
+    ExactWork exact(err, errorsOnTerminal);
+    const std::string named = o.fileGiven ? o.file : std::string();
+    const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
+      if (o.set && *o.set != number) return;
+      out << (first ? "" : "\n") << summaryPage(set, number, named, &exact);
+      first = false;
+    });
+    exact.finish();
+    return read ? finish(0, out, err) : 1;
+  }
   if (o.command == "replay") return finish(replay(o, files, out, err), out, err);
   if (o.command == "plot") return finish(plot(o, files, out, err, plotter), out, err);
   const std::optional<RuvContents> contents = readSets(o, files, err);
   if (!contents) return 1;
-  ExactWork exact(err, errorsOnTerminal);
-  if (o.command == "summary") {
-    out << summaryPages(contents->sets, o.set, o.fileGiven ? o.file : std::string(), &exact);
-    exact.finish();
-    return finish(0, out, err);
-  }
   return finish(find(o, contents->sets, out, err), out, err);
 }
 
