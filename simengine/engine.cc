@@ -224,6 +224,7 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
   spec.schedule.writePs(rules.screenPs, screenLine);
+  spec.schedule.writeLooks(screenLine);
   lines.screen(rules.experimentsText, spec.experiments);
   simulator.specificationScreen(run, BlockPart::tail);
   lines.screen(seedLine);
@@ -233,6 +234,7 @@ bool specifyOneSet(SimulatorRun& run) {
     lines.file(ruv_dat::kMaxSampleText, spec.maxSampleSize);
     lines.file(ruv_dat::kInterimTestsText, spec.interimTests);
     spec.schedule.writePs(TwoPsLine::zoned(ruv_dat::kCriticalPsText), fileLine);
+    spec.schedule.writeLooks(fileLine);
     lines.file(rules.experimentsText, spec.experiments);
   }
   simulator.specificationFile(run, BlockPart::tail, full);

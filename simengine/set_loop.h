@@ -35,6 +35,7 @@ void runExperiment(const SetWork& work, float* observations, KeyedStream& stream
   bool stopped = false;
   int rejectedAt = 0;
   int lastTested = 0;
+  int futilityAt = 0;
   if (g.bothFromTableA) drawObservations(g.tableA, stream, observations, 2 * steps);
   // The totals and the running sums are carried in locals and stored at
   // the end; a test reads the running sums of its own step only. In memory,
@@ -69,9 +70,13 @@ void runExperiment(const SetWork& work, float* observations, KeyedStream& stream
       if (work.schedule.testAt[s]) {
         lastTested = s;
         const StepSums sums{runA, runB, runSqA, runSqB};
-        if (tTest(sums, s, work.critical[s], work.requireMeasurableDifference).significant) {
+        const TTestOutcome test =
+            tTest(sums, s, work.critical[s], work.requireMeasurableDifference);
+        if (test.significant) {
           rejectedAt = s;
           stopped = true;
+        } else if (work.schedule.futility && futilityAt == 0 && futilityStop(work, s, test)) {
+          futilityAt = s;
         }
       }
     }
@@ -79,6 +84,7 @@ void runExperiment(const SetWork& work, float* observations, KeyedStream& stream
   out.totals = totals;
   out.rejectedAt = rejectedAt;
   out.lastTested = lastTested;
+  out.futilityAt = futilityAt;
 }
 
 /// The same experiment, drawn into the work's own buffer.

@@ -24,6 +24,10 @@ struct SetWork {
   TestSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, TestSchedule::kMaxSteps + 1> critical{};
+  /// At an interim test with a futility bound: the t below which an
+  /// experiment stops there for futility (the t whose upper tail is the
+  /// bound's P; -infinity for a P of 1, which no experiment passes).
+  std::array<float, TestSchedule::kMaxSteps + 1> futilityT{};
   /// The critical t's of the run's sets so far.
   CriticalTCache criticalTs;
   /// 0/1 data: groups without spread are decided by their averages (tTest).
@@ -33,6 +37,14 @@ struct SetWork {
   /// The calling thread's draws: two for each step of the set (drawBuffer).
   std::vector<float> observations;
 };
+
+/// Whether a test at step s that was not significant stops the experiment
+/// for futility: its t below the bound's (a t that was not formed counts as
+/// 0, the t of the P 0.5).
+inline bool futilityStop(const SetWork& work, int s, const TTestOutcome& test) {
+  return work.schedule.futilityP[static_cast<std::size_t>(s)] > 0 &&
+         test.statistic < work.futilityT[static_cast<std::size_t>(s)];
+}
 
 /// Sizes `buffer` for the draws of one experiment of the set: two for each
 /// step, so that a buffer's memory follows the set's maximum sample size.
