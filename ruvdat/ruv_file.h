@@ -38,6 +38,11 @@ struct TestedStep {
   Figure t;  ///< Empty where the report says "none" (no critical t exists).
   Figure power;
   Figure cumulativePower;
+  /// At an interim test with a futility bound: the per cent of the
+  /// experiments that stopped there for futility, and the t below which
+  /// they did; empty elsewhere.
+  Figure futilityShare;
+  Figure futilityT;
 };
 
 /// An interval of an RUVM scale with its proportion of the population.
@@ -62,13 +67,22 @@ struct SetRecord {
   Figure pFinal;
   /// A nominal P for each test, in order (--nominal-p); empty without one.
   std::vector<Figure> schedule;
+  /// The steps of the tests where they were chosen (--looks); empty where
+  /// they fall at the set's spacing.
+  std::vector<Figure> looks;
+  /// The looks as the block of the run's first set gave them, from which
+  /// automatic sizes scale every later set's.
+  std::vector<Figure> looksAsGiven;
+  /// The futility P of each interim test (--futility-p); empty without.
+  std::vector<Figure> futilityP;
   Figure shift;                ///< RUVM: the shift specified.
   Figure pa;                   ///< RUVB: proportion present in population A.
   Figure pb;                   ///< RUVB: in population B.
   std::string transformation;  ///< RUVM: "none" or "log".
   Figure experiments;
-  Figure overallPower;
+  Figure overallPower;  ///< With futility bounds, with the futility rule followed.
   Figure powerStandardError;
+  Figure nonBindingPower;  ///< With futility bounds, the power without the rule.
   Figure observedShift;
   Figure enteredShift;  ///< RUVM: the shift after the transformation.
   std::string seed;     ///< Digits of the seed line, when the set has one.

@@ -88,6 +88,15 @@ TEST(Looks, AtTheEqualSpacingTheyGiveTheSetWithoutThem) {
   EXPECT_EQ(reportOf(chosen.results), reportOf(spaced.results));
 }
 
+TEST(Looks, AutomaticSizesRaiseTheLastLookAndTheOthersInProportion) {
+  // Code 3 by 10 from looks at 15, 30 and 50: 18, 36, 60 (halves up), then
+  // 21, 42, 70.
+  const Outcome o = runWith({15, 30, 50}, {}, kToDetails + "A\n.02\n.02\n50\n2\n3\n10\n");
+  EXPECT_TRUE(contains(o.results, "    Test 1: 18   Test 2: 36   Test 3: 60 \r\n")) << o.results;
+  EXPECT_TRUE(contains(o.results, "    Test 1: 21   Test 2: 42   Test 3: 70 \r\n"));
+  EXPECT_TRUE(contains(o.results, "  Step: 21   P:"));
+}
+
 TEST(Futility, ABoundNoExperimentPassesChangesNoFigureOfTheReport) {
   const std::string answers = kToDetails + "B\n.4\n.01\n.02\n600\n1\n";
   const Outcome without = runWith({10, 20, 40}, {}, answers);

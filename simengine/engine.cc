@@ -121,6 +121,8 @@ bool raiseForNextSet(SimulatorRun& run) {
     const bool startedAbove = e.raisedSize > limit;
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
+    // Looks at chosen steps go up with the size, in proportion.
+    spec.schedule.scaleLooksTo(spec.maxSampleSize);
     // One observation per group leaves the t-test no degree of freedom; a
     // schedule needs room for all its tests.
     if (!spec.schedule.heldBy(spec.maxSampleSize)) return false;
@@ -170,7 +172,10 @@ void continueOrEnd(SimulatorRun& run) {
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
   e.setSeed = followingSeed(e.setSeed);
-  spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
+  if (spec.schedule.chosenSteps().empty())
+    spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
+  else
+    spec.interimStep = spec.schedule.chosenSteps().front();
   const SimulatorRules& rules = run.simulator.rules();
   console::LinesTogether block(run.results);
   EngineLines lines(run);

@@ -78,17 +78,20 @@ LookSchedule LookSchedule::withLooks(std::span<const float> steps,
                                      std::span<const float> futility) const {
   LookSchedule schedule = *this;
   schedule.steps_.assign(steps.begin(), steps.end());
+  schedule.givenSteps_ = schedule.steps_;
   schedule.futility_.assign(futility.begin(), futility.end());
   return schedule;
 }
 
 void LookSchedule::scaleLooksTo(float maxSampleSize) {
-  if (steps_.empty()) return;
-  const float last = steps_.back();
+  if (givenSteps_.empty()) return;
+  const double last = givenSteps_.back();
   std::vector<float> scaled;
-  for (std::size_t k = 0; k < steps_.size(); ++k) {
-    const bool final = k + 1 == steps_.size();
-    float step = final ? maxSampleSize : std::floor(steps_[k] * maxSampleSize / last + 0.5f);
+  for (std::size_t k = 0; k < givenSteps_.size(); ++k) {
+    const bool final = k + 1 == givenSteps_.size();
+    float step =
+        final ? maxSampleSize
+              : static_cast<float>(std::floor(givenSteps_[k] * maxSampleSize / last + 0.5));
     const float lowest = scaled.empty() ? 2.0f : scaled.back() + 1;
     if (step < lowest) step = lowest;
     scaled.push_back(step);

@@ -99,9 +99,9 @@ class LookSchedule {
     if (k < 1 || k > static_cast<int>(futility_.size())) return std::nullopt;
     return futility_[static_cast<std::size_t>(k - 1)];
   }
-  /// Automatic code 3: the chosen steps raised so that the last is
-  /// `maxSampleSize`, the others in proportion (rounded to whole steps,
-  /// halves up, and kept strictly increasing from 2).
+  /// Automatic code 3: the chosen steps as given, scaled so that the last
+  /// is `maxSampleSize` and the others in proportion (rounded to whole
+  /// steps, halves up, and kept strictly increasing from 2).
   void scaleLooksTo(float maxSampleSize);
   /// The lines of the chosen steps and of the futility P's, for the
   /// specification block; nothing for a schedule with neither.
@@ -143,6 +143,7 @@ class LookSchedule {
   bool eachTest_ = false;
   std::vector<Look> looks_{Look{}, Look{}};
   std::vector<float> steps_;
+  std::vector<float> givenSteps_;  // as given, which every raise scales from
   std::vector<float> futility_;
 };
 
