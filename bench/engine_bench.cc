@@ -19,9 +19,11 @@
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
 #include "console/system_clock.h"
+#include "console/testing/fixed_entropy.h"
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
+#include "ruvm/testing/example_scales.h"
 #include "simengine/engine.h"
 #include "simengine/engine_lines.h"
 #include "simengine/keyed_stream.h"
@@ -31,14 +33,8 @@ namespace {
 
 using simengine::IntervalDistribution;
 
-// RUVM's example 2 as its front end loads it, with the statistics its
-// information screen works out.
-IntervalDistribution exampleTwo() {
-  IntervalDistribution d;
-  ruvm::fillExample(d, 2);
-  ruvm::computeStatistics(d);
-  return d;
-}
+using ruvm::testing::exampleTwo;
+using ruvm::testing::flatScale;
 
 // RUVM's data for the benchmarks' sets: example 2, type B, shift 0.5.
 void fillMeasurement(ruvm::MeasurementSimulator& measurement) {
@@ -74,22 +70,6 @@ void BM_KeyedStream(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedStream);
 
-// An own scale of `count` intervals of width 1 from 1, every proportion the
-// same: the candidate method needs `count` candidates a draw.
-IntervalDistribution flatScale(int count) {
-  IntervalDistribution d;
-  d.intervalCount = static_cast<float>(count);
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
-  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
-  d.minimum = 1;
-  d.maximum = static_cast<float>(count + 1);
-  d.zeroOneSwitch = static_cast<float>(count);
-  ruvm::computeStatistics(d);
-  return d;
-}
-
 // One observation from an own scale of 3, 30 and 50 intervals.
 void BM_Draw(benchmark::State& state) {
   const simengine::DrawTable table =
@@ -108,11 +88,6 @@ void BM_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw)->Arg(3)->Arg(30)->Arg(50);
 
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
-};
-
 // A console whose screen goes to a string, with F9 armed as during a set.
 struct BenchConsole {
   BenchConsole() { con.armInterruptKey(); }
@@ -120,7 +95,7 @@ struct BenchConsole {
   console::StreamScreen screen{&sink};
   console::StreamKeyboard keyboard{std::string_view()};
   console::SystemClock clock;
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   console::Console con{console::Platform{screen, keyboard, clock, entropy, "."}};
 };
 
@@ -295,7 +270,7 @@ WholeSetRun runWholeSet(benchmark::State& state, const std::string& dir, float s
   console::StreamScreen screen(fd, false);
   console::StreamKeyboard keyboard("1\n");
   console::SystemClock clock;
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   console::SimulatorOptions options;
   options.threads = threads;
   console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},

@@ -1,22 +1,20 @@
 // How well the time estimate does: sets of RUVM and RUVB run end to end
 // through the engine, in directories of their own on the machine's files,
-// with the real clock, the screen to a file (or, with --terminal, paced as on
-// a terminal), and each set's estimated and used time printed side by side.
+// with the real clock, the screen to a file or paced as on a terminal, and
+// each set's estimated and used time printed side by side.
 //
-// For each teacher (RUVM first, then RUVB) a fresh directory runs one set
-// (the first set's estimate comes from the index a fresh directory has);
-// then every set of the grid runs in a directory of its own that holds the
-// RUVFAC.DAT the teacher left: its estimate is the one after one learnt set.
-// The grid: RUVM on own scales of 3, 10 and 50 intervals and RUVB, 20, 100
-// and 500 per group, --threads 1, 4 and the default; each set's experiments
-// are chosen for about a second's work.
+// Each set of a varied list (RUVM on own scales of 3, 10 and 50 intervals
+// and RUVB; 20, 100 and 500 per group; --threads 1, 4 and the default; the
+// screen a file and a terminal) runs first in a fresh directory (the
+// estimate a first set gets) and then once more in the same directory,
+// after the index has learnt from that one set. Its experiments are chosen
+// for about --seconds S of work (5 by default), and a set that took under
+// 3 s or over 10 s is run again, in a fresh directory, with its experiments
+// scaled to the time it took. Beside each estimate: the model's alone, as
+// the estimate was before a pilot measured the set. --only TEXT runs the
+// sets whose row holds TEXT ("RUVB 500 per group, threads default, file").
 //
-// With --repeat N the grid runs N times over, each set in a fresh directory
-// with the teacher's RUVFAC.DAT, and each set's median used time is shown:
-// on a shared machine a spell of some seconds can run a set twice as long. With
-// --only TEXT only the sets whose name holds TEXT run ("RUVB", "50 int.").
-//
-//   estimate_table [--terminal] [--seconds S] [--repeat N] [--only TEXT]
+//   estimate_table [--seconds S] [--only TEXT]
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,10 +33,12 @@
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
 #include "console/system_clock.h"
+#include "console/testing/fixed_entropy.h"
 #include "ruvb/binomial_simulator.h"
 #include "ruvb/populations.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
+#include "ruvm/testing/example_scales.h"
 #include "simengine/available_cores.h"
 #include "simengine/data_files.h"
 #include "simengine/engine.h"
@@ -51,34 +51,17 @@ struct SetCase {
   int intervals = 10;     ///< RUVM's own scale.
   int size = 100;         ///< Maximum sample size.
   int threads = 0;        ///< 0: the default.
+  bool terminal = false;  ///< The screen paced as on a terminal.
   long experiments = 0;
 };
 
 struct Outcome {
   double estimated = 0;  ///< Seconds.
+  double model = 0;      ///< Seconds, by the model alone.
   double used = 0;
 };
 
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
-};
-
-// An own scale of `count` intervals of width 1 from 1, every proportion the
-// same.
-simengine::IntervalDistribution flatScale(int count) {
-  simengine::IntervalDistribution d;
-  d.intervalCount = static_cast<float>(count);
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
-  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
-  d.minimum = 1;
-  d.maximum = static_cast<float>(count + 1);
-  d.zeroOneSwitch = static_cast<float>(count);
-  ruvm::computeStatistics(d);
-  return d;
-}
+using ruvm::testing::flatScale;
 
 simengine::SetDescription specOf(const SetCase& c) {
   simengine::SetDescription spec;
@@ -93,12 +76,13 @@ simengine::SetDescription specOf(const SetCase& c) {
 // Runs one set in `dir` as the program would after its last question: the
 // data files as at start-up, the specification with its estimate, the set,
 // the report and the index learnt.
-Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
+Outcome runSet(const std::string& dir, const SetCase& c) {
+  const bool terminal = c.terminal;
   const int fd = ::open((dir + "/screen.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   console::StreamScreen screen(fd, terminal);
   console::StreamKeyboard keyboard("1\n");
   console::SystemClock clock;
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   console::SimulatorOptions options;
   options.threads = c.threads;
   // Kept past the dialogue's end for its figures; never destroyed, as its
@@ -123,20 +107,14 @@ Outcome runSet(const std::string& dir, const SetCase& c, bool terminal) {
                        });
   screen.flush();
   ::close(fd);
-  return {kept->engine.estimatedMinutesWide * 60, kept->engine.progress.minutesUsed * 60.0};
+  return {kept->engine.estimate.minutesWide * 60, kept->engine.estimate.modelMinutesWide * 60,
+          kept->engine.progress.minutesUsed * 60.0};
 }
 
 std::string freshDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "estimate-table-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
   return pattern;
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 // About `seconds` of work for the set: a rough cost per experiment on one
@@ -161,92 +139,83 @@ std::string threadsOf(const SetCase& c) {
   return c.threads > 0 ? std::to_string(c.threads) : std::string("default");
 }
 
+/// The larger of a ratio and its inverse: how many times off.
+double timesOff(double ratio) { return std::max(ratio, 1 / ratio); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool terminal = false;
-  double seconds = 1;
-  int repeat = 1;
+  double seconds = 5;
   std::string only;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--terminal")
-      terminal = true;
-    else if (arg == "--seconds" && i + 1 < argc)
+    if (arg == "--seconds" && i + 1 < argc)
       seconds = std::atof(argv[++i]);
-    else if (arg == "--repeat" && i + 1 < argc)
-      repeat = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--only" && i + 1 < argc)
       only = argv[++i];
     else {
-      std::fprintf(stderr,
-                   "usage: estimate_table [--terminal] [--seconds S] [--repeat N] [--only TEXT]\n");
+      std::fprintf(stderr, "usage: estimate_table [--seconds S] [--only TEXT]\n");
       return 2;
     }
   }
-  std::vector<SetCase> grid;
-  for (const int intervals : {3, 10, 50, 0})
-    for (const int size : {20, 100, 500})
-      for (const int threads : {1, 4, 0}) {
-        SetCase c;
-        c.binomial = intervals == 0;
-        c.intervals = intervals;
-        c.size = size;
-        c.threads = threads;
-        c.experiments = experimentsFor(c, seconds);
-        if (nameOf(c).find(only) != std::string::npos) grid.push_back(c);
-      }
-  std::vector<SetCase> teachers(2);
-  teachers[0].binomial = false;
-  teachers[1].binomial = true;
-  std::printf("screen: %s\n", terminal ? "a terminal (paced)" : "a file");
-  double worstLearnt = 1, worstFresh = 1;
-  for (SetCase& teacher : teachers) {
-    teacher.experiments = experimentsFor(teacher, seconds);
-    const std::string dir = freshDirectory();
-    const Outcome first = runSet(dir, teacher, terminal);
-    const std::string index = readAll(dir + "/RUVFAC.DAT");
-    std::filesystem::remove_all(dir);
-    const double firstRatio = first.estimated / first.used;
-    worstFresh = std::max(worstFresh, std::max(firstRatio, 1 / firstRatio));
-    std::printf(
-        "\nteacher %s, %d per group, threads %s, %ld experiments, in a fresh directory:\n"
-        "  estimated %.3f s, used %.3f s, estimated / used %.2f; index learnt %s",
-        nameOf(teacher).c_str(), teacher.size, threadsOf(teacher).c_str(), teacher.experiments,
-        first.estimated, first.used, firstRatio, index.c_str());
-    std::printf(
-        "| set | per group | threads | experiments | estimated s | used s | est. / used |\n"
-        "|---|---|---|---|---|---|---|\n");
-    // The repeats of a set lie a whole grid apart, so that a spell in which
-    // the machine is slower (its other work) falls on one of them only.
-    std::vector<std::vector<Outcome>> outcomes(grid.size());
-    for (int r = 0; r < repeat; ++r)
-      for (std::size_t i = 0; i < grid.size(); ++i) {
-        const std::string learnt = freshDirectory();
-        std::ofstream(learnt + "/RUVFAC.DAT", std::ios::binary) << index;
-        outcomes[i].push_back(runSet(learnt, grid[i], terminal));
-        std::filesystem::remove_all(learnt);
-      }
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-      const SetCase& c = grid[i];
-      std::vector<Outcome>& runs = outcomes[i];
-      std::sort(runs.begin(), runs.end(),
-                [](const Outcome& a, const Outcome& b) { return a.used < b.used; });
-      const Outcome o = runs[runs.size() / 2];
-      const double ratio = o.estimated / o.used;
-      if (o.used >= 0.5) worstLearnt = std::max(worstLearnt, std::max(ratio, 1 / ratio));
-      char range[64] = "";
-      if (repeat > 1)
-        std::snprintf(range, sizeof range, " (%.3f to %.3f)", runs.front().used, runs.back().used);
-      std::printf("| %s | %d | %s | %ld | %.3f | %.3f%s | %.2f%s |\n", nameOf(c).c_str(), c.size,
-                  threadsOf(c).c_str(), c.experiments, o.estimated, o.used, range, ratio,
-                  o.used < 0.5 ? " (under 0.5 s)" : "");
-      std::fflush(stdout);
+  // RUVM 3, 10 and 50 intervals and RUVB (0) against 20, 100 and 500 per
+  // group, --threads 1, 4 and the default, a file and a terminal: each value
+  // of each with several of the others.
+  const struct {
+    int intervals, size, threads;
+    bool terminal;
+  } list[] = {
+      {3, 20, 1, false},   {3, 100, 4, true},   {3, 500, 0, false}, {10, 20, 4, false},
+      {10, 100, 0, true},  {10, 500, 1, false}, {10, 100, 1, true}, {50, 20, 0, true},
+      {50, 100, 1, false}, {50, 500, 4, true},  {0, 20, 0, false},  {0, 100, 1, true},
+      {0, 500, 4, false},  {0, 20, 4, true},    {0, 500, 0, true},  {50, 20, 4, false},
+  };
+  std::vector<SetCase> sets;
+  for (const auto& l : list) {
+    SetCase c;
+    c.binomial = l.intervals == 0;
+    c.intervals = l.intervals;
+    c.size = l.size;
+    c.threads = l.threads;
+    c.terminal = l.terminal;
+    c.experiments = experimentsFor(c, seconds);
+    const std::string row = nameOf(c) + " " + std::to_string(c.size) + " per group, threads " +
+                            threadsOf(c) + (c.terminal ? ", terminal" : ", file");
+    if (row.find(only) != std::string::npos) sets.push_back(c);
+  }
+  std::printf("cores: %d\n\n", simengine::availableCores());
+  std::printf(
+      "| set | per group | threads | screen | experiments | first: est. / used (model) | "
+      "used s | learnt: est. / used (model) | used s |\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
+  double worstFirst = 1, worstLearnt = 1, worstModelFirst = 1, worstModelLearnt = 1;
+  for (SetCase& c : sets) {
+    std::string dir;
+    Outcome first;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (!dir.empty()) std::filesystem::remove_all(dir);
+      dir = freshDirectory();
+      first = runSet(dir, c);
+      if (first.used >= 3 && first.used <= 10) break;
+      c.experiments = std::max(
+          1000L, static_cast<long>(static_cast<double>(c.experiments) * seconds / first.used));
     }
+    const Outcome learnt = runSet(dir, c);
+    std::filesystem::remove_all(dir);
+    const double f = first.estimated / first.used, l = learnt.estimated / learnt.used;
+    worstFirst = std::max(worstFirst, timesOff(f));
+    worstLearnt = std::max(worstLearnt, timesOff(l));
+    worstModelFirst = std::max(worstModelFirst, timesOff(first.model / first.used));
+    worstModelLearnt = std::max(worstModelLearnt, timesOff(learnt.model / learnt.used));
+    std::printf("| %s | %d | %s | %s | %ld | %.2f (%.2f) | %.2f | %.2f (%.2f) | %.2f |\n",
+                nameOf(c).c_str(), c.size, threadsOf(c).c_str(), c.terminal ? "terminal" : "file",
+                c.experiments, f, first.model / first.used, first.used, l,
+                learnt.model / learnt.used, learnt.used);
+    std::fflush(stdout);
   }
   std::printf(
-      "\nworst factor after one learnt set (sets of 0.5 s or more): %.2f\n"
-      "worst factor of a first set in a fresh directory: %.2f\n",
-      worstLearnt, worstFresh);
+      "\nworst factor, first set in a fresh directory: %.2f (the model alone: %.2f)\n"
+      "worst factor after one learnt set: %.2f (the model alone: %.2f)\n",
+      worstFirst, worstModelFirst, worstLearnt, worstModelLearnt);
   return 0;
 }

@@ -45,6 +45,8 @@ class Console final : public LineWriter, private FailureHandler {
   std::string timeText();
   /// Seconds on the monotonic clock, for elapsed time.
   double monotonicSeconds();
+  /// Whether the monotonic clock can time a piece of work (Clock::timesWork).
+  bool clockTimesWork() const { return clock_.timesWork(); }
   /// A seed from the system's entropy source.
   std::uint64_t entropySeed();
 

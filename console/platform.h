@@ -111,6 +111,10 @@ class Clock {
   virtual std::chrono::system_clock::time_point wallTime() = 0;
   /// Seconds on a clock that never jumps; only differences mean anything.
   virtual double monotonicSeconds() = 0;
+  /// Whether the monotonic readings follow real time, so that a piece of
+  /// work can be timed by them (a test's clock stands still or ticks per
+  /// reading, and times nothing).
+  virtual bool timesWork() const { return false; }
 
   /// The pace of a progress display: from startPacing until stopPacing,
   /// paceDue is true at once and then about once every `period`. A test of

@@ -20,6 +20,7 @@ class SystemClock : public Clock {
 
   std::chrono::system_clock::time_point wallTime() override;
   double monotonicSeconds() override;
+  bool timesWork() const override { return true; }
   void startPacing(std::chrono::milliseconds period) override;
   void stopPacing() override;
   bool paceDue() override;

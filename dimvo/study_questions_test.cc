@@ -42,6 +42,8 @@ TEST(StudySize, OptionsSetLevelAndPowerAsTheCodesDo) {
   EXPECT_NEAR(twoSided.zAlpha, deviateTable[13].deviate, 1e-6);
   EXPECT_NEAR(twoSided.zBeta, deviateTable[12].deviate, 1e-6);
   EXPECT_EQ(atLevel(0.025f, 1, 85).beta, 0.15f);
+  EXPECT_EQ(atLevel(0.025f, 1, 99.9f).beta, 0.001f);  // shown as .001
+  EXPECT_EQ(atLevel(0.025f, 1, 87.3f).beta, 0.127f);
   // The computed deviates give the standard set's sizes.
   const DesignInputs inputs[] = {{10, 12, 4}, {0.3f, 0.5f, -1}, {0.3f, 0.5f, -1}, {0.3f, 0.5f, -1},
                                  {4, 5, -1},  {0.3f, 0.5f, -1}, {10, 12, 4},      {0.2f, 0.4f, -1}};

@@ -1,7 +1,9 @@
 #include "dimvo/study_size.h"
 
 #include <cmath>
+#include <cstdlib>
 
+#include "console/number_format.h"
 #include "console/rounding.h"
 #include "dimvo/normal_deviate.h"
 
@@ -173,7 +175,10 @@ void selectBeta(TestParameters& parameters, float betaCode) {
 }
 
 void setPower(TestParameters& parameters, float powerPercent) {
-  const double beta = (100.0 - powerPercent) / 100.0;
+  // The power is taken as the decimal figure it shows as (99.9, not the
+  // single-precision 99.90000153), so that beta shows as .001.
+  const double shown = std::strtod(console::formatNumber(powerPercent).c_str(), nullptr);
+  const double beta = (100.0 - shown) / 100.0;
   parameters.beta = stored(beta);
   parameters.zBeta = stored(upperDeviate(beta));
   parameters.power = powerPercent;

@@ -21,8 +21,8 @@
 #include "ruvm/information.h"
 #include "simengine/details_dialogue.h"
 #include "simengine/report.h"
+#include "simengine/step_schedule.h"
 #include "simengine/t_statistic.h"
-#include "simengine/test_schedule.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST(SimulationFigures, SpacingTableIsTheSchedulesOwn) {
     spec.interimTests = std::stof(row[1]);
     spec.interimStep = simengine::testSpacing(spec.maxSampleSize, spec.interimTests);
     EXPECT_EQ(row[2], fixed(spec.interimStep, 0)) << row[0] << " " << row[1];
-    const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
+    const simengine::StepSchedule schedule = simengine::makeStepSchedule(spec);
     std::vector<std::string> steps;
     for (int s = 1; s <= schedule.steps; ++s) {
       if (schedule.testAt[s]) steps.push_back(std::to_string(s));

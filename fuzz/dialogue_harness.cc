@@ -17,6 +17,7 @@
 #include "console/answer_parser.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
+#include "console/testing/fixed_entropy.h"
 #include "console/testing/texts.h"
 #include "exact_decimal.h"
 
@@ -239,11 +240,6 @@ class FuzzClock : public console::Clock {
   double monotonic_ = 1000;
 };
 
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
-};
-
 std::chrono::system_clock::time_point utcTime(int hour, int minute, int second) {
   std::tm tm{};
   tm.tm_year = 2026 - 1900;
@@ -351,7 +347,7 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
   FuzzKeyboard keyboard(scripted, screen, budget);
   screen.setKeyboard(&keyboard);
   FuzzClock clock(start, step);
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy;
   const int status = console::runDialogue(
       console::Platform{screen, keyboard, clock, entropy, directory}, dialogue);
   stream.flush();

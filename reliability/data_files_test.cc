@@ -15,7 +15,8 @@
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
 #include "console/testing/texts.h"
-#include "reliability/simulators.h"
+#include "reliability/testing/ruv_dat_blocks.h"
+#include "reliability/testing/simulators.h"
 #include "ruvb/ruvb.h"
 #include "ruvm/ruvm.h"
 
@@ -207,27 +208,6 @@ std::vector<std::string> lockSpans(const MemoryFiles& files, const std::string& 
     }
   }
   return spans;
-}
-
-// The file's blocks, cut where a block begins: a set's specification, its
-// start line, its report, the continuation lines and the end line.
-std::vector<std::string> blocksOf(const std::string& file) {
-  std::vector<std::string> blocks;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < file.size(); at = file.find("\r\n", at) + 2) {
-    const std::string_view rest = std::string_view(file).substr(at);
-    const bool begins = rest.starts_with(" \r\n  #####") || rest.starts_with("  XXX Start of") ||
-                        rest.starts_with("  XXX End of set at:") ||
-                        (rest.starts_with(" \r\n  XXX") &&
-                         contains(std::string(rest.substr(0, 80)), "Starting next set")) ||
-                        rest.starts_with("         *** PROGRAM DONE");
-    if (begins && at > start) {
-      blocks.push_back(file.substr(start, at - start));
-      start = at;
-    }
-  }
-  blocks.push_back(file.substr(start));
-  return blocks;
 }
 
 // Every block of RUV.DAT is written under one holding of its lock, with the

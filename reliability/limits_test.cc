@@ -11,7 +11,7 @@
 #include "console/testing/program_runner.h"
 #include "console/testing/temp_dir.h"
 #include "console/testing/texts.h"
-#include "reliability/simulators.h"
+#include "reliability/testing/simulators.h"
 
 namespace reliability {
 namespace {

@@ -20,7 +20,8 @@
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
 #include "console/testing/temp_dir.h"
-#include "reliability/simulators.h"
+#include "reliability/testing/ruv_dat_blocks.h"
+#include "reliability/testing/simulators.h"
 
 namespace reliability {
 namespace {
@@ -40,40 +41,23 @@ std::string automatic(const Simulator& simulator) {
   return answers;
 }
 
-std::vector<std::string> linesOf(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = file.find("\r\n"); end != std::string::npos;
-       end = file.find("\r\n", start)) {
-    lines.push_back(file.substr(start, end - start));
-    start = end + 2;
-  }
-  if (start < file.size()) lines.push_back(file.substr(start));
-  return lines;
-}
-
 // The file cut into its blocks: a set's specification, its start line, its
 // report, the continuation lines and the end line; numbers and times, which
 // differ from run to run, as "#", and a step's line as its first word (a
 // step is tested or not as the drawn data allow).
-std::vector<std::string> blocksOf(const std::string& file) {
+std::vector<std::string> normalizedBlocks(const std::string& file) {
   // A number's sign place is a blank or "-", and "%" marks one too wide for
   // its template.
   static const std::regex number("%?[ +-]?([0-9][0-9.:]*|\\.[0-9]+)(E[-+][0-9]+)?");
-  const std::vector<std::string> lines = linesOf(file);
   std::vector<std::string> blocks;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::string next = i + 1 < lines.size() ? lines[i + 1] : "";
-    const bool starts =
-        (line == " " &&
-         (next.rfind("  #####", 0) == 0 || next.find("Starting next set") != std::string::npos)) ||
-        line.rfind("  XXX Start of", 0) == 0 || line.rfind("  XXX End of set at:", 0) == 0 ||
-        line.find("*** PROGRAM DONE") != std::string::npos;
-    if (starts || blocks.empty()) blocks.emplace_back();
-    blocks.back() += line.rfind("  Step:", 0) == 0 ? std::string("  Step:")
-                                                   : std::regex_replace(line, number, "#");
-    blocks.back() += "\n";
+  for (const std::string& block : blocksOf(file)) {
+    std::string normalized;
+    for (const std::string& line : linesOf(block)) {
+      normalized += line.rfind("  Step:", 0) == 0 ? std::string("  Step:")
+                                                  : std::regex_replace(line, number, "#");
+      normalized += "\n";
+    }
+    blocks.push_back(std::move(normalized));
   }
   std::sort(blocks.begin(), blocks.end());
   return blocks;
@@ -95,7 +79,7 @@ TEST(SideBySide, FourRunsInOneDirectory) {
     TempDir alone;
     const Outcome outcome = run(name, answers, alone.path());
     ASSERT_EQ(outcome.status, 0) << name << outcome.output;
-    const std::vector<std::string> blocks = blocksOf(alone.file("RUV.DAT"));
+    const std::vector<std::string> blocks = normalizedBlocks(alone.file("RUV.DAT"));
     for (int copy = 0; copy < 2; ++copy)
       expected.insert(expected.end(), blocks.begin(), blocks.end());
   }
@@ -113,7 +97,7 @@ TEST(SideBySide, FourRunsInOneDirectory) {
       EXPECT_EQ(outcome.status, 0) << outcome.output;
       EXPECT_NE(outcome.output.find("PROGRAM DONE"), std::string::npos) << outcome.output;
     }
-    const std::vector<std::string> blocks = blocksOf(dir.file("RUV.DAT"));
+    const std::vector<std::string> blocks = normalizedBlocks(dir.file("RUV.DAT"));
     std::vector<std::string> strange;
     std::set_difference(blocks.begin(), blocks.end(), expected.begin(), expected.end(),
                         std::back_inserter(strange));
@@ -261,7 +245,7 @@ TEST(SideBySide, ARunWhoseScreenBlocksKeepsNoNeighbourWaiting) {
   TempDir alone;
   ASSERT_EQ(run(ruvb.name, automatic(ruvb), alone.path()).status, 0);
   const std::string after = dir.file("RUV.DAT").substr(size);
-  EXPECT_EQ(blocksOf(after), blocksOf(alone.file("RUV.DAT")));
+  EXPECT_EQ(normalizedBlocks(after), normalizedBlocks(alone.file("RUV.DAT")));
 }
 
 }  // namespace

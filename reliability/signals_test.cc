@@ -16,7 +16,7 @@
 #include "console/testing/session.h"
 #include "console/testing/temp_dir.h"
 #include "console/testing/texts.h"
-#include "reliability/simulators.h"
+#include "reliability/testing/simulators.h"
 
 namespace reliability {
 namespace {

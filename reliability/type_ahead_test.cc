@@ -9,7 +9,7 @@
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
 #include "console/testing/temp_dir.h"
-#include "reliability/simulators.h"
+#include "reliability/testing/simulators.h"
 
 namespace reliability {
 namespace {

@@ -88,7 +88,7 @@ TEST(BinomialCount, DrawsFollowTheChances) {
 // The stretches of a schedule: one for each test, and one after the last
 // test where it comes before the last step.
 TEST(CountKernel, DrawsTwoCountsAStretch) {
-  simengine::TestSchedule schedule;
+  simengine::StepSchedule schedule;
   schedule.steps = 10;
   EXPECT_EQ(stretchesOf(schedule), 1);
   for (int s : {3, 6, 9}) schedule.testAt[static_cast<std::size_t>(s)] = true;

@@ -79,7 +79,7 @@ std::optional<double> shareOfOnes(const simengine::DrawTable& table) {
   return static_cast<double>(ones) / static_cast<double>(table.total);
 }
 
-int stretchesOf(const simengine::TestSchedule& schedule) {
+int stretchesOf(const simengine::StepSchedule& schedule) {
   int stretches = 0;
   int last = 0;
   for (int s = 1; s <= schedule.steps; ++s) {
@@ -91,7 +91,7 @@ int stretchesOf(const simengine::TestSchedule& schedule) {
   return stretches + (last < schedule.steps ? 1 : 0);
 }
 
-void CountKernel::prepare(const simengine::TestSchedule& schedule, double shareA, double shareB) {
+void CountKernel::prepare(const simengine::StepSchedule& schedule, double shareA, double shareB) {
   stretches_.clear();
   draws_.clear();
   steps_ = schedule.steps;

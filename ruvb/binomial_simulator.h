@@ -10,7 +10,7 @@
 #include "simengine/experiment_kernel.h"
 #include "simengine/simulator.h"
 #include "simengine/simulator_run.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace ruvb {
 
@@ -30,7 +30,7 @@ class CountKernel final : public simengine::ExperimentKernel {
  public:
   /// Prepares the stretches of `schedule` for 1's with the chances
   /// `shareA` and `shareB`.
-  void prepare(const simengine::TestSchedule& schedule, double shareA, double shareB);
+  void prepare(const simengine::StepSchedule& schedule, double shareA, double shareB);
   void run(const simengine::SetWork& work, simengine::KeyedStream& stream,
            simengine::ExperimentOutcome& out, simengine::CheckPointCall check) const override;
 
@@ -51,7 +51,7 @@ class CountKernel final : public simengine::ExperimentKernel {
 /// The stretches between tests of a schedule, with the one after the last
 /// test where it ends before the last step: the counts an experiment of
 /// RUVB draws are two a stretch.
-int stretchesOf(const simengine::TestSchedule& schedule);
+int stretchesOf(const simengine::StepSchedule& schedule);
 
 /// RUVB's simulator: 0/1 data, group A drawn from population A and group B
 /// from population B.
@@ -63,7 +63,7 @@ class BinomialSimulator final : public simengine::Simulator {
   void prepareGroups(simengine::GroupRule& rule) const override;
   /// The counts kernel, for 0/1 tables.
   const simengine::ExperimentKernel* experimentKernel(const simengine::SetWork& work) override;
-  double countsPerExperiment(const simengine::TestSchedule& schedule) const override {
+  double countsPerExperiment(const simengine::StepSchedule& schedule) const override {
     return 2.0 * stretchesOf(schedule);
   }
   float currentShift() const override { return populations.meanDifference; }

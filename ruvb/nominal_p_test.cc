@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "console/testing/session.h"
+#include "console/testing/texts.h"
 #include "ruvb/ruvb.h"
 
 namespace ruvb {
 namespace {
 
 using console::testing::ask;
+using console::testing::contains;
 using console::testing::Session;
-
-bool contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST(RuvbNominalP, TheDialogueTheBlocksAndTheReport) {
   // Welcome, introduction, PA .1 and PB .13, then 2 per group (too few for 3

@@ -17,6 +17,7 @@ namespace {
 using console::testing::Session;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
+using simengine::testing::overallPower;
 
 int runSet(Session& session, const simengine::SetDescription& spec, float PA, float PB,
            int threads = 0) {
@@ -26,12 +27,6 @@ int runSet(Session& session, const simengine::SetDescription& spec, float PA, fl
   return simengine::testing::runEngine<BinomialRun>(session, c, [PA, PB](BinomialRun& run) {
     run.binomial.populations = makePopulations(PA, PB);
   });
-}
-
-double overallPower(const std::string& file) {
-  const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
-  return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),
-                     nullptr);
 }
 
 TEST(Ruvb, EstimateOfZeroOneDataAndZeroOrOneNeverSignificant) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/number_format.h"
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/monotone_fit.h"
 
 namespace ruvdat {
@@ -40,11 +41,6 @@ std::string shown(double value) {
   const auto first = text.find_first_not_of(' ');
   const auto last = text.find_last_not_of(' ');
   return first == std::string::npos ? "0" : text.substr(first, last - first + 1);
-}
-
-/// A number of experiments.
-std::string count(double experiments) {
-  return std::to_string(static_cast<long long>(experiments));
 }
 
 /// `value` rounded at the decimal `place` (10^place), up, down or nearest.
@@ -368,7 +364,9 @@ std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& f
   const std::string upperText = upper ? shown(*upper) : "beyond " + shown(fit.value.back());
   const std::string setsText =
       std::to_string(sets.size()) + " sets of " +
-      (fewest == most ? count(most) : count(fewest) + " to " + count(most)) + " experiments";
+      (fewest == most ? fixedDecimal(most, 0)
+                      : fixedDecimal(fewest, 0) + " to " + fixedDecimal(most, 0)) +
+      " experiments";
   FindAnswer answer;
   answer.line = std::string("The ") + (level ? "" : "smallest ") + parameter.subject +
                 " for an overall " + what + " of " + shown(question.percent) + " % is " +
@@ -386,8 +384,9 @@ std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& f
       std::string(schedule ? ",factor,schedule" : "") + "\n" + what + "," +
       shown(question.percent) + "," + parameter.column + "," + shown(value) + "," +
       (lower ? shown(*lower) : "") + "," + (upper ? shown(*upper) : "") + "," +
-      std::to_string(sets.size()) + "," + count(experiments) + "," + shown(fit.value.front()) +
-      "," + shown(fit.value.back()) + "," + (found->coarse ? "true" : "false");
+      std::to_string(sets.size()) + "," + fixedDecimal(experiments, 0) + "," +
+      shown(fit.value.front()) + "," + shown(fit.value.back()) + "," +
+      (found->coarse ? "true" : "false");
   if (schedule) {
     // Code 1 scales the first set's schedule by one factor: the schedule at
     // the found final P is that schedule times the found P over its own.

@@ -67,6 +67,7 @@ struct Report {
   long lastStep = 0;
   std::string overallPower;
   std::string nonBindingPower;
+  std::vector<Figure> futilityShares;  // by tested step, up to the last with one
   std::string powerStandardError;
   std::string pInterim;
   std::string pFinal;
@@ -256,7 +257,7 @@ void addStep(const LogicalLine& line, Report& rep) {
   const bool withT = line.id == LineId::step;
   const std::vector<std::string>& n = line.numbers;
   rep.steps.push_back({static_cast<int>(k), n[1], withT ? n[2] : std::string(), n[withT ? 3 : 2],
-                       n[withT ? 4 : 3], {}, {}});
+                       n[withT ? 4 : 3]});
 }
 
 // An automatic set of RUVB writes only its populations: the rest is that of
@@ -478,8 +479,8 @@ ReportLine readReportLine(const LogicalLine& line, Report& rep) {
     case LineId::futilityStep:
       if (line.broken || rep.steps.empty() || rep.steps.back().step != rep.lastStep)
         return rep.damageBy("a futility line stands below no test"), ReportLine::taken;
-      rep.steps.back().futilityShare = n[0];
-      rep.steps.back().futilityT = n[1];
+      rep.futilityShares.resize(rep.steps.size());
+      rep.futilityShares.back() = n[0];
       return ReportLine::taken;
     case LineId::overallPower:
       if (line.broken) return rep.damageBy("its overall power is no number"), ReportLine::taken;
@@ -566,6 +567,10 @@ void complete(SetRecord& r, Report&& rep) {
   r.steps = std::move(rep.steps);
   r.overallPower = std::move(rep.overallPower);
   r.nonBindingPower = std::move(rep.nonBindingPower);
+  if (!rep.futilityShares.empty()) {
+    r.futilityShares = std::move(rep.futilityShares);
+    r.futilityShares.resize(r.steps.size());
+  }
   r.powerStandardError = std::move(rep.powerStandardError);
   r.observedShift = std::move(rep.observedShift);
   r.enteredShift = std::move(rep.enteredShift);

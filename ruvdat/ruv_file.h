@@ -38,11 +38,6 @@ struct TestedStep {
   Figure t;  ///< Empty where the report says "none" (no critical t exists).
   Figure power;
   Figure cumulativePower;
-  /// At an interim test with a futility bound: the per cent of the
-  /// experiments that stopped there for futility, and the t below which
-  /// they did; empty elsewhere.
-  Figure futilityShare;
-  Figure futilityT;
 };
 
 /// An interval of an RUVM scale with its proportion of the population.
@@ -109,6 +104,10 @@ struct SetRecord {
   Figure minimum;  ///< Empty where the block gives no range.
   Figure maximum;
   std::vector<TestedStep> steps;
+  /// For each of `steps`: at an interim test with a futility bound the per
+  /// cent of the experiments that stopped there for futility, else empty;
+  /// empty altogether for a set without futility bounds.
+  std::vector<Figure> futilityShares;
   /// Set by the automatic mode after the set before it: the code of the
   /// raised parameter (1 P's, 2 shift or PB, 3 maximum sample size), else 0.
   int autoCode = 0;

@@ -13,7 +13,7 @@
 #include "ruvdat/normal_theory.h"
 #include "ruvdat/sequential_crossing.h"
 #include "simengine/set_description.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace ruvdat {
 namespace {
@@ -76,7 +76,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   const auto maximum = set.maxSampleSize.value;
   const auto interim = set.interimTests.value;
   const auto pFinal = set.pFinal.value;
-  if (!maximum || !interim || !pFinal || *maximum > simengine::TestSchedule::kMaxSteps)
+  if (!maximum || !interim || !pFinal || *maximum > simengine::StepSchedule::kMaxSteps)
     return std::nullopt;
   simengine::SetDescription spec;
   spec.maxSampleSize = static_cast<float>(*maximum);
@@ -117,7 +117,7 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   } else {
     spec.interimStep = std::nearbyint(spec.maxSampleSize / (spec.interimTests + 1));
   }
-  const simengine::TestSchedule schedule = simengine::makeTestSchedule(spec);
+  const simengine::StepSchedule schedule = simengine::makeStepSchedule(spec);
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
@@ -287,7 +287,9 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
     }
     // An experiment stops at a step for efficacy or, with a futility
     // bound, for futility.
-    powers.push_back({(*tests)[k].step, *power + set.steps[k].futilityShare.value.value_or(0)});
+    const double futility =
+        k < set.futilityShares.size() ? set.futilityShares[k].value.value_or(0) : 0;
+    powers.push_back({(*tests)[k].step, *power + futility});
   }
   try {
     if (powersRead && experiments) {

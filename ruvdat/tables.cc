@@ -21,6 +21,13 @@ std::string shareText(double percent) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
+// The figures of a list as the file writes them, separated by blanks.
+std::string figureList(const std::vector<Figure>& figures) {
+  std::string text;
+  for (const Figure& f : figures) text += (text.empty() ? "" : " ") + f.text;
+  return text;
+}
+
 }  // namespace
 
 FigureTexts figureTexts(const SetFigures& figures, std::size_t steps) {
@@ -58,7 +65,8 @@ std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
       "pa,pb,"
       "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power,"
       "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_"
-      "power\n";
+      "power,looks,futility_p,overall_power_futility_not_followed,"
+      "normal_theory_power_futility_not_followed\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const SetRecord& s = sets[i];
     std::string note;
@@ -86,7 +94,11 @@ std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
                                   figures.expectedSampleSize,
                                   figures.expectedSampleSizeError,
                                   figures.normalTheoryExpectedSampleSize,
-                                  figures.exactPower};
+                                  figures.exactPower,
+                                  figureList(s.looks),
+                                  figureList(s.futilityP),
+                                  s.nonBindingPower.text,
+                                  decimalsOrEmpty(normalTheoryNonBindingPercent(s), 4)};
     bool first = true;
     for (const std::string& f : fields) {
       if (!first) out += ',';
@@ -100,7 +112,8 @@ std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
 
 std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
                      ExactWork* work) {
-  std::string out = "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
+  std::string out =
+      "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power,futility_share\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (only && *only != i + 1) continue;
     // The steps print no figure of normal theory.
@@ -112,7 +125,10 @@ std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size
       out += std::to_string(i + 1) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
              csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
              csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
-             figures.exactCumulative[k] + '\n';
+             figures.exactCumulative[k] + ',' +
+             (k < sets[i].futilityShares.size() ? csvField(sets[i].futilityShares[k].text)
+                                                : std::string()) +
+             '\n';
     }
   }
   return out;

@@ -80,12 +80,12 @@ DetailsOutcome runDetails(const std::string& answers) {
     MeasurementRun run(con);
     simengine::startUp(run);
     run.measurement.shift = 7;
-    run.measurement.transformation = 2;
+    run.measurement.transformation = TransformationCode::of(2);
     simulationDetails(run);
     outcome.spec = run.spec;
     outcome.simulationType = run.measurement.simulationType;
     outcome.shift = run.measurement.shift;
-    outcome.transformation = run.measurement.transformation;
+    outcome.transformation = run.measurement.transformation.typed;
     outcome.completed = true;
     con.endProgram();
   });

@@ -143,9 +143,9 @@ Step transformationQuestion(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### WOULD YOU LIKE LOGARITHMIC TRANSFORMATION OF DATA?", " "});
-  run.measurement.transformation =
+  run.measurement.transformation = TransformationCode::of(
       simengine::askUntilValid(run, "  ? ENTER CODE - 'no': 1 / Log: 2 >",
-                               [](float code) { return code == 1 || code == 2; });
+                               [](float code) { return code == 1 || code == 2; }));
   return Step::details;
 }
 

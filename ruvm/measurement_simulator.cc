@@ -53,7 +53,7 @@ float MeasurementSimulator::logShift() const {
 void MeasurementSimulator::prepareGroups(simengine::GroupRule& rule) const {
   rule.tableA = simengine::makeDrawTable(distribution);
   rule.bothFromTableA = true;
-  rule.logOfDraws = transformation == 2;
+  rule.logOfDraws = transformation.logarithm();
   rule.addToB = simulationType != "A";
   rule.addB = rule.logOfDraws ? logShift() : shift;
 }
@@ -68,7 +68,7 @@ bool MeasurementSimulator::raiseCodeTwo(float increment) {
   shift = console::asShown(raisedShift);
   // Under the logarithm the shift moves the log-scale mean: it needs
   // e^logMean + shift above 0.
-  if (transformation == 2) {
+  if (transformation.logarithm()) {
     const float mean = std::exp(distribution.logMean) + raisedShift;
     if (!(mean > 0)) return false;
   }
@@ -88,7 +88,7 @@ void MeasurementSimulator::specificationScreen(simengine::SimulatorRun& run,
   }
   lines.screen("  Type of simulation:", simulationType);
   lines.screen("  Shift specified:", shift);
-  lines.screen(transformation == 2 ? kLogTransformation : kNoTransformation);
+  lines.screen(transformation.logarithm() ? kLogTransformation : kNoTransformation);
 }
 
 void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run,
@@ -112,7 +112,7 @@ void MeasurementSimulator::specificationFile(simengine::SimulatorRun& run,
   }
   lines.file(ruv_dat::kTypeText, simulationType);
   lines.file(ruv_dat::kShiftText, shift);
-  lines.file(transformation == 2 ? kLogTransformation : kNoTransformation);
+  lines.file(transformation.logarithm() ? kLogTransformation : kNoTransformation);
 }
 
 void MeasurementSimulator::haltLines(simengine::SimulatorRun& run) {
@@ -128,12 +128,12 @@ void MeasurementSimulator::haltLines(simengine::SimulatorRun& run) {
 void MeasurementSimulator::controlHeadLines(simengine::SimulatorRun& run) {
   EngineLines lines(run);
   lines.file(ruv_dat::kControlTypeText, simulationType);
-  lines.file(transformation == 2 ? kLogTransformation : kNoTransformation);
+  lines.file(transformation.logarithm() ? kLogTransformation : kNoTransformation);
 }
 
 void MeasurementSimulator::controlShiftLines(simengine::SimulatorRun& run) {
   EngineLines lines(run);
-  lines.file(ruv_dat::kEnteredShiftText, transformation == 2 ? logShift() : shift);
+  lines.file(ruv_dat::kEnteredShiftText, transformation.logarithm() ? logShift() : shift);
 }
 
 }  // namespace ruvm

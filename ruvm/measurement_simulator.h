@@ -9,13 +9,27 @@
 
 namespace ruvm {
 
+/// The transformation question's answer as the sets follow it, with the
+/// code as typed (1 or 2).
+struct TransformationCode {
+  enum class Kind { none, logarithm };
+  Kind kind = Kind::none;
+  float typed = 1;
+
+  static TransformationCode of(float code) {
+    return {code == 2 ? Kind::logarithm : Kind::none, code};
+  }
+  bool logarithm() const { return kind == Kind::logarithm; }
+};
+
 /// RUVM's simulator: measurement data drawn from the entered interval
 /// distribution, as drawn or on the natural-log scale, group B shifted in a
 /// type-B set.
 class MeasurementSimulator final : public simengine::Simulator {
  public:
   simengine::IntervalDistribution distribution;  ///< The entered distribution.
-  float transformation = 1;  ///< 1: observations as drawn; 2: their natural logarithm.
+  /// The observations as drawn, or their natural logarithm.
+  TransformationCode transformation;
   /// "A": intervention not effective, shift 0; "B": effective, shift as set.
   std::string simulationType = "A";
   float shift = 0;  ///< Added to group B's observations (type B).

@@ -11,11 +11,13 @@
 #include "console/testing/session.h"
 #include "ruvm/ruvm.h"
 #include "ruvm/testing/transcript.h"
+#include "simengine/testing/fake_simulator.h"
 
 namespace ruvm {
 namespace {
 
 using console::testing::Session;
+using simengine::testing::overallPower;
 using namespace ruvm::testing;
 
 // Welcome, introduction, example 2, its information, no transformation.
@@ -190,13 +192,6 @@ TEST(NominalP, AutomaticCodeOneScalesEveryPUntilOnePassesPointOne) {
         o.results.ends_with("  Normal end of run.\r\n"
                             "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n"));
   }
-}
-
-/// The overall power of the last set in the file, in per cent.
-double overallPower(const std::string& results) {
-  const std::string label = "  *** Overall Power of run (Pct.):";
-  const std::size_t at = results.rfind(label);
-  return at == std::string::npos ? -1 : std::strtod(results.c_str() + at + label.size(), nullptr);
 }
 
 // O'Brien and Fleming's boundary for 5 equally spaced looks at an overall

@@ -16,6 +16,7 @@
 #include "ruvm/examples.h"
 #include "ruvm/information.h"
 #include "ruvm/measurement_simulator.h"
+#include "ruvm/testing/example_scales.h"
 #include "simengine/critical_t.h"
 #include "simengine/keyed_stream.h"
 #include "simengine/report.h"
@@ -34,30 +35,9 @@ using simengine::specifySet;
 using simengine::testing::fileText;
 using simengine::testing::linesStartingWith;
 
-/// Example 2 as the front end loads it, with the statistics of its
-/// information screen.
-IntervalDistribution exampleTwo() {
-  IntervalDistribution d;
-  fillExample(d, 2);
-  computeStatistics(d);
-  return d;
-}
-
-/// An own scale of `count` intervals of width 1 from 1, every proportion the
-/// same.
-IntervalDistribution flatScale(int count) {
-  IntervalDistribution d;
-  d.intervalCount = static_cast<float>(count);
-  d.lowerLimit = 1;
-  d.width = 1;
-  for (int i = 1; i <= count + 1; ++i) d.limits[i] = static_cast<float>(i);
-  for (int i = 1; i <= count; ++i) d.proportions[i] = 1.0f / static_cast<float>(count);
-  d.minimum = 1;
-  d.maximum = static_cast<float>(count + 1);
-  d.zeroOneSwitch = static_cast<float>(count);
-  computeStatistics(d);
-  return d;
-}
+using ruvm::testing::exampleTwo;
+using ruvm::testing::flatScale;
+using simengine::testing::overallPower;
 
 /// What RUVM's front end hands the engine.
 struct RuvmCase : simengine::testing::EngineCase {
@@ -304,7 +284,7 @@ TEST(Specification, RedoReturnsAndAsksTheStartQuestionAgainNextTime) {
     run.spec = typeASet(10, 0, 2).spec;
     specifySet(run);
     con.printLine("<details asked again>");
-    EXPECT_EQ(run.engine.startCode, 3);
+    EXPECT_EQ(run.engine.automatic.start.kind, simengine::StartCode::Kind::redo);
     specifySet(run);
   });
   const std::string& screen = session.screen();
@@ -544,12 +524,6 @@ TEST(Halt, NShowsAgainOnLowerCaseAndResumesWithNoEffectOnTheResults) {
   EXPECT_NE(screen.find("  ### To halt simulations touch F9 ###\n" + halt + "n\n" + halt + "N\n"),
             std::string::npos)
       << screen;
-}
-
-double overallPower(const std::string& file) {
-  const std::string line = linesStartingWith(file, "  *** Overall Power of run (Pct.):");
-  return std::strtod(line.c_str() + std::string_view("  *** Overall Power of run (Pct.):").size(),
-                     nullptr);
 }
 
 TEST(SoundStatistics, TypeAWithOnlyTheFinalTestHoldsItsLevel) {

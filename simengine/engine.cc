@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "console/number_format.h"
@@ -14,6 +15,7 @@
 #include "simengine/report.h"
 #include "simengine/ruv_dat_lines.h"
 #include "simengine/set_loop.h"
+#include "simengine/set_pilot.h"
 #include "simengine/time_estimate.h"
 
 namespace simengine {
@@ -28,7 +30,7 @@ std::string isoDate(const std::string& monthDayYear) {
 
 /// The automatic options: which parameter to raise, and by how much.
 void askAutoOptions(SimulatorRun& run) {
-  EngineState& e = run.engine;
+  AutomaticRun& a = run.engine.automatic;
   const SimulatorRules& rules = run.simulator.rules();
   EngineLines lines(run);
   lines.clearScreen();
@@ -46,20 +48,20 @@ void askAutoOptions(SimulatorRun& run) {
     const float code = lines.askNumber("  ? ENTER code >");
     if (code == 0) endScreen(run);
     if (code < 0 || code > 3) continue;
-    e.autoCode = code;
+    a.code = AutoCode::of(code);
     break;
   }
   // The maximum sample size stays whole: a fractional one is never reached
   // by a step, and its final test would never be made.
-  const auto suits = [&e](float increment) {
-    return e.autoCode != 3 || std::trunc(increment) == increment;
+  const auto suits = [&a](float increment) {
+    return a.code.kind != AutoCode::Kind::maxSampleSize || std::trunc(increment) == increment;
   };
   if (!rules.positiveIncrementOnly) {
     // An increment of 0 would run the same set again and again without end.
     for (;;) {
       const float increment = lines.askNumber("  ? ENTER Increment >");
       if (increment == 0 || !suits(increment)) continue;
-      e.increment = increment;
+      a.increment = increment;
       return;
     }
   }
@@ -69,14 +71,14 @@ void askAutoOptions(SimulatorRun& run) {
     const float increment = lines.askNumber("  ? ENTER Increment >");
     if (increment == 0) endScreen(run);
     if (increment < 0 || !suits(increment)) continue;
-    e.increment = increment;
+    a.increment = increment;
     return;
   }
 }
 
 /// The start question; false for Redo.
 bool askStart(SimulatorRun& run) {
-  EngineState& e = run.engine;
+  StartCode& start = run.engine.automatic.start;
   EngineLines lines(run);
   lines.screen("  # Below: 'Auto': When a set of simulations is complete,");
   lines.screen("    the program starts another set without user intervention.");
@@ -84,15 +86,15 @@ bool askStart(SimulatorRun& run) {
     const float code = lines.askNumber("  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >");
     if (code == 0) endScreen(run);
     if (code == 3) {
-      e.startCode = code;
+      start = {StartCode::Kind::redo, code};
       return false;
     }
     if (code == 1) {
-      e.startCode = code;
+      start = {StartCode::Kind::oneSet, code};
       return true;
     }
     if (code == 2 || (run.simulator.rules().otherCodesStartAuto && code > 0 && code < 3)) {
-      e.startCode = code;
+      start = {code == 2 ? StartCode::Kind::automatic : StartCode::Kind::automaticAsking, code};
       askAutoOptions(run);
       return true;
     }
@@ -105,15 +107,15 @@ bool askStart(SimulatorRun& run) {
 /// types who starts that set alone: from its seed it then gives the same
 /// report. The figures shown and the limits are those of the sums.
 bool raiseForNextSet(SimulatorRun& run) {
-  EngineState& e = run.engine;
+  AutomaticRun& e = run.engine.automatic;
   SetDescription& spec = run.spec;
-  if (e.autoCode == 2) return run.simulator.raiseCodeTwo(e.increment);
+  if (e.code.kind == AutoCode::Kind::ownParameter) return run.simulator.raiseCodeTwo(e.increment);
   if (!e.raising) {
     e.raising = true;
     e.pRaise.begin(spec.schedule);
     e.raisedSize = spec.maxSampleSize;
   }
-  if (e.autoCode == 3) {
+  if (e.code.kind == AutoCode::Kind::maxSampleSize) {
     // With an end of the user's own the sizes go on up to the largest one
     // the dialogue takes; without it, to the simulator's own ceiling.
     const float limit = run.options.until ? static_cast<float>(kLargestMaxSampleSize)
@@ -145,9 +147,14 @@ bool raiseForNextSet(SimulatorRun& run) {
 /// the final P for code 1 (and any code that acts as 1), the simulator's own
 /// for code 2, the maximum sample size for code 3.
 float raisedValue(const SimulatorRun& run) {
-  const float code = run.engine.autoCode;
-  if (code == 2) return run.simulator.codeTwoValue();
-  if (code == 3) return run.spec.maxSampleSize;
+  switch (run.engine.automatic.code.kind) {
+    case AutoCode::Kind::ownParameter:
+      return run.simulator.codeTwoValue();
+    case AutoCode::Kind::maxSampleSize:
+      return run.spec.maxSampleSize;
+    case AutoCode::Kind::pValues:
+      break;
+  }
   return run.spec.schedule.finalP();
 }
 
@@ -157,21 +164,21 @@ bool untilReached(const SimulatorRun& run) {
   if (!run.options.until) return false;
   const float value = raisedValue(run);
   const float until = *run.options.until;
-  return run.engine.increment > 0 ? value >= until : value <= until;
+  return run.engine.automatic.increment > 0 ? value >= until : value <= until;
 }
 
 /// The next automatic set, or the end screen.
 void continueOrEnd(SimulatorRun& run) {
   EngineState& e = run.engine;
   SetDescription& spec = run.spec;
-  if (e.startCode == 1) endScreen(run);
+  if (e.automatic.start.kind == StartCode::Kind::oneSet) endScreen(run);
   // A set of fewer than one experiment runs none, and no increment changes
   // that: further automatic sets would only repeat it without end.
   if (e.totals.experimentsRun == 0) endScreen(run);
   if (untilReached(run) || !raiseForNextSet(run)) endScreen(run);
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
-  e.setSeed = followingSeed(e.setSeed);
+  e.seed.current = followingSeed(e.seed.current);
   if (spec.schedule.chosenSteps().empty())
     spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
   else
@@ -181,12 +188,37 @@ void continueOrEnd(SimulatorRun& run) {
   EngineLines lines(run);
   lines.screen(" ");
   lines.screen(rules.autoScreenLine);
-  lines.screen("  XXX Code is:", e.autoCode, Zone{}, "   Increment:", e.increment);
+  const AutomaticRun& a = e.automatic;
+  lines.screen("  XXX Code is:", a.code.typed, Zone{}, "   Increment:", a.increment);
   lines.screen(" ");
   lines.file(" ");
   lines.file(rules.autoFileLine);
-  lines.file(ruv_dat::kCodeIsText, e.autoCode, Zone{}, ruv_dat::kIncrementText, e.increment);
+  lines.file(ruv_dat::kCodeIsText, a.code.typed, Zone{}, ruv_dat::kIncrementText, a.increment);
   lines.file(" ");
+}
+
+/// Sets shorter than this, by the model, are estimated by the model alone:
+/// a pilot would take a good part of their time.
+constexpr double kPilotAtLeast = 0.1;
+
+/// The set's estimated seconds. The model's: the set's time on the machine
+/// of index 1, divided by this machine's index. Where the clock times work
+/// and the set is not short, a pilot measures the set's own work instead,
+/// and the model, divided by the index, adds what the pilot cannot see.
+/// The model's minutes are kept, for the index to learn from.
+double estimatedSeconds(SimulatorRun& run) {
+  const SetLoad load = setLoad(run);
+  const double index = static_cast<double>(run.performanceIndex);
+  const double model = baselineSeconds(load) / index;
+  run.engine.estimate.modelMinutesWide = model / 60;
+  if (!(model >= kPilotAtLeast)) return model;
+  SetLoad one = load;
+  one.experiments = 1;
+  one.threads = 1;
+  one.everyBlock = false;
+  const std::optional<double> measured = pilotSeconds(run, load, baselineSeconds(one) / index);
+  if (!measured) return model;
+  return *measured + unseenByPilotSeconds(load) / index;
 }
 
 /// The specification block of a set with its time estimate; false for Redo.
@@ -200,15 +232,14 @@ bool specifyOneSet(SimulatorRun& run) {
   console::LinesTogether block(run.results);
   EngineLines lines(run);
 
-  // The set's time on the machine of index 1, divided by this machine's
-  // index; in double precision, so that no huge set passes the range of a
-  // stored number on the way.
-  const double hours =
-      baselineSeconds(setLoad(run)) / static_cast<double>(run.performanceIndex) / 3600;
+  // In double precision, so that no huge set passes the range of a stored
+  // number on the way.
+  const double hours = estimatedSeconds(run) / 3600;
   const bool storable = std::fabs(hours) * 60 <= std::numeric_limits<float>::max();
-  e.estimatedHours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
-  e.estimatedMinutes = e.estimatedHours * 60;
-  e.estimatedMinutesWide = storable ? static_cast<double>(e.estimatedMinutes) : hours * 60;
+  SetEstimate& estimate = e.estimate;
+  estimate.hours = storable ? static_cast<float>(hours) : std::numeric_limits<float>::infinity();
+  estimate.minutes = estimate.hours * 60;
+  estimate.minutesWide = storable ? static_cast<double>(estimate.minutes) : hours * 60;
 
   lines.file(" ");
   lines.file(ruv_dat::kRuleLine);
@@ -221,7 +252,7 @@ bool specifyOneSet(SimulatorRun& run) {
   // The set's seed is the last line of the set's block, on the screen and in
   // RUV.DAT: with it and the same answers the set runs again to the same
   // report.
-  const std::string seedLine = std::string(ruv_dat::kSeedText) + std::to_string(e.setSeed);
+  const std::string seedLine = std::string(ruv_dat::kSeedText) + std::to_string(e.seed.current);
   const SetDescription& spec = run.spec;
   const auto screenLine = [&lines](const auto&... items) { lines.screen(items...); };
   const auto fileLine = [&lines](const auto&... items) { lines.file(items...); };
@@ -233,7 +264,8 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(rules.experimentsText, spec.experiments);
   simulator.specificationScreen(run, BlockPart::tail);
   lines.screen(seedLine);
-  const bool full = !(rules.autoFileBlockShort && e.startCode == 2);
+  const bool full =
+      !(rules.autoFileBlockShort && e.automatic.start.kind == StartCode::Kind::automatic);
   simulator.specificationFile(run, BlockPart::head, full);
   if (full) {
     lines.file(ruv_dat::kMaxSampleText, spec.maxSampleSize);
@@ -249,9 +281,9 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.file(std::string(ruv_dat::kDateText) + isoDate(con.dateText()));
   if (storable) {
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd HOURS needed to run specified set: ###.##",
-                           e.estimatedHours});
+                           estimate.hours});
     lines.screen(Templated{"  \xAF\xAF\xAF Est'd MINUTES needed to run specified set: ###.##",
-                           e.estimatedMinutes});
+                           estimate.minutes});
   } else {
     // Beyond the range of the suite's numbers: said in words, never shown as
     // the largest number, which would read as a true estimate.
@@ -261,12 +293,13 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen(" ");
   lines.file(" ");
 
-  if (e.startCode != 2 && !askStart(run)) return false;
+  // Automatic sets of code 2 follow each other without the question.
+  if (e.automatic.start.kind != StartCode::Kind::automatic && !askStart(run)) return false;
 
   lines.file(rules.startText, con.timeText());
   lines.screen(rules.startText, con.timeText());
-  e.startTime = con.timeText();
-  e.startSeconds = con.monotonicSeconds();
+  e.start.time = con.timeText();
+  e.start.seconds = con.monotonicSeconds();
   lines.screen("  ...SIMULATION RUNNING...");
   return true;
 }
@@ -276,11 +309,11 @@ bool specifyOneSet(SimulatorRun& run) {
 void specifySet(SimulatorRun& run) {
   EngineState& e = run.engine;
   run.console.discardInterruptKey();
-  if (!e.seedChosen) {
+  if (!e.seed.chosen) {
     // The first set's seed: given on the command line, else from the
     // system's entropy source, below the bound of the seeds chosen here.
-    e.setSeed = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
-    e.seedChosen = true;
+    e.seed.current = run.options.seed ? *run.options.seed : chosenSeed(run.console.entropySeed());
+    e.seed.chosen = true;
     // Until a set is complete, its figures on the halt screen are 0, its
     // P's in the form of the run's.
     e.lastCompleted.schedule = run.spec.schedule.cleared();

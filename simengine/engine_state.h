@@ -26,33 +26,90 @@ struct CompletedSet {
   float overallPower = 0;  ///< Per cent.
 };
 
-/// What the engine keeps from one set to the next for the whole run.
-struct EngineState {
-  float startCode = 0;  ///< 1 one set, 2 automatic sets, 3 redo; 0 before the first answer.
-  float autoCode =
-      0;  ///< What automatic mode raises: 1 the P values, 2 the simulator's own, 3 size.
-  float increment = 0;  ///< Added to that parameter before each automatic set.
-  float estimatedHours = 0;
-  float estimatedMinutes = 0;
-  /// The estimate in minutes as worked out, also where it passes the range
-  /// of a stored number (a huge set, or a tiny index).
-  double estimatedMinutesWide = 0;
-  std::string startTime;    ///< timeText at the start of the current set.
-  double startSeconds = 0;  ///< The monotonic clock at the start of the current set.
-  SetTotals totals;         ///< Of the current set, from its start to its report.
-  SetProgress progress;     ///< Of the current set.
-  CompletedSet lastCompleted;
-  SetWork work;  ///< Of the current set, from its start to its report.
-  std::unique_ptr<SetLoopCache, SetLoopCacheDelete> loopCache;
-  /// The seed of the current set: experiment k of the set draws from the
-  /// stream keyed by it and k.
-  std::uint64_t setSeed = 0;
-  bool seedChosen = false;  ///< The run's first set has its seed.
-  /// The automatic mode's P values and size as raised, from the first raise
-  /// on; each set runs with them as its blocks show them.
+/// The start question's answer as the run follows it, with the code as
+/// typed. RUVB takes any code between 0 and 3 for automatic sets; one other
+/// than 2 (such as 2.5) asks the start question again before each of them.
+struct StartCode {
+  enum class Kind {
+    none,             ///< Before the first answer.
+    oneSet,           ///< 1: one set, then the end screen.
+    automatic,        ///< 2: automatic sets without a question between them.
+    automaticAsking,  ///< RUVB's other codes: automatic sets, asked before each.
+    redo,             ///< 3: back to the details.
+  };
+  Kind kind = Kind::none;
+  float typed = 0;
+
+  bool automaticSets() const { return kind == Kind::automatic || kind == Kind::automaticAsking; }
+};
+
+/// What the automatic sets raise, with the code as typed, which the lines
+/// before each automatic set show: 2 the simulator's own parameter, 3 the
+/// maximum sample size, any other code from above 0 to 3 (1, or 2.5) the P
+/// values.
+struct AutoCode {
+  enum class Kind { pValues, ownParameter, maxSampleSize };
+  Kind kind = Kind::pValues;
+  float typed = 0;
+
+  static AutoCode of(float code) {
+    if (code == 2) return {Kind::ownParameter, code};
+    if (code == 3) return {Kind::maxSampleSize, code};
+    return {Kind::pValues, code};
+  }
+};
+
+/// The run's automatic sets: what they raise, by how much, and the sums as
+/// raised from the first raise on; each set runs with them as its blocks
+/// show them.
+struct AutomaticRun {
+  StartCode start;
+  AutoCode code;
+  float increment = 0;  ///< Added to the parameter before each automatic set.
   bool raising = false;
   PRaise pRaise;
   float raisedSize = 0;
+};
+
+/// The time estimate of the current set.
+struct SetEstimate {
+  float hours = 0;
+  float minutes = 0;
+  /// The estimate in minutes as worked out, also where it passes the range
+  /// of a stored number (a huge set, or a tiny index).
+  double minutesWide = 0;
+  /// The model's estimate in minutes (time_estimate.h), from which the
+  /// Performance Index is learnt: the same as the estimate shown unless a
+  /// pilot of the set measured its work.
+  double modelMinutesWide = 0;
+};
+
+/// When the current set started.
+struct SetStart {
+  std::string time;    ///< timeText at the start.
+  double seconds = 0;  ///< The monotonic clock at the start.
+};
+
+/// The seeds of the run's sets.
+struct RunSeed {
+  /// The seed of the current set: experiment k of the set draws from the
+  /// stream keyed by it and k.
+  std::uint64_t current = 0;
+  bool chosen = false;  ///< The run's first set has its seed.
+};
+
+/// What the engine keeps from one set to the next for the whole run, by
+/// job.
+struct EngineState {
+  AutomaticRun automatic;
+  SetEstimate estimate;
+  SetStart start;
+  RunSeed seed;
+  SetTotals totals;      ///< Of the current set, from its start to its report.
+  SetProgress progress;  ///< Of the current set.
+  CompletedSet lastCompleted;
+  SetWork work;  ///< Of the current set, from its start to its report.
+  std::unique_ptr<SetLoopCache, SetLoopCacheDelete> loopCache;
 };
 
 }  // namespace simengine

@@ -84,6 +84,20 @@ TEST(Engine, ASetShowsTheSimulatorsLinesAndDrawsFromItsTables) {
             "  *** Overall Power of run (Pct.): 100 \n");
 }
 
+// An automatic code between 0 and 3 other than 2 and 3 raises the P's as 1
+// does; the lines before each automatic set show the code as typed.
+TEST(Engine, AutomaticCodeOtherThanTwoOrThreeRaisesThePs) {
+  Session session("2\n2.5\n.02\n");
+  runFake(session, testing::testSet(10, 0, 2));
+  const std::string file = fileText(session, "RUV.DAT");
+  EXPECT_EQ(linesStartingWith(file, "  Critical P's (interim and final):"),
+            "  Critical P's (interim and final): .05    .05 \n"
+            "  Critical P's (interim and final): .07    .07 \n"
+            "  Critical P's (interim and final): .09    .09 \n");
+  EXPECT_EQ(count(file, "  XXX Code is: 2.5 "), 2);
+  EXPECT_EQ(count(file, "  fake specification, file: 10  .25 \n"), 3);
+}
+
 TEST(Engine, AutomaticCodeTwoRaisesTheSimulatorsParameterUntilItRefuses) {
   // From .25 by .25: the fake refuses above 1, after four sets.
   Session session("2\n2\n.25\n");

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/rounding.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace simengine {
 namespace {
@@ -105,7 +105,7 @@ TEST(LookSchedule, SizeHoldsTestsWhereTheEngineMakesThemAll) {
       spec.maxSampleSize = static_cast<float>(n);
       spec.interimTests = static_cast<float>(tests - 1);
       spec.interimStep = console::roundHalfEven(spec.maxSampleSize / static_cast<float>(tests));
-      const TestSchedule schedule = makeTestSchedule(spec);
+      const StepSchedule schedule = makeStepSchedule(spec);
       int made = 0;
       for (int s = 1; s <= schedule.steps; ++s) made += schedule.testAt[s] ? 1 : 0;
       EXPECT_EQ(sizeHoldsTests(spec.maxSampleSize, tests), made == tests)

@@ -59,7 +59,7 @@ void learnPerformanceIndex(SimulatorRun& run) {
   // a figure.
   const double old = static_cast<double>(run.performanceIndex);
   const double shown =
-      old / (100.0 * p.minutesUsed) * p.percentDone * run.engine.estimatedMinutesWide;
+      old / (100.0 * p.minutesUsed) * p.percentDone * run.engine.estimate.modelMinutesWide;
   if (!std::isfinite(shown) || !(shown > 0)) return;
   // Learnt over sets: the index moves part of the way, in proportion, and
   // never more than a factor of kStepAtMost towards one set's figure, so

@@ -25,7 +25,8 @@ void readPerformanceIndex(SimulatorRun& run);
 /// zero; so does one above kHighestIndex, as the earlier estimate's index.
 float usablePerformanceIndex(float stored);
 
-/// The new Performance Index from the set's estimated and used minutes:
+/// The new Performance Index from the set's used minutes and the minutes the
+/// model estimated for it (engine.estimate.modelMinutesWide):
 /// part of the way towards the index that would have estimated the set's
 /// time, at most a factor of 3 per set, less for a set under a second. A
 /// set that used no measurable time or ran no experiment leaves the index as

@@ -126,8 +126,8 @@ float learntFrom(float index, double estimated, double used) {
   session.run([&](console::Console& con) {
     FakeRun run(con);
     run.performanceIndex = index;
-    run.engine.estimatedMinutesWide = estimated / 60;
-    run.engine.estimatedMinutes = static_cast<float>(estimated / 60);
+    run.engine.estimate.modelMinutesWide = estimated / 60;
+    run.engine.estimate.minutes = static_cast<float>(estimated / 60);
     run.engine.progress.minutesUsed = static_cast<float>(used / 60);
     run.engine.progress.percentDone = 100;
     run.engine.totals.experimentsRun = 575;
@@ -188,8 +188,8 @@ TEST(LearnPerformanceIndex, TheSavedFileHoldsTheLearntIndex) {
   Session session;
   session.run([](console::Console& con) {
     FakeRun run(con);
-    run.engine.estimatedMinutes = 60;
-    run.engine.estimatedMinutesWide = 60;
+    run.engine.estimate.minutes = 60;
+    run.engine.estimate.modelMinutesWide = 60;
     run.engine.progress.minutesUsed = 30;
     run.engine.progress.percentDone = 100;
     run.engine.totals.experimentsRun = 575;

@@ -17,7 +17,7 @@ namespace simengine {
 
 void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
-  work.schedule = makeTestSchedule(run.spec);
+  work.schedule = makeStepSchedule(run.spec);
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
   sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
@@ -45,7 +45,7 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   work.kernel = run.simulator.experimentKernel(work);
 }
 
-void addOutcome(SetTotals& t, const TestSchedule& schedule, const ExperimentOutcome& o) {
+void addOutcome(SetTotals& t, const StepSchedule& schedule, const ExperimentOutcome& o) {
   t.observations.merge(o.totals);
   // With the futility rule followed an experiment rejects only before it
   // stops for futility; without it, wherever it rejects.
@@ -73,7 +73,7 @@ Templated minutesLeftItem(const TimeLeft& t) {
 
 /// Sets minutesUsed from the monotonic clock.
 void measureMinutesUsed(SimulatorRun& run) {
-  const double elapsed = run.console.monotonicSeconds() - run.engine.startSeconds;
+  const double elapsed = run.console.monotonicSeconds() - run.engine.start.seconds;
   run.engine.progress.minutesUsed = elapsed > 0 ? static_cast<float>(elapsed / 60) : 0.0f;
 }
 
@@ -185,7 +185,7 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
   KeyedStream stream;
   for (std::int64_t number = 1; number <= count; ++number) {
     progress.experimentNumber = static_cast<float>(number);
-    stream.start(e.setSeed, static_cast<std::uint64_t>(number));
+    stream.start(e.seed.current, static_cast<std::uint64_t>(number));
     ExperimentOutcome outcome;
     runExperiment(work, stream, outcome, check);
     addOutcome(e.totals, work.schedule, outcome);
@@ -283,11 +283,11 @@ class WorkersOfSet {
         block_(run.console, run.simulator.rules()),
         pace_(pace),
         experiments_(run.spec.experiments),
-        seed_(run.engine.setSeed),
+        seed_(run.engine.seed.current),
         count_(count),
         chunks_((count + kChunk - 1) / kChunk),
         cache_(cacheFor(run, work, threads)) {
-    clock_.set(run.engine.startTime, 0);
+    clock_.set(run.engine.start.time, 0);
   }
 
   /// False when no worker could be started: nothing of the set is done.

@@ -96,7 +96,7 @@ void runExperiment(SetWork& work, KeyedStream& stream, ExperimentOutcome& out,
 
 /// Adds an experiment's outcome to the set's totals; the experiments'
 /// outcomes come in experiment order.
-void addOutcome(SetTotals& totals, const TestSchedule& schedule, const ExperimentOutcome& outcome);
+void addOutcome(SetTotals& totals, const StepSchedule& schedule, const ExperimentOutcome& outcome);
 
 /// The experiments a set runs: the whole part of `experiments`, none below 1.
 std::int64_t experimentCount(float experiments);

@@ -5,8 +5,8 @@
 
 #include "simengine/critical_t.h"
 #include "simengine/simulator.h"
+#include "simengine/step_schedule.h"
 #include "simengine/t_statistic.h"
-#include "simengine/test_schedule.h"
 
 namespace simengine {
 
@@ -21,13 +21,13 @@ class ExperimentKernel;
 /// own (sizeDrawBuffer).
 struct SetWork {
   GroupRule groups;
-  TestSchedule schedule;
+  StepSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
-  std::array<float, TestSchedule::kMaxSteps + 1> critical{};
+  std::array<float, StepSchedule::kMaxSteps + 1> critical{};
   /// At an interim test with a futility bound: the t below which an
   /// experiment stops there for futility (the t whose upper tail is the
   /// bound's P; -infinity for a P of 1, which no experiment passes).
-  std::array<float, TestSchedule::kMaxSteps + 1> futilityT{};
+  std::array<float, StepSchedule::kMaxSteps + 1> futilityT{};
   /// The critical t's of the run's sets so far.
   CriticalTCache criticalTs;
   /// 0/1 data: groups without spread are decided by their averages (tTest).

@@ -9,7 +9,7 @@ namespace simengine {
 
 struct SimulatorRun;
 struct SetWork;
-struct TestSchedule;
+struct StepSchedule;
 class ExperimentKernel;
 
 /// How the two observations of a step are made from two draws. A simulator
@@ -85,7 +85,7 @@ class Simulator {
   /// For the time estimate: the counts an experiment of its own kernel draws
   /// on the schedule, in place of observations; 0 (the default) where the
   /// engine draws every observation.
-  virtual double countsPerExperiment(const TestSchedule&) const { return 0; }
+  virtual double countsPerExperiment(const StepSchedule&) const { return 0; }
   /// The shift of group B in the status lines and in the last set's result.
   virtual float currentShift() const = 0;
   /// Automatic code 2: adds `increment` to the simulator's own parameter;

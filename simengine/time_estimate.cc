@@ -5,7 +5,7 @@
 #include "simengine/available_cores.h"
 #include "simengine/set_loop.h"
 #include "simengine/simulator_run.h"
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 namespace simengine {
 namespace {
@@ -19,7 +19,8 @@ constexpr double kZeroOneObservation = 14e-9;  // One 0/1 observation.
 constexpr double kLogarithm = 20e-9;           // Its logarithm, on top.
 constexpr double kCount = 11e-9;          // A count drawn in place of observations, and its test.
 constexpr double kExperiment = 0.5e-6;    // An experiment's own work.
-constexpr double kBlockInline = 0.5e-6;   // Its block, made and written, on one thread.
+constexpr double kBlockInline = 0.4e-6;   // Its block made on one thread,
+constexpr double kBlockWritten = 0.1e-6;  // and written there.
 constexpr double kBlockMade = 0.6e-6;     // Its block made by a worker,
 constexpr double kBlockTakenUp = 0.1e-6;  // and written by the program's own thread,
 constexpr double kOutcomeTakenUp = 0.17e-6;  // which takes up every outcome.
@@ -34,7 +35,7 @@ SetLoad setLoad(const SimulatorRun& run) {
   SetLoad load;
   const std::int64_t count = experimentCount(run.spec.experiments);
   load.experiments = static_cast<double>(count);
-  const TestSchedule schedule = makeTestSchedule(run.spec);
+  const StepSchedule schedule = makeStepSchedule(run.spec);
   load.observations = 2.0 * schedule.steps;
   load.counts = run.simulator.countsPerExperiment(schedule);
   if (load.counts > 0) load.observations = 0;
@@ -44,23 +45,54 @@ SetLoad setLoad(const SimulatorRun& run) {
   load.logarithm = rule.logOfDraws;
   load.threads = threadsOfSet(run, count);
   load.cores = availableCores();
-  load.everyBlock = !run.console.screenIsTerminal();
+  using Progress = console::SimulatorOptions::Progress;
+  const Progress progress = run.options.progress;
+  load.everyBlock =
+      progress == Progress::all || (progress == Progress::usual && !run.console.screenIsTerminal());
   return load;
 }
 
-double baselineSeconds(const SetLoad& load) {
+namespace {
+
+/// Per experiment on the machine of index 1: the workers' part and the
+/// program's own thread's part, without and with the writing of the blocks.
+struct PerExperiment {
+  double workers;  ///< On one thread: the whole of it.
+  double ownThread;
+  double written;  ///< The writing of a block on the own thread.
+};
+
+PerExperiment perExperiment(const SetLoad& load) {
   const double observation =
       (load.zeroOne ? kZeroOneObservation : kObservation) + (load.logarithm ? kLogarithm : 0);
   const double own = load.observations * observation + load.counts * kCount + kExperiment;
-  if (load.threads <= 1) return load.experiments * (own + (load.everyBlock ? kBlockInline : 0));
-  // On workers: their share of the experiments, or the program's own thread
-  // taking up and writing every block, whichever takes longer. Workers
-  // beyond the cores add nothing.
+  if (load.threads <= 1) {
+    return {own + (load.everyBlock ? kBlockInline : 0), 0, load.everyBlock ? kBlockWritten : 0};
+  }
+  // Workers beyond the cores add nothing.
   const int threads = std::min(load.threads, std::max(load.cores, 1));
   const double workers = kWorkerShare * threads;
   const double made = load.everyBlock ? kBlockMade : 0;
-  const double takenUp = kOutcomeTakenUp + (load.everyBlock ? kBlockTakenUp : 0);
-  return load.experiments * std::max((own + made) / workers, takenUp);
+  return {(own + made) / workers, kOutcomeTakenUp, load.everyBlock ? kBlockTakenUp : 0};
+}
+
+}  // namespace
+
+double baselineSeconds(const SetLoad& load) {
+  const PerExperiment p = perExperiment(load);
+  if (load.threads <= 1) return load.experiments * (p.workers + p.written);
+  // On workers: their share of the experiments, or the program's own thread
+  // taking up and writing every block, whichever takes longer.
+  return load.experiments * std::max(p.workers, p.ownThread + p.written);
+}
+
+double unseenByPilotSeconds(const SetLoad& load) {
+  const PerExperiment p = perExperiment(load);
+  if (load.threads <= 1) return load.experiments * p.written;
+  // On workers the writing holds up the set only where the program's own
+  // thread is what the set waits for.
+  return load.experiments *
+         (std::max(p.workers, p.ownThread + p.written) - std::max(p.workers, p.ownThread));
 }
 
 }  // namespace simengine

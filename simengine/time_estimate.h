@@ -21,7 +21,9 @@ struct SetLoad {
   bool logarithm = false;  ///< Each observation is the logarithm of a draw.
   int threads = 1;         ///< Workers (1: the program's own thread alone).
   int cores = 1;           ///< Cores the process may use.
-  bool everyBlock = true;  ///< Into a file or a pipe; a terminal gets a few.
+  /// Every block is written (into a file or a pipe, or --progress all);
+  /// paced a few, with --progress none one.
+  bool everyBlock = true;
 };
 
 /// The load of the set that run.spec describes, as runSet will run it.
@@ -33,5 +35,9 @@ SetLoad setLoad(const SimulatorRun& run);
 /// (see time_estimate.cc). Divided by a machine's index, the estimate for
 /// that machine.
 double baselineSeconds(const SetLoad& load);
+
+/// Of baselineSeconds, what a pilot of the set (set_pilot.h) cannot see: the
+/// screen's writing of every block, where it holds up the set.
+double unseenByPilotSeconds(const SetLoad& load);
 
 }  // namespace simengine

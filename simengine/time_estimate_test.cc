@@ -1,5 +1,8 @@
-// The time estimate's model of a set: per observation and per experiment,
-// shared among the threads, the intervals of a scale nowhere.
+// The time estimate's model of a set: how its figure follows the set's
+// work, the threads and the blocks, and what of it a pilot cannot see. The
+// figures themselves, at index 1 and divided by an index, are the
+// simulators' (ruvm Specification.EstimatePerObservationAndExperiment...,
+// ruvb Ruvb.EstimateOfZeroOneDataAndZeroOrOneNeverSignificant).
 
 #include "simengine/time_estimate.h"
 
@@ -18,30 +21,57 @@ SetLoad load(double experiments, double observations, int threads, bool everyBlo
   return l;
 }
 
-TEST(BaselineSeconds, PerObservationAndPerExperimentSharedAmongTheThreads) {
-  // One thread into a file: 200 observations of 25 ns, 0.5 us of its own
-  // work, 0.5 us to make and write its block: 6 us.
-  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 1, true)), 6.0, 1e-9);
-  // On a terminal the few blocks drawn cost nothing worth counting.
-  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 1, false)), 5.5, 1e-9);
-  // 0/1 data take 14 ns an observation; a logarithm adds 20 ns.
-  SetLoad zeroOne = load(1e6, 200, 1, false);
-  zeroOne.zeroOne = true;
-  EXPECT_NEAR(baselineSeconds(zeroOne), 3.3, 1e-9);
-  SetLoad logarithm = load(1e6, 200, 1, false);
+TEST(BaselineSeconds, GrowsWithTheWorkAndShrinksWithTheWorkersUpToTheCores) {
+  const SetLoad base = load(1e6, 200, 1, true);
+  const double seconds = baselineSeconds(base);
+  ASSERT_GT(seconds, 0);
+  // In proportion to the experiments; more for longer experiments, for
+  // the logarithm and for every block written; less for 0/1 data.
+  EXPECT_DOUBLE_EQ(baselineSeconds(load(2e6, 200, 1, true)), 2 * seconds);
+  EXPECT_GT(baselineSeconds(load(1e6, 400, 1, true)), seconds);
+  EXPECT_LT(baselineSeconds(load(1e6, 200, 1, false)), seconds);
+  SetLoad logarithm = base, zeroOne = base;
   logarithm.logarithm = true;
-  EXPECT_NEAR(baselineSeconds(logarithm), 9.5, 1e-9);
-  // Each worker does 0.85 of a thread's work; more workers than the 8
-  // cores add nothing.
-  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 4, false)), 5.5 / 3.4, 1e-9);
-  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 16, false)), 5.5 / 6.8, 1e-9);
-  // Into a file a worker also makes the block (0.6 us).
-  EXPECT_NEAR(baselineSeconds(load(1e6, 200, 4, true)), 6.1 / 3.4, 1e-9);
-  // Small experiments on many workers: the program's own thread taking up
-  // every outcome (0.17 us) and writing every block (0.1 us) is what takes
-  // longest.
-  EXPECT_NEAR(baselineSeconds(load(1e6, 2, 8, true)), 0.27, 1e-9);
-  EXPECT_NEAR(baselineSeconds(load(1e6, 2, 8, false)), 0.17, 1e-9);
+  zeroOne.zeroOne = true;
+  EXPECT_GT(baselineSeconds(logarithm), seconds);
+  EXPECT_LT(baselineSeconds(zeroOne), seconds);
+  // Each worker up to the cores shortens the set, though by less than a
+  // thread of its own; workers beyond the cores do not.
+  double before = seconds;
+  for (const int threads : {2, 4, 8}) {
+    const double now = baselineSeconds(load(1e6, 200, threads, true));
+    EXPECT_LT(now, before) << threads;
+    EXPECT_GT(now, seconds / threads) << threads;
+    before = now;
+  }
+  EXPECT_DOUBLE_EQ(baselineSeconds(load(1e6, 200, 64, true)), before);
+  // Small experiments on many workers wait for the program's own thread,
+  // which takes up every outcome: more workers no longer help.
+  EXPECT_DOUBLE_EQ(baselineSeconds(load(1e6, 2, 6, true)), baselineSeconds(load(1e6, 2, 8, true)));
+  EXPECT_GT(baselineSeconds(load(1e6, 2, 6, true)), baselineSeconds(load(1e6, 2, 6, false)));
+}
+
+TEST(UnseenByPilotSeconds, TheWritingOfTheBlocksWhereItHoldsUpTheSet) {
+  const struct {
+    const char* shows;
+    SetLoad load;
+    bool unseen;  ///< Some of the set's time is the pilot's blind spot.
+  } cases[] = {
+      {"one thread into a file", load(1e6, 200, 1, true), true},
+      {"one thread on a terminal", load(1e6, 200, 1, false), false},
+      {"long experiments on workers: the workers decide", load(1e6, 200, 4, true), false},
+      {"short experiments on workers: the own thread decides", load(1e6, 2, 8, true), true},
+      {"short experiments on workers, no blocks", load(1e6, 2, 8, false), false},
+  };
+  for (const auto& c : cases) {
+    const double unseen = unseenByPilotSeconds(c.load);
+    EXPECT_EQ(unseen > 0, c.unseen) << c.shows;
+    EXPECT_GE(unseen, 0) << c.shows;
+    // Never more than the writing adds to the set's time.
+    SetLoad noBlocks = c.load;
+    noBlocks.everyBlock = false;
+    EXPECT_LE(unseen, baselineSeconds(c.load) - baselineSeconds(noBlocks) + 1e-12) << c.shows;
+  }
 }
 
 }  // namespace

@@ -6,19 +6,21 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
+#include "console/testing/fixed_entropy.h"
 
 namespace console::testing {
 namespace {
 
 class FixedClock : public Clock {
  public:
-  FixedClock(std::chrono::system_clock::time_point wall, double tick, int paceEvery)
-      : wall_(wall), tick_(tick), paceEvery_(paceEvery) {}
+  FixedClock(std::chrono::system_clock::time_point wall, double tick, int paceEvery, bool timesWork)
+      : wall_(wall), tick_(tick), paceEvery_(paceEvery), timesWork_(timesWork) {}
   std::chrono::system_clock::time_point wallTime() override { return wall_; }
   double monotonicSeconds() override {
     now_ += tick_;
     return now_;
   }
+  bool timesWork() const override { return timesWork_; }
   // The pace counts the questions instead of the time: due at the first
   // after the start, then at every paceEvery-th.
   void startPacing(std::chrono::milliseconds) override { paceAsked_ = 0; }
@@ -28,13 +30,9 @@ class FixedClock : public Clock {
   std::chrono::system_clock::time_point wall_;
   double tick_;
   int paceEvery_;
+  bool timesWork_;
   long paceAsked_ = 0;
   double now_ = 1000;
-};
-
-class FixedEntropy : public EntropySource {
- public:
-  std::uint64_t seed() override { return 0x5EED5EED12345678ull; }
 };
 
 void useUtc() {
@@ -80,6 +78,11 @@ Session& Session::onTerminal(int paceEvery) {
   return pacedEvery(paceEvery);
 }
 
+Session& Session::timingWork() {
+  timingWork_ = true;
+  return *this;
+}
+
 Session& Session::pacedEvery(int paceEvery) {
   paceEvery_ = paceEvery > 0 ? paceEvery : 1;
   return *this;
@@ -99,7 +102,7 @@ int Session::run(const std::function<void(Console&)>& dialogue) {
   screen_.clear();
   StreamScreen screen(&screen_, terminal_);
   StreamKeyboard keyboard(answers_);
-  FixedClock clock(wallTime_, tick_, paceEvery_);
+  FixedClock clock(wallTime_, tick_, paceEvery_, timingWork_);
   FixedEntropy entropy;
   const Platform platform =
       realDirectory_.empty()

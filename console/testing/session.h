@@ -30,6 +30,9 @@ class Session {
                   int milliseconds = 0);
   /// Seconds the monotonic clock advances on every reading.
   Session& tickSeconds(double seconds);
+  /// The clock, ticking as tickSeconds says, counts as one that times work
+  /// (Clock::timesWork), as the real clock does.
+  Session& timingWork();
   /// The screen is a terminal (a clear is the terminal's sequence), whose
   /// progress pace is due at the first question and then at every
   /// `paceEvery`-th.
@@ -63,6 +66,7 @@ class Session {
   std::chrono::system_clock::time_point wallTime_;
   double tick_ = 0;
   bool terminal_ = false;
+  bool timingWork_ = false;
   int paceEvery_ = 1;
 };
 

@@ -9,6 +9,7 @@
 #include "console/number_format.h"
 #include "console/testing/session.h"
 #include "console/testing/texts.h"
+#include "simengine/testing/end_screen_lines.h"
 
 namespace ruvm::testing {
 
@@ -26,15 +27,7 @@ inline std::string valueLine(std::string_view label, std::initializer_list<float
 
 inline const std::string kF9 = "\x1b[20~\n";
 
-inline const std::string kEndLines =
-    lines({"            *** PROGRAM DONE, OR STOPPED BY USER ***",
-           " NOTE: All 'normal' use of this program has been thoroughly tested.",
-           "    However, there may still be situations where it can go awry.",
-           "    Please report irregularities, so that they can be corrected.",
-           "    ### See file RUV.DAT for possible data from this run! ### ",
-           "                                #"});
-
-/// The end screen's line in "RUV.DAT".
-inline const std::string kEndFileLine = "         *** PROGRAM DONE, OR STOPPED BY USER ***\r\n";
+inline const std::string& kEndLines = simengine::testing::kEndScreenLines;
+using simengine::testing::kEndFileLine;
 
 }  // namespace ruvm::testing

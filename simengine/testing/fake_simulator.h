@@ -6,6 +6,7 @@
 // stand and tables whose every observation is known.
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -170,6 +171,14 @@ inline std::string linesStartingWith(const std::string& text, std::string_view p
     start = end + 1;
   }
   return out;
+}
+
+/// The overall power of the last set in a results file, in per cent; -1
+/// where the file has no report.
+inline double overallPower(const std::string& results) {
+  constexpr std::string_view label = "  *** Overall Power of run (Pct.):";
+  const std::size_t at = results.rfind(label);
+  return at == std::string::npos ? -1 : std::strtod(results.c_str() + at + label.size(), nullptr);
 }
 
 }  // namespace simengine::testing

@@ -14,6 +14,7 @@
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
+#include "console/testing/fixed_entropy.h"
 #include "console/testing/session.h"
 #include "simengine/engine.h"
 #include "simengine/testing/fake_simulator.h"
@@ -53,11 +54,6 @@ class StillClock : public console::Clock {
   bool due_ = false;
 };
 
-class FixedEntropy : public console::EntropySource {
- public:
-  std::uint64_t seed() override { return 42; }
-};
-
 /// A set of the fake simulator with random 0/1 groups whose key is pressed
 /// at one check point (0: never); returns the screen (a file, or a terminal
 /// whose pace is due only at the start), with the results file behind
@@ -71,7 +67,7 @@ inline std::string fakeSetHaltedAt(
   console::StreamScreen screen(&screenText, terminal);
   KeyAtCheckPoint keyboard(answers, checkPoint);
   StillClock clock;
-  FixedEntropy entropy;
+  console::testing::FixedEntropy entropy{42};
   console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
                        [&spec, threads, progress](console::Console& con) {
                          console::SimulatorOptions options;

@@ -9,7 +9,7 @@ namespace simengine {
 
 /// The steps at which an experiment that never becomes significant is
 /// tested, and the nominal P of each, from the set's schedule of looks.
-struct TestSchedule {
+struct StepSchedule {
   static constexpr int kMaxSteps = kLargestMaxSampleSize;
   int steps = 0;  ///< Steps an experiment runs: the whole steps up to maxSampleSize.
   std::array<bool, kMaxSteps + 1> testAt{};
@@ -29,6 +29,6 @@ struct TestSchedule {
 /// have passed since the last test, at most interimTests of them, never at
 /// step 1; the final test at the step equal to maxSampleSize. A test needs
 /// two observations per group, so a maximum sample size of 1 has no test.
-TestSchedule makeTestSchedule(const SetDescription& spec);
+StepSchedule makeStepSchedule(const SetDescription& spec);
 
 }  // namespace simengine

@@ -1,4 +1,4 @@
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ std::vector<int> testSteps(float maxSampleSize, float interimTests, float interi
   spec.maxSampleSize = maxSampleSize;
   spec.interimTests = interimTests;
   spec.interimStep = interimStep;
-  const TestSchedule schedule = makeTestSchedule(spec);
+  const StepSchedule schedule = makeStepSchedule(spec);
   std::vector<int> steps;
   for (int s = 1; s <= schedule.steps; ++s)
     if (schedule.testAt[s]) steps.push_back(s);
@@ -25,7 +25,7 @@ std::vector<int> everyStepFrom2To(int last) {
   return steps;
 }
 
-TEST(TestSchedule, FollowsTheSpacingAndTheFinalTest) {
+TEST(StepSchedule, FollowsTheSpacingAndTheFinalTest) {
   struct Case {
     const char* name;
     float maxSampleSize, interimTests, interimStep;
@@ -50,13 +50,13 @@ TEST(TestSchedule, FollowsTheSpacingAndTheFinalTest) {
   }
 }
 
-TEST(TestSchedule, FinalTestTakesTheFinalP) {
+TEST(StepSchedule, FinalTestTakesTheFinalP) {
   SetDescription spec;
   spec.maxSampleSize = 50;
   spec.interimTests = 3;
   spec.interimStep = 12;
   spec.schedule = simengine::LookSchedule::ofTwoPs(0.01f, 0.04f);
-  const TestSchedule schedule = makeTestSchedule(spec);
+  const StepSchedule schedule = makeStepSchedule(spec);
   EXPECT_EQ(schedule.steps, 50);
   EXPECT_EQ(schedule.nominalP[12], 0.01f);
   EXPECT_EQ(schedule.nominalP[36], 0.01f);

@@ -1,12 +1,12 @@
-#include "simengine/test_schedule.h"
+#include "simengine/step_schedule.h"
 
 #include <algorithm>
 
 namespace simengine {
 
-TestSchedule makeTestSchedule(const SetDescription& spec) {
-  TestSchedule schedule;
-  const float most = static_cast<float>(TestSchedule::kMaxSteps);
+StepSchedule makeStepSchedule(const SetDescription& spec) {
+  StepSchedule schedule;
+  const float most = static_cast<float>(StepSchedule::kMaxSteps);
   const float size = std::min(spec.maxSampleSize, most);
   schedule.steps = size >= 1 ? static_cast<int>(size) : 0;
   float sinceTest = 1;
