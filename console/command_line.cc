@@ -102,7 +102,8 @@ std::optional<std::vector<float>> numberList(std::string_view text, std::size_t 
 /// observations a group) to kLargestLookStep, strictly increasing.
 std::optional<std::vector<float>> lookSteps(std::string_view text) {
   auto steps = numberList(text, kMaxNominalPs, [](float v) {
-    return v >= 2 && v <= static_cast<float>(kLargestLookStep) && v == static_cast<float>(static_cast<int>(v));
+    return v >= 2 && v <= static_cast<float>(kLargestLookStep) &&
+           v == static_cast<float>(static_cast<int>(v));
   });
   if (!steps) return std::nullopt;
   for (std::size_t k = 1; k < steps->size(); ++k) {
@@ -131,9 +132,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
     const bool valued =
-        program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p" ||
-                              name == "--looks" || name == "--futility-p" || name == "--until" ||
-                              name == "--progress");
+        program.simulator &&
+        (name == "--seed" || name == "--threads" || name == "--nominal-p" || name == "--looks" ||
+         name == "--futility-p" || name == "--until" || name == "--progress");
     const bool own = std::any_of(program.options.begin(), program.options.end(),
                                  [&](const ProgramOption& option) { return option.name == name; });
     if (!valued && !own) {
@@ -230,10 +231,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 std::string usageLine(const ProgramIdentity& program) {
   std::vector<std::string> words;
   if (program.simulator) {
-    words = {"[--seed N]",         "[--threads N]",
-             "[--nominal-p P,...]", "[--looks S,...]",
-             "[--futility-p F,...]", "[--until V]",
-             "[--progress all|paced|none]"};
+    words = {
+        "[--seed N]",           "[--threads N]", "[--nominal-p P,...]",        "[--looks S,...]",
+        "[--futility-p F,...]", "[--until V]",   "[--progress all|paced|none]"};
   }
   for (const ProgramOption& option : program.options) {
     words.push_back("[" + std::string(option.name) + " " + std::string(option.valueName) + "]");

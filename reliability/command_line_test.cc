@@ -111,8 +111,7 @@ TEST_P(ProgramCommandLine, AcceptedOptionsLeaveTheDialogueAsWithoutThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ProgramCommandLine,
-    ::testing::Values(Program{"ruvm", true, "0\n", ""},
-                      Program{"ruvb", true, "0\n", ""},
+    ::testing::Values(Program{"ruvm", true, "0\n", ""}, Program{"ruvb", true, "0\n", ""},
                       Program{"dimvo", false, "0\n",
                               " [--level P] [--sided 1|2] [--power X] [--size "
                               "N] [--help]\n             [--version]\n"},

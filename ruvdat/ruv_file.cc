@@ -108,7 +108,7 @@ struct Pending {
   // Its P's were raised from the set before it by the automatic mode: the
   // report states them, the block does not.
   bool raisedPs = false;
-  bool ownScale = false;     // its block's tabulation has begun
+  bool ownScale = false;  // its block's tabulation has begun
   // What the lines of tests below a heading of the block list.
   enum class Listing { ps, steps, futility } listing = Listing::ps;
   int specifiedSecond = -1;  // the time of day of its specification
@@ -291,8 +291,7 @@ void carryForward(const SetRecord& previous, const AutoNote& note, Pending& p) {
   r.looks = previous.looks;
   r.looksAsGiven = previous.looksAsGiven;
   if (note.code == 3 && !r.looks.empty() && r.looks.size() == r.looksAsGiven.size() &&
-      isNumber(note.increment) && previous.looks.back().value &&
-      r.looksAsGiven.back().value) {
+      isNumber(note.increment) && previous.looks.back().value && r.looksAsGiven.back().value) {
     // The last look goes up by the increment, the others in proportion to
     // the looks as given, halves up, as the simulators raise them.
     const double given = *r.looksAsGiven.back().value;
@@ -300,10 +299,9 @@ void carryForward(const SetRecord& previous, const AutoNote& note, Pending& p) {
     double lowest = 2;
     for (std::size_t k = 0; k < r.looks.size(); ++k) {
       Figure& look = r.looks[k];
-      double step =
-          k + 1 == r.looks.size()
-              ? to
-              : std::floor(r.looksAsGiven[k].value.value_or(0) * to / given + 0.5);
+      double step = k + 1 == r.looks.size()
+                        ? to
+                        : std::floor(r.looksAsGiven[k].value.value_or(0) * to / given + 0.5);
       step = std::max(step, lowest);
       look = rendered(static_cast<float>(step));
       lowest = step + 1;
@@ -487,8 +485,8 @@ ReportLine readReportLine(const LogicalLine& line, Report& rep) {
       rep.overallPower = n[0];
       return ReportLine::taken;
     case LineId::nonBindingPower:
-      if (line.broken) return rep.damageBy("its power without futility is no number"),
-                              ReportLine::taken;
+      if (line.broken)
+        return rep.damageBy("its power without futility is no number"), ReportLine::taken;
       rep.nonBindingPower = n[0];
       return ReportLine::taken;
     case LineId::standardError:

@@ -48,18 +48,18 @@ enum class LineId {
   standardizedB,
   rowA,  ///< RUVB: the population table's proportions present and absent.
   rowB,
-  endOfSet,     ///< rest: the time and the Performance Index.
-  minutesUsed,  ///< rest: the minutes in their template.
-  stepNoTest,   ///< The step number.
-  step,         ///< Step, P, T, power, cumulative power.
-  stepNoT,      ///< Step, P, power, cumulative power (no critical t).
+  endOfSet,      ///< rest: the time and the Performance Index.
+  minutesUsed,   ///< rest: the minutes in their template.
+  stepNoTest,    ///< The step number.
+  step,          ///< Step, P, T, power, cumulative power.
+  stepNoT,       ///< Step, P, power, cumulative power (no critical t).
   futilityStep,  ///< Below a step: the share stopped for futility, the t below which.
   overallPower,
   standardError,
   nonBindingPower,  ///< The power where the futility rule is not followed.
-  reportPs,      ///< The report's interim and final P.
-  controlType,   ///< RUVM: rest "A" or "B".
-  enteredShift,  ///< RUVM: the shift after the transformation.
+  reportPs,         ///< The report's interim and final P.
+  controlType,      ///< RUVM: rest "A" or "B".
+  enteredShift,     ///< RUVM: the shift after the transformation.
   averageA,
   averageB,
   observedShift,

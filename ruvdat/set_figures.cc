@@ -161,8 +161,8 @@ std::optional<double> futilityNormalPercent(const SetRecord& set,
 // The expected observations per group under normal theory with the
 // futility rule followed: an experiment stops at its first test above the
 // efficacy bound or below the futility bound, or runs to the maximum.
-double futilityExpectedSize(const SetRecord& set, const std::vector<StepTest>& tests,
-                            double theta, double maximum) {
+double futilityExpectedSize(const SetRecord& set, const std::vector<StepTest>& tests, double theta,
+                            double maximum) {
   std::vector<CrossingLook> looks;
   for (std::size_t k = 0; k < tests.size(); ++k) {
     double lower = -std::numeric_limits<double>::infinity();

@@ -72,8 +72,9 @@ TEST(Looks, TheDialogueAsksNeitherTheSizeNorTheTestsAndTheBlockListsTheSteps) {
   EXPECT_FALSE(contains(o.screen, "NUMBER OF INTERIM TESTS"));
   EXPECT_TRUE(contains(o.results, "  Maximum sample (steps) specified:  50 \r\n"));
   EXPECT_TRUE(contains(o.results, "  Number of interim tests:  2 \r\n"));
-  EXPECT_TRUE(contains(o.results, "  Steps of the tests, one for each test:\r\n"
-                                  "    Test 1: 15   Test 2: 30   Test 3: 50 \r\n"));
+  EXPECT_TRUE(contains(o.results,
+                       "  Steps of the tests, one for each test:\r\n"
+                       "    Test 1: 15   Test 2: 30   Test 3: 50 \r\n"));
   for (const char* step : {"  Step: 15   P:", "  Step: 30   P:", "  Step: 50   P:"})
     EXPECT_TRUE(contains(o.results, step)) << step;
   EXPECT_TRUE(contains(o.results, "  Step: 17   ### No test!"));
@@ -103,8 +104,9 @@ TEST(Futility, ABoundNoExperimentPassesChangesNoFigureOfTheReport) {
   const Outcome never = runWith({10, 20, 40}, {1, 1}, answers);
   ASSERT_EQ(never.status, 0);
   EXPECT_EQ(reportOf(never.results), reportOf(without.results));
-  EXPECT_TRUE(contains(never.results, "  Futility P's, one for each interim test (stop when P is "
-                                      "above):\r\n    Test 1: 1   Test 2: 1 \r\n"));
+  EXPECT_TRUE(contains(never.results,
+                       "  Futility P's, one for each interim test (stop when P is "
+                       "above):\r\n    Test 1: 1   Test 2: 1 \r\n"));
   EXPECT_EQ(count(never.results, "      Stopped for futility (Pct.): 0   T below:"), 2);
   EXPECT_EQ(figureAfter(never.results, "  *** Overall Power, futility not followed (Pct.):"),
             figureAfter(never.results, "  *** Overall Power of run (Pct.):"));

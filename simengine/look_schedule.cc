@@ -89,9 +89,9 @@ void LookSchedule::scaleLooksTo(float maxSampleSize) {
   std::vector<float> scaled;
   for (std::size_t k = 0; k < givenSteps_.size(); ++k) {
     const bool final = k + 1 == givenSteps_.size();
-    float step =
-        final ? maxSampleSize
-              : static_cast<float>(std::floor(givenSteps_[k] * maxSampleSize / last + 0.5));
+    float step = final
+                     ? maxSampleSize
+                     : static_cast<float>(std::floor(givenSteps_[k] * maxSampleSize / last + 0.5));
     const float lowest = scaled.empty() ? 2.0f : scaled.back() + 1;
     if (step < lowest) step = lowest;
     scaled.push_back(step);
