@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -96,7 +97,8 @@ struct BenchConsole {
   console::StreamKeyboard keyboard{std::string_view()};
   console::SystemClock clock;
   console::testing::FixedEntropy entropy;
-  console::Console con{console::Platform{screen, keyboard, clock, entropy, "."}};
+  console::Console con{
+      console::Platform{screen, keyboard, clock, entropy, ".", console::realFiles()}};
 };
 
 // The engine's experiments as a set runs them (draws, set-wide sums and
@@ -273,16 +275,17 @@ WholeSetRun runWholeSet(benchmark::State& state, const std::string& dir, float s
   console::testing::FixedEntropy entropy;
   console::SimulatorOptions options;
   options.threads = threads;
-  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                       [&](console::Console& con) {
-                         ruvm::MeasurementRun run(con, options);
-                         run.results = con.openAppend("RUV.DAT");
-                         fillMeasurement(run.measurement);
-                         if (intervals > 0) run.measurement.distribution = flatScale(intervals);
-                         run.spec = benchmarkSet(experiments);
-                         run.spec.maxSampleSize = size;
-                         simengine::specifySet(run);
-                       });
+  console::runDialogue(
+      console::Platform{screen, keyboard, clock, entropy, dir, console::realFiles()},
+      [&](console::Console& con) {
+        ruvm::MeasurementRun run(con, options);
+        run.results = con.openAppend("RUV.DAT");
+        fillMeasurement(run.measurement);
+        if (intervals > 0) run.measurement.distribution = flatScale(intervals);
+        run.spec = benchmarkSet(experiments);
+        run.spec.maxSampleSize = size;
+        simengine::specifySet(run);
+      });
   screen.flush();
   WholeSetRun out;
   out.screenMB = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;

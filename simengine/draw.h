@@ -33,7 +33,9 @@ struct DrawTable {
   std::array<float, kMost + 1> proportions{};  ///< p(1) .. p(N).
   float minimum = 0;
   float range = 0;  ///< maximum - minimum.
-  float zeroOneSwitch = 50;
+  /// The draws are 0/1 data: read once from the distribution's
+  /// zeroOneSwitch (1 or less).
+  bool zeroOne = false;
 
   /// Grid points first .. first + size - 1, all of one weight.
   struct Segment {
@@ -109,7 +111,7 @@ inline std::int32_t drawPoint(const DrawTable::Segment& s, Stream& stream) {
 }
 
 /// One observation from the table (which canDraw accepts): a value of the
-/// scale, or 0 or 1 where zeroOneSwitch is 1 or less.
+/// scale, or 0 or 1 for 0/1 data (zeroOne).
 template <class Stream>
 inline float drawObservation(const DrawTable& t, Stream& stream) {
   const DrawTable::Segment& s = t.segments[static_cast<std::size_t>(drawSegment(t, stream))];

@@ -123,6 +123,9 @@ void OrderedChunks::Pool::start(int threads) {
       // No thread more (too many processes for the user, no room for a
       // stack): the work goes on with fewer.
       refused = true;
+    } catch (const std::bad_alloc&) {
+      // No room even for the thread's own record: the same.
+      refused = true;
     }
   }
   if (refused) {

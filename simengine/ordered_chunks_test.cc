@@ -145,7 +145,10 @@ TEST(OrderedChunks, ThreadsTheSystemRefusesAreLeftOut) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address checker needs more address space than the limit leaves";
 #endif
-  for (const rlim_t room : {rlim_t{64} << 20, rlim_t{0}}) {
+  // 1 MB leaves no room for a stack (8 MB), but some for the work's own
+  // small records, which the heap may need to grow for.
+  constexpr rlim_t kNoStack = rlim_t{1} << 20;
+  for (const rlim_t room : {rlim_t{64} << 20, kNoStack}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -169,8 +172,8 @@ TEST(OrderedChunks, ThreadsTheSystemRefusesAreLeftOut) {
         }
       }
       if (workers >= 1024) ::_exit(11);
-      if (room == 0 && workers != 0) ::_exit(12);
-      if (room > 0 && (workers == 0 || sum != 99 * 100 / 2)) ::_exit(13);
+      if (room == kNoStack && workers != 0) ::_exit(12);
+      if (room != kNoStack && (workers == 0 || sum != 99 * 100 / 2)) ::_exit(13);
       ::_exit(0);
     }
     int status = 0;
