@@ -1,9 +1,10 @@
 #include "ruvdat/plot.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/normal_theory.h"
 #include "ruvdat/set_figures.h"
 
@@ -21,16 +22,14 @@ std::string quoted(std::string_view text) {
   return out + "'";
 }
 
-std::string figure(double value, int decimals = 4) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
+std::string figure(double value, int decimals = 4) { return fixedDecimal(value, decimals); }
 
+/// A value of the horizontal axis to seven significant digits.
 std::string shortFigure(double value) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.7g", value);
-  return text;
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+  return std::string(text, written.ptr);
 }
 
 std::string terminalLines(const PlotTarget& target) {
