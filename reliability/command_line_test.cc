@@ -55,7 +55,7 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
                 ? " [--seed N] [--threads N] [--nominal-p P,...] [--looks S,...]\n" +
                       std::string(8 + name.size(), ' ') +
                       "[--futility-p F,...] [--until V] [--progress all|paced|none]\n" +
-                      std::string(8 + name.size(), ' ') + "[--help] [--version]\n"
+                      std::string(8 + name.size(), ' ') + "[--design FILE] [--help] [--version]\n"
                 : "") +
            GetParam().usageTail;
   }
