@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/number_format.h"
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -96,7 +98,8 @@ struct BenchConsole {
   console::StreamKeyboard keyboard{std::string_view()};
   console::SystemClock clock;
   console::testing::FixedEntropy entropy;
-  console::Console con{console::Platform{screen, keyboard, clock, entropy, "."}};
+  console::Console con{
+      console::Platform{screen, keyboard, clock, entropy, ".", console::realFiles()}};
 };
 
 // The engine's experiments as a set runs them (draws, set-wide sums and
@@ -132,6 +135,131 @@ void BM_EngineExperiments(benchmark::State& state) {
 }
 // Argument: the maximum sample size (0: the set's 100).
 BENCHMARK(BM_EngineExperiments)->Arg(0)->Arg(1);
+
+// The comparator of the engine's experiments: a plain kernel on the
+// engine's own stream and keys that does only what the powers need. Per
+// experiment the stream of (seed, experiment number); per step one
+// observation of each group by the engine's draw from example 2's table,
+// the shift added to B; until a test is significant the running sums and,
+// at the set's test steps, the pooled t-test against the set's critical t's
+// (written out here as the test reads). Every step is drawn, as in the
+// engine, whose control figures take every observation. The rejections by
+// step are the set's: the powers must equal the engine's.
+void plainExperiments(const simengine::SetWork& work, std::uint64_t seed, std::int64_t first,
+                      std::int64_t count, std::vector<std::int64_t>& rejections) {
+  const simengine::DrawTable& table = work.groups.tableA;
+  const float shift = work.groups.addB;
+  const int steps = work.schedule.steps;
+  simengine::KeyedStream stream;
+  for (std::int64_t e = first; e < first + count; ++e) {
+    stream.start(seed, static_cast<std::uint64_t>(e));
+    double sumA = 0, sumB = 0, sqA = 0, sqB = 0;
+    int s = 1;
+    for (; s <= steps; ++s) {
+      const float a = simengine::drawObservation(table, stream);
+      const float b = simengine::drawObservation(table, stream) + shift;
+      sumA += a;
+      sumB += b;
+      sqA += static_cast<double>(a) * a;
+      sqB += static_cast<double>(b) * b;
+      if (!work.schedule.testAt[static_cast<std::size_t>(s)]) continue;
+      const double n = s;
+      const double meanA = sumA / n, meanB = sumB / n;
+      const double v = (sqA - sumA * meanA + (sqB - sumB * meanB)) / (n + (n - 2));
+      if (!(v > 0)) continue;
+      const auto t = static_cast<float>((meanB - meanA) / std::sqrt((n + n) / (n * n) * v));
+      if (t > work.critical[static_cast<std::size_t>(s)]) {
+        ++rejections[static_cast<std::size_t>(s)];
+        break;
+      }
+    }
+    // The rest of the experiment's draws, as the engine draws them.
+    for (++s; s <= steps; ++s) {
+      benchmark::DoNotOptimize(simengine::drawObservation(table, stream));
+      benchmark::DoNotOptimize(simengine::drawObservation(table, stream));
+    }
+  }
+}
+
+/// RUVM's set of the comparison: example 2, type B, shift 0.5, `size` per
+/// group, 4 interim tests, P's .01 and .04.
+void prepareComparison(ruvm::MeasurementRun& run, simengine::SetWork& work, float size) {
+  fillMeasurement(run.measurement);
+  run.spec = benchmarkSet(1);
+  run.spec.maxSampleSize = size;
+  run.spec.interimStep = std::nearbyint(size / 5);
+  simengine::prepareSetWork(run, work);
+}
+
+constexpr std::uint64_t kComparisonSeed = 20270104;
+
+/// The calling thread's CPU seconds: on a machine shared with other work,
+/// the time a thread waits for its core is not the kernel's.
+double threadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+constexpr std::int64_t kComparisonExperiments = 2000;
+
+// The engine's experiments against the plain kernel, on one thread, at 100
+// and 2,000 per group: 2,000 experiments a round, as RUVM's set runs them
+// (runExperiment with its check point at every step; the outcomes added to
+// the set's totals) and as the plain kernel runs them. `ratio` is the
+// engine's time over the kernel's, measured round by round in turn; the
+// bench stops with an error where the powers differ.
+void BM_EngineAgainstPlainKernel(benchmark::State& state) {
+  BenchConsole bench;
+  console::Console& con = bench.con;
+  ruvm::MeasurementRun run(con);
+  auto work = std::make_unique<simengine::SetWork>();
+  prepareComparison(run, *work, static_cast<float>(state.range(0)));
+  console::Console* checked = &con;
+  auto check = [checked, &run] {
+    if (checked->interruptKeyPressed()) [[unlikely]]
+      simengine::haltScreen(run);
+  };
+  simengine::experiment::LookingCheckPoint checkPoint{
+      [checked] { return checked->interruptKeyNoticed(); }, [&check] { check(); }};
+  double engineSeconds = 0, plainSeconds = 0;
+  std::int64_t round = 0;
+  for (auto _ : state) {
+    const std::int64_t first = round * kComparisonExperiments + 1;
+    ++round;
+    const double start = threadSeconds();
+    simengine::SetTotals totals;
+    simengine::KeyedStream stream;
+    simengine::ExperimentOutcome outcome;
+    for (std::int64_t e = first; e < first + kComparisonExperiments; ++e) {
+      stream.start(kComparisonSeed, static_cast<std::uint64_t>(e));
+      if (state.range(1) != 0)
+        simengine::runExperiment(*work, stream, outcome, [] {});
+      else
+        simengine::runExperiment(*work, stream, outcome, checkPoint);
+      simengine::addOutcome(totals, work->schedule, outcome);
+    }
+    const double middle = threadSeconds();
+    std::vector<std::int64_t> rejections(simengine::StepSchedule::kMaxSteps + 1, 0);
+    plainExperiments(*work, kComparisonSeed, first, kComparisonExperiments, rejections);
+    const double end = threadSeconds();
+    engineSeconds += middle - start;
+    plainSeconds += end - middle;
+    for (std::size_t s = 1; s < rejections.size(); ++s) {
+      if (rejections[s] != totals.rejections[s]) {
+        state.SkipWithError("the plain kernel's powers differ from the engine's");
+        return;
+      }
+    }
+  }
+  const double observations =
+      static_cast<double>(round * kComparisonExperiments) * 2 * static_cast<double>(state.range(0));
+  state.counters["ratio"] = engineSeconds / plainSeconds;
+  state.counters["engine_ns_per_observation"] = engineSeconds * 1e9 / observations;
+  state.counters["plain_ns_per_observation"] = plainSeconds * 1e9 / observations;
+}
+BENCHMARK(BM_EngineAgainstPlainKernel)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{100, 2000}, {0, 1}});
 
 // The critical t's of a set of 10,000 per group. Arguments: the interim P in
 // millionths with a test at every step (9,999 interim tests, the final one
@@ -273,16 +401,17 @@ WholeSetRun runWholeSet(benchmark::State& state, const std::string& dir, float s
   console::testing::FixedEntropy entropy;
   console::SimulatorOptions options;
   options.threads = threads;
-  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                       [&](console::Console& con) {
-                         ruvm::MeasurementRun run(con, options);
-                         run.results = con.openAppend("RUV.DAT");
-                         fillMeasurement(run.measurement);
-                         if (intervals > 0) run.measurement.distribution = flatScale(intervals);
-                         run.spec = benchmarkSet(experiments);
-                         run.spec.maxSampleSize = size;
-                         simengine::specifySet(run);
-                       });
+  console::runDialogue(
+      console::Platform{screen, keyboard, clock, entropy, dir, console::realFiles()},
+      [&](console::Console& con) {
+        ruvm::MeasurementRun run(con, options);
+        run.results = con.openAppend("RUV.DAT");
+        fillMeasurement(run.measurement);
+        if (intervals > 0) run.measurement.distribution = flatScale(intervals);
+        run.spec = benchmarkSet(experiments);
+        run.spec.maxSampleSize = size;
+        simengine::specifySet(run);
+      });
   screen.flush();
   WholeSetRun out;
   out.screenMB = static_cast<double>(::lseek(fd, 0, SEEK_END)) / 1e6;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -88,23 +89,24 @@ Outcome runSet(const std::string& dir, const SetCase& c) {
   // Kept past the dialogue's end for its figures; never destroyed, as its
   // files belong to the console that ended.
   simengine::SimulatorRun* kept = nullptr;
-  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir},
-                       [&](console::Console& con) {
-                         if (c.binomial) {
-                           auto* run = new ruvb::BinomialRun(con, options);
-                           kept = run;
-                           run->binomial.populations = ruvb::makePopulations(0.2f, 0.4f);
-                         } else {
-                           auto* run = new ruvm::MeasurementRun(con, options);
-                           kept = run;
-                           run->measurement.distribution = flatScale(c.intervals);
-                           run->measurement.simulationType = "B";
-                           run->measurement.shift = 0.5f;
-                         }
-                         simengine::startUp(*kept);
-                         kept->spec = specOf(c);
-                         simengine::specifySet(*kept);
-                       });
+  console::runDialogue(
+      console::Platform{screen, keyboard, clock, entropy, dir, console::realFiles()},
+      [&](console::Console& con) {
+        if (c.binomial) {
+          auto* run = new ruvb::BinomialRun(con, options);
+          kept = run;
+          run->binomial.populations = ruvb::makePopulations(0.2f, 0.4f);
+        } else {
+          auto* run = new ruvm::MeasurementRun(con, options);
+          kept = run;
+          run->measurement.distribution = flatScale(c.intervals);
+          run->measurement.simulationType = "B";
+          run->measurement.shift = 0.5f;
+        }
+        simengine::startUp(*kept);
+        kept->spec = specOf(c);
+        simengine::specifySet(*kept);
+      });
   screen.flush();
   ::close(fd);
   return {kept->engine.estimate.minutesWide * 60, kept->engine.estimate.modelMinutesWide * 60,

@@ -1,8 +1,21 @@
 // ruvdat's own figures: RUVB's exact power over the counts of 1's, and the
-// boundaries of `ruvdat design`.
+// boundaries of `ruvdat design`; and the commands of the built ruvdat on a
+// results file of 100,000 sets, their time and their peak memory (the
+// child's maxrss). RUVDAT_BENCH_PROGRAM names another ruvdat to measure
+// (an earlier build, for a comparison).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "ruvdat/design.h"
@@ -63,5 +76,89 @@ void BM_Design(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Design)->ArgsProduct({{5, 10}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMillisecond);
+
+extern "C" char** environ;
+
+// Runs `program` with `args` in `directory`, its standard input from
+// `input` and its output to /dev/null: its wall time in seconds, its peak
+// resident memory in kB, and whether it ended well.
+struct Ran {
+  double seconds = 0;
+  long maxrssKb = 0;
+  bool ok = false;
+};
+
+Ran runChild(const std::string& program, std::vector<std::string> args,
+             const std::string& directory, const std::string& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(),
+                                   O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Ran ran;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return ran;
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid) return ran;
+  ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ran.maxrssKb = usage.ru_maxrss;
+  ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ran;
+}
+
+// A directory with RUV.DAT of 100,000 sets: one set of RUVM (example 2,
+// shift .5, 50 per group, four interim tests at .01, 100 experiments) as
+// the built ruvm writes it, one after the other. Made once.
+const std::string& bigFileDirectory() {
+  static const std::string directory = [] {
+    char name[] = "/tmp/ruvdat-bench-XXXXXX";
+    const std::string dir = ::mkdtemp(name);
+    const std::string answers = dir + "/answers";
+    std::ofstream(answers) << "1\n1\n2\n1\n1\n1\nB\n50\n4\n.5\n.01\n.01\n100\n1\n";
+    runChild(RUVM_PROGRAM, {"--seed", "11"}, dir, answers);
+    std::stringstream one;
+    one << std::ifstream(dir + "/RUV.DAT", std::ios::binary).rdbuf();
+    const std::string set = one.str();
+    std::ofstream big(dir + "/RUV.DAT", std::ios::binary | std::ios::trunc);
+    for (int k = 0; k < 100000; ++k) big << set;
+    return dir;
+  }();
+  return directory;
+}
+
+// Arguments: the command (0 sets, 1 steps).
+void BM_RuvdatOnAHundredThousandSets(benchmark::State& state) {
+  const char* commands[] = {"sets", "steps"};
+  const char* other = std::getenv("RUVDAT_BENCH_PROGRAM");
+  const std::string program = other != nullptr ? other : RUVDAT_PROGRAM;
+  const std::string& dir = bigFileDirectory();
+  Ran ran;
+  for (auto _ : state) {
+    ran = runChild(program, {commands[state.range(0)]}, dir, "");
+    if (!ran.ok) {
+      state.SkipWithError("ruvdat failed");
+      return;
+    }
+    state.SetIterationTime(ran.seconds);
+  }
+  state.SetLabel(commands[state.range(0)]);
+  state.counters["maxrss_MB"] = static_cast<double>(ran.maxrssKb) / 1024;
+}
+BENCHMARK(BM_RuvdatOnAHundredThousandSets)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

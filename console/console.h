@@ -70,6 +70,10 @@ class Console final : public LineWriter, private FailureHandler {
       return false;
     return keyboard_.consumePress();
   }
+  /// Whether a press of F9 is noticed and not yet taken, without taking it:
+  /// a loop may look ahead with it and make its check points only once one
+  /// is. A flag test.
+  bool interruptKeyNoticed() const { return keyboard_.pressNoticed(); }
   /// Discards a press of F9 noticed before this point (at a listing pause,
   /// at the hand-over to a set), so that it neither ends a later pause nor
   /// halts a set. An F9 that a script places after this point is kept.

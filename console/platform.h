@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "console/file_system.h"
-#include "console/real_files.h"
 
 // The operating system's side of the console: screen, keyboard, clock,
 // random source and files (file_system.h). Programs never touch these
@@ -137,8 +136,8 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   EntropySource& entropy;
-  std::string directory = ".";
-  FileSystem& files = realFiles();
+  std::string directory;
+  FileSystem& files;
 };
 
 }  // namespace console

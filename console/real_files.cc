@@ -16,6 +16,8 @@
 #include <ctime>
 #include <thread>
 
+#include "console/write_all.h"
+
 namespace console {
 namespace {
 
@@ -107,20 +109,7 @@ class RealFile : public OpenFile {
   // Writes every byte, where the file stands or (`fromStart`) from its
   // first byte on; 0, or the error that stopped it.
   int writeAll(std::string_view bytes, bool fromStart) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const char* rest = bytes.data() + done;
-      const std::size_t size = bytes.size() - done;
-      const ssize_t n = fromStart ? ::pwrite(fd_, rest, size, static_cast<off_t>(done))
-                                  : ::write(fd_, rest, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      if (n == 0) return ENOSPC;
-      done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return console::writeAll(fd_, {bytes}, fromStart ? std::optional<off_t>(0) : std::nullopt);
   }
 
   int fd_;

@@ -13,6 +13,7 @@
 
 #include "console/address_space.h"
 #include "console/code_page.h"
+#include "console/real_files.h"
 #include "console/standard_streams.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -64,7 +65,8 @@ int runOnTerminal(const Dialogue& dialogue) {
   }
   SystemClock clock;
   SystemEntropy entropy;
-  const int status = runDialogue(Platform{screen, *keyboard, clock, entropy, "."}, dialogue);
+  const int status =
+      runDialogue(Platform{screen, *keyboard, clock, entropy, ".", realFiles()}, dialogue);
   screen.flush();
   // The keyboard's reader thread ends with it, before the terminal's mode
   // comes back.

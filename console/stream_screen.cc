@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "console/code_page.h"
 #include "console/pace_ticker.h"
 #include "console/terminal_signals.h"
+#include "console/write_all.h"
 
 namespace console {
 namespace {
@@ -140,32 +140,17 @@ void StreamScreen::handOn(std::string_view more) {
   // A signal ending the program while the text is handed on (which may cut
   // it short) finishes its line; a line end counts only once it is out.
   if (terminal_) noteScreenLine(false);
-  iovec parts[2] = {{encoded_.data(), encoded_.size()},
-                    {const_cast<char*>(more.data()), more.size()}};
-  int first = encoded_.empty() ? 1 : 0;
-  while (first < 2) {
-    const ssize_t n = ::writev(fd_, parts + first, 2 - first);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EPIPE) {
-      // Written into a pipe nobody reads, with the signal ignored: ended as
-      // the signal would have ended it.
-      ::signal(SIGPIPE, SIG_DFL);
-      ::raise(SIGPIPE);
-    }
-    if (n <= 0) {
-      failure_ = n < 0 ? errno : ENOSPC;
-      encoded_.clear();
-      return;
-    }
-    auto done = static_cast<std::size_t>(n);
-    while (first < 2 && done >= parts[first].iov_len) {
-      done -= parts[first].iov_len;
-      ++first;
-    }
-    if (first < 2) {
-      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
-      parts[first].iov_len -= done;
-    }
+  const int error = writeAll(fd_, {encoded_, more});
+  if (error == EPIPE) {
+    // Written into a pipe nobody reads, with the signal ignored: ended as
+    // the signal would have ended it.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::raise(SIGPIPE);
+  }
+  if (error != 0) {
+    failure_ = error;
+    encoded_.clear();
+    return;
   }
   encoded_.clear();
   if (terminal_) noteScreenLine(last == '\n');
@@ -184,13 +169,7 @@ void StreamScreen::showElsewhere(std::string_view line) {
   std::string text;
   appendFromCp437(text, line, charset_);
   text.push_back('\n');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(elsewhere_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  writeAll(elsewhere_, {text});
   if (between) redrawLine();
 }
 

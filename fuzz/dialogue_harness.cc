@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/answer_parser.h"
+#include "console/real_files.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
 #include "console/testing/fixed_entropy.h"
@@ -349,7 +350,8 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size, const console::Dia
   FuzzClock clock(start, step);
   console::testing::FixedEntropy entropy;
   const int status = console::runDialogue(
-      console::Platform{screen, keyboard, clock, entropy, directory}, dialogue);
+      console::Platform{screen, keyboard, clock, entropy, directory, console::realFiles()},
+      dialogue);
   stream.flush();
   // FUZZ_SHOW=1 shows the end of the session, for reading a reproducer.
   if (std::getenv("FUZZ_SHOW") != nullptr) {

@@ -6,12 +6,8 @@
 namespace ruvb {
 namespace {
 
+// The screens, and the console's helpers of the transcripts.
 using namespace ruvb::testing;
-using console::testing::ask;
-using console::testing::contains;
-using console::testing::count;
-using console::testing::lines;
-using console::testing::Session;
 
 // --- start-up, welcome and introduction -----------------------------------
 

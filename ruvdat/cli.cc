@@ -1,16 +1,15 @@
 #include "ruvdat/cli.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <variant>
 
 #include "console/command_line.h"
 #include "console/real_files.h"
+#include "console/text_file.h"
 #include "ruvdat/design_command.h"
 #include "ruvdat/exact_work.h"
 #include "ruvdat/find.h"
@@ -263,66 +262,81 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
   return {o, 0};
 }
 
-/// The complete sets of the file, its warnings written; nothing when there
-/// is no set to give (the line that says why written).
-std::optional<RuvContents> readSets(const Options& o, std::ostream& err) {
-  std::string bytes;
+/// Reads the file set by set: `each` gets every complete set with its
+/// number (from 1) as soon as the reader has it, then the reader's warnings
+/// are written. False when there is no set to give, or no set that `o`
+/// names (the line that says why written).
+bool readEachSet(const Options& o, console::FileSystem& files, std::ostream& err,
+                 const std::function<void(SetRecord&&, std::size_t)>& each) {
   const std::string shown = shownName(o.file);
-  if (auto problem = readInputFile(o.file, bytes)) {
+  // A first reading decides whether the file is text at all, before any
+  // of it is given.
+  BinaryTally tally;
+  if (auto problem =
+          readInputFile(files, o.file, [&tally](std::string_view piece) { tally.add(piece); })) {
     err << "ruvdat: " << *problem << "\n";
-    return std::nullopt;
+    return false;
   }
-  if (bytes.empty()) {
+  if (tally.bytes() == 0) {
     err << "ruvdat: " << shown << " is empty\n";
-    return std::nullopt;
+    return false;
   }
-  if (looksBinary(bytes)) {
+  if (tally.looksBinary()) {
     err << "ruvdat: " << shown << " holds binary data, not the results of RUVM or RUVB\n";
-    return std::nullopt;
+    return false;
   }
-  RuvContents contents = readRuvContents(bytes);
-  for (const std::string& w : contents.warnings) err << "ruvdat: " << shown << ": " << w << "\n";
-  if (contents.sets.empty()) {
+  std::size_t count = 0;
+  SetReader reader([&](SetRecord&& set) { each(std::move(set), ++count); });
+  if (auto problem =
+          readInputFile(files, o.file, [&reader](std::string_view piece) { reader.read(piece); })) {
+    err << "ruvdat: " << *problem << "\n";
+    return false;
+  }
+  const ReadNotes notes = reader.finish();
+  for (const std::string& w : notes.warnings) err << "ruvdat: " << shown << ": " << w << "\n";
+  if (notes.sets == 0) {
     err << "ruvdat: " << shown << " holds no complete set of simulations\n";
-    return std::nullopt;
+    return false;
   }
   std::optional<std::size_t> beyond;
-  if (o.set && *o.set > contents.sets.size()) beyond = *o.set;
+  if (o.set && *o.set > notes.sets) beyond = *o.set;
   for (std::size_t n : o.sets) {
-    if (!beyond && n > contents.sets.size()) beyond = n;
+    if (!beyond && n > notes.sets) beyond = n;
   }
   if (beyond) {
-    err << "ruvdat: " << shown << " holds " << contents.sets.size()
-        << (contents.sets.size() == 1 ? " set" : " sets") << "; there is no set " << *beyond
-        << "\n";
+    err << "ruvdat: " << shown << " holds " << notes.sets << (notes.sets == 1 ? " set" : " sets")
+        << "; there is no set " << *beyond << "\n";
+    return false;
+  }
+  return true;
+}
+
+/// The complete sets of the file, its warnings written; nothing when there
+/// is no set to give (the line that says why written).
+std::optional<RuvContents> readSets(const Options& o, console::FileSystem& files,
+                                    std::ostream& err) {
+  RuvContents contents;
+  if (!readEachSet(o, files, err, [&contents](SetRecord&& set, std::size_t) {
+        contents.sets.push_back(std::move(set));
+      })) {
     return std::nullopt;
   }
   return contents;
 }
 
-/// The chart on the terminal: the tool prints it into a file of memory,
-/// read when the tool is done, and it goes out tidied. The exit status.
-int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
-                    std::ostream& err, Plotter& plotter) {
-  const int chart = ::memfd_create("ruvdat-chart", MFD_CLOEXEC);
-  if (chart < 0) {
-    err << "ruvdat: cannot start gnuplot: " << std::strerror(errno) << "\n";
-    return 1;
-  }
+/// The line that says a set is too large for its exact power, which its
+/// figures then leave out.
+void sayWhereTooLarge(const SetRecord& set, std::size_t number, std::ostream& err) {
+  if (!exactPowerTooLarge(set)) return;
+  err << "ruvdat: set " << number << " (" << set.maxSampleSize.text << " per group, "
+      << set.steps.size() << " tested steps) is too large for the exact power: it is left out\n";
+}
+
+/// The chart on the terminal, tidied. The exit status.
+int chartOnTerminal(const std::string& script, std::ostream& out, std::ostream& err,
+                    Plotter& plotter) {
   std::string printed;
-  auto problem = plotter.run(plotScript(sets, o.set, {}), chart);
-  if (!problem) {
-    char chunk[8192];
-    for (off_t at = 0;;) {
-      const ssize_t n = ::pread(chart, chunk, sizeof chunk, at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      printed.append(chunk, static_cast<std::size_t>(n));
-      at += n;
-    }
-  }
-  ::close(chart);
-  if (problem) {
+  if (auto problem = plotter.run(script, printed)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
@@ -330,39 +344,59 @@ int chartOnTerminal(const Options& o, const std::vector<SetRecord>& sets, std::o
   return 0;
 }
 
-/// The picture into the file --out names, whole or not at all. A file that
-/// cannot be written is said in one line before the tool runs. The exit
-/// status.
-int pictureFile(const Options& o, const std::vector<SetRecord>& sets, std::ostream& err,
-                Plotter& plotter) {
+/// The picture into the file --out names, whole or not at all: a file that
+/// cannot be written is said in one line before the tool runs, and the
+/// picture is written beside it and renamed into place. The exit status.
+int pictureFile(const Options& o, const std::function<std::string(const PlotTarget&)>& scriptFor,
+                console::FileSystem& files, std::ostream& err, Plotter& plotter) {
   std::string problem;
-  const auto target = writableTarget(console::realFiles(), *o.out, o.file, problem);
+  const auto target = writableTarget(files, *o.out, o.file, problem);
   if (!target) {
     err << "ruvdat: " << problem << "\n";
     return 1;
   }
   const bool svg = endsWith(*o.out, ".svg");
   const PlotTarget where{svg ? PlotTarget::Kind::svg : PlotTarget::Kind::png, *o.out};
-  const std::string script = plotScript(sets, o.set, where);
-  auto failed = replaceFile(
-      *target, [&](int fd) { return plotter.run(script, fd); },
-      [svg](std::string_view bytes) { return svg ? isWholeSvg(bytes) : isWholePng(bytes); });
-  if (failed) {
+  std::string picture;
+  if (auto failed = plotter.run(scriptFor(where), picture)) {
     err << "ruvdat: " << *failed << "\n";
+    return 1;
+  }
+  if (!(svg ? isWholeSvg(picture) : isWholePng(picture))) {
+    err << "ruvdat: gnuplot left no whole picture; " << shownName(*o.out) << " is left as it was\n";
+    return 1;
+  }
+  if (const int error = console::replaceWholeFile(files, *target, picture)) {
+    err << "ruvdat: cannot write " << shownName(*o.out) << ": " << std::strerror(error) << "\n";
     return 1;
   }
   return 0;
 }
 
-/// The chart on the terminal, or the picture into its file; the exit status.
-int plot(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out, std::ostream& err,
+/// Read set by set: for --set K that set alone, else each set's point.
+int plot(const Options& o, console::FileSystem& files, std::ostream& out, std::ostream& err,
          Plotter& plotter) {
-  if (o.set && sets[*o.set - 1].steps.empty()) {
+  std::optional<SetRecord> one;
+  std::vector<SetPoint> points;
+  const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
+    if (!o.set || *o.set == number) sayWhereTooLarge(set, number, err);
+    if (!o.set) {
+      points.push_back(setPointOf(set));
+    } else if (*o.set == number) {
+      one = std::move(set);
+    }
+  });
+  if (!read) return 1;
+  if (one && one->steps.empty()) {
     err << "ruvdat: set " << *o.set << " of " << shownName(o.file)
         << " made no test: there is nothing to draw\n";
     return 1;
   }
-  return o.out ? pictureFile(o, sets, err, plotter) : chartOnTerminal(o, sets, out, err, plotter);
+  const auto scriptFor = [&](const PlotTarget& target) {
+    return one ? plotScript(*one, *o.set, target) : plotScript(points, target);
+  };
+  return o.out ? pictureFile(o, scriptFor, files, err, plotter)
+               : chartOnTerminal(scriptFor({}), out, err, plotter);
 }
 
 /// A sentence on lines of at most `width` columns, broken at blanks, for
@@ -402,15 +436,19 @@ int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out
 }
 
 /// The answers of `replay` into their file, and the command that runs them.
-int replay(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
-           std::ostream& err) {
-  const auto answers = replayAnswers(replaySetOf(sets[*o.set - 1]));
+int replay(const Options& o, console::FileSystem& files, std::ostream& out, std::ostream& err) {
+  std::optional<SetRecord> set;
+  const bool read = readEachSet(o, files, err, [&](SetRecord&& each, std::size_t number) {
+    if (number == *o.set) set = std::move(each);
+  });
+  if (!read) return 1;
+  const auto answers = replayAnswers(replaySetOf(*set));
   if (const auto* why = std::get_if<std::string>(&answers)) {
     err << "ruvdat: set " << *o.set << " cannot be run again from answers: " << *why << "\n";
     return 1;
   }
   const Replay& r = std::get<Replay>(answers);
-  if (auto problem = writeAnswersFile(console::realFiles(), *o.answers, o.file, r.answers)) {
+  if (auto problem = writeAnswersFile(files, *o.answers, o.file, r.answers)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
@@ -434,59 +472,72 @@ int finish(int status, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-/// The program, its error output a terminal or not.
+/// The program, its files and its error output a terminal or not.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        Plotter& plotter, bool errorsOnTerminal) {
+        Plotter& plotter, console::FileSystem& files, bool errorsOnTerminal) {
   // design reads no file and has options of its own.
   if (!args.empty() && args[0] == "design")
     return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
   const Parsed parsed = parseOptions(args, out, err);
   if (!parsed.options) return finish(parsed.status, out, err);
   const Options& o = *parsed.options;
-  const std::optional<RuvContents> contents = readSets(o, err);
-  if (!contents) return 1;
-  // The exact power of the command's sets within one bound: a set too large
-  // gets the column empty, and a line that names it.
-  ExactWork exact(err, errorsOnTerminal);
-  if (o.command == "plot") {
-    for (std::size_t i = 0; i < contents->sets.size(); ++i) {
-      const SetRecord& set = contents->sets[i];
-      if ((!o.set || *o.set == i + 1) && exactPowerTooLarge(set)) {
-        err << "ruvdat: set " << i + 1 << " (" << set.maxSampleSize.text << " per group, "
-            << set.steps.size()
-            << " tested steps) is too large for the exact power: it is left out\n";
-      }
-    }
-  }
-  if (o.command == "sets" || o.command == "steps" || o.command == "summary") {
-    out << (o.command == "sets"    ? setsCsv(contents->sets, &exact)
-            : o.command == "steps" ? stepsCsv(contents->sets, o.set, &exact)
-                                   : summaryPages(contents->sets, o.set,
-                                                  o.fileGiven ? o.file : std::string(), &exact));
+  // The tables are written set by set as the file is read, the exact power
+  // of their sets within one bound: a set too large gets the column empty,
+  // and a line that names it.
+  if (o.command == "sets" || o.command == "steps") {
+    const bool sets = o.command == "sets";
+    bool headed = false;
+    ExactWork exact(err, errorsOnTerminal);
+    const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
+      if (o.set && *o.set != number) return;
+      if (!headed) out << (sets ? setsCsvHeader() : stepsCsvHeader());
+      headed = true;
+      out << (sets ? setsCsvRow(set, number, &exact) : stepsCsvRows(set, number, &exact));
+    });
     exact.finish();
-    return finish(0, out, err);
+    return read ? finish(0, out, err) : 1;
   }
-  if (o.command == "find") return finish(find(o, contents->sets, out, err), out, err);
-  if (o.command == "replay") return finish(replay(o, contents->sets, out, err), out, err);
-  return finish(plot(o, contents->sets, out, err, plotter), out, err);
+  // A page for each set as the file is read, a blank line between two.
+  if (o.command == "summary") {
+    bool first = true;
+    ExactWork exact(err, errorsOnTerminal);
+    const std::string named = o.fileGiven ? o.file : std::string();
+    const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
+      if (o.set && *o.set != number) return;
+      out << (first ? "" : "\n") << summaryPage(set, number, named, &exact);
+      first = false;
+    });
+    exact.finish();
+    return read ? finish(0, out, err) : 1;
+  }
+  if (o.command == "replay") return finish(replay(o, files, out, err), out, err);
+  if (o.command == "plot") return finish(plot(o, files, out, err, plotter), out, err);
+  const std::optional<RuvContents> contents = readSets(o, files, err);
+  if (!contents) return 1;
+  return finish(find(o, contents->sets, out, err), out, err);
 }
 
 }  // namespace
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               Plotter& plotter) {
-  return run(args, out, err, plotter, false);
+  return run(args, out, err, plotter, console::realFiles(), false);
+}
+
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter, console::FileSystem& files) {
+  return run(args, out, err, plotter, files, false);
 }
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GnuplotPlotter gnuplot;
-  return run(args, out, err, gnuplot, false);
+  return run(args, out, err, gnuplot, console::realFiles(), false);
 }
 
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               bool errorsOnTerminal) {
   GnuplotPlotter gnuplot;
-  return run(args, out, err, gnuplot, errorsOnTerminal);
+  return run(args, out, err, gnuplot, console::realFiles(), errorsOnTerminal);
 }
 
 }  // namespace ruvdat

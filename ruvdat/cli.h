@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/file_system.h"
 #include "ruvdat/plotter.h"
 
 namespace ruvdat {
@@ -20,9 +21,11 @@ extern const char* const kHelpHint;
 /// command or option.
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-/// The same with the plotting tool given.
+/// The same with the plotting tool given, and the files.
 int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               Plotter& plotter);
+int runRuvdat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              Plotter& plotter, console::FileSystem& files);
 
 /// The same where the error output may be a terminal: a long exact power
 /// then shows a progress line there.

@@ -15,10 +15,21 @@
 namespace ruvdat {
 namespace {
 
-// A cell's test costs about as much as this many multiply-adds: measured
-// on a set of 10000 per group with 45 interim tests at PA = PB = .5 (18 s
-// on one core, where the cells' tests take most of the time).
-constexpr double kTestCost = 500.0;
+// The cost of the work on the mass, in nanoseconds on one core: a
+// multiply-add of its moves and a test of one of its cells cost more the
+// more cells the window holds, as it outgrows the processor's caches (the
+// same in full from a million cells on). Measured on RUVB's tests: 500 per
+// group with a test at every step about 0.3 s, 10 tests of 10000 per group
+// at PA = PB = .5 about 5 s, 45 interim tests of them 18 s.
+constexpr double kMoveInCache = 0.4;
+constexpr double kMoveOutOfCache = 1.6;
+constexpr double kTestInCache = 25.0;
+constexpr double kTestOutOfCache = 775.0;
+constexpr double kCellsBeyondCache = 1e6;
+
+// A cell's test against a multiply-add of the moves, by which the tests are
+// split among threads.
+constexpr double kTestAsMoves = 150.0;
 
 // A binomial distribution's terms from `first` on.
 struct Kernel {
@@ -178,17 +189,19 @@ double windowWidth(int n, double p) {
 
 // The work (as exactPowerWork counts it) of the look at `step` after the
 // one at `before`: the moves of the mass by the draws between them, and the
-// tests of its cells. A multiply-add of the moves about 1 ns with its loop
-// (an estimate on the large side), a cell's test kTestCost of them.
+// tests of its cells.
 double lookWork(double shareA, double shareB, int before, int step) {
-  constexpr double kMove = 1.0;
   const int m = step - before;
   const double rowsBefore = windowWidth(before, shareA),
                columnsBefore = windowWidth(before, shareB);
   const double rows = windowWidth(step, shareA), columns = windowWidth(step, shareB);
-  return kMove * (rowsBefore * columnsBefore * windowWidth(m, shareA) +
-                  rows * columnsBefore * windowWidth(m, shareB)) +
-         kTestCost * kMove * rows * columns;
+  const double cells = rows * columns;
+  const double outside = std::min(1.0, cells / kCellsBeyondCache);
+  const double move = kMoveInCache + (kMoveOutOfCache - kMoveInCache) * outside;
+  const double test = kTestInCache + (kTestOutOfCache - kTestInCache) * outside;
+  return move * (rowsBefore * columnsBefore * windowWidth(m, shareA) +
+                 rows * columnsBefore * windowWidth(m, shareB)) +
+         test * cells;
 }
 
 }  // namespace
@@ -252,7 +265,7 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB,
       // Each row's exits on their own, then summed in row order: the same
       // figure on any number of threads.
       std::vector<double> rowExits(static_cast<std::size_t>(mass.rows), 0.0);
-      inBlocks(mass.rows, kTestCost * mass.rows * mass.columns, [&](int first, int after) {
+      inBlocks(mass.rows, kTestAsMoves * mass.rows * mass.columns, [&](int first, int after) {
         for (int r = first; r < after; ++r) {
           const double a = mass.aFirst + r;
           double exits = 0.0;

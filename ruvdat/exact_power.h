@@ -24,11 +24,11 @@ class ExactPowerTooLarge : public std::length_error {
 };
 
 /// The work exactBinomialCumulative would do for these shares and tests,
-/// in nanoseconds on one thread of a common machine: the cells of the
+/// in nanoseconds on one core of a common machine: the cells of the
 /// counts' window moved on by each step's draws and tested at each test,
-/// the window spanning the counts the binomial tails reach. An estimate
-/// that errs on the large side (the window is taken before any experiment
-/// stops).
+/// the window spanning the counts the binomial tails reach, each cell
+/// costing more as the window outgrows the caches. An estimate that errs
+/// on the large side (the window is taken before any experiment stops).
 double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>& tests);
 
 /// The most work (exactPowerWork) exactBinomialCumulative takes on, and

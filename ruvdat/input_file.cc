@@ -1,9 +1,5 @@
 #include "ruvdat/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -41,49 +37,45 @@ std::string shownName(std::string_view name) {
   return shown;
 }
 
-std::optional<std::string> readInputFile(const std::string& path, std::string& bytes,
+std::optional<std::string> readInputFile(console::FileSystem& files, const std::string& path,
+                                         const std::function<void(std::string_view)>& take,
                                          std::size_t limit) {
   const std::string shown = shownName(path);
   auto because = [&shown](int error) {
     return "cannot read " + shown + ": " + std::strerror(error);
   };
-  // Without waiting: a FIFO opened for reading would wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return because(errno);
-  struct stat info {};
+  // Opened without waiting: a FIFO would wait for a writer.
+  const console::Opened opened = files.openInput(path);
+  if (!opened.file) return because(opened.error);
+  console::OpenFile& file = *opened.file;
   std::optional<std::string> problem;
-  if (::fstat(fd, &info) != 0) {
-    problem = because(errno);
-  } else if (S_ISDIR(info.st_mode)) {
+  if (file.kind() == console::FileKind::directory) {
     problem = "cannot read " + shown + ": it is a directory";
-  } else if (!S_ISREG(info.st_mode)) {
+  } else if (file.kind() != console::FileKind::regular) {
     problem = "cannot read " + shown + ": it is not a regular file";
-  } else if (static_cast<std::size_t>(info.st_size) > limit) {
-    problem = "cannot read " + shown + ": it is larger than " + sizeText(limit);
   }
-  if (problem) {
-    ::close(fd);
-    return problem;
-  }
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+  std::string chunk(std::size_t{1} << 16, '\0');
+  for (std::size_t read = 0; !problem;) {
+    const long n = file.read(chunk.data(), chunk.size());
     if (n < 0) {
-      problem = because(errno);
+      problem = because(static_cast<int>(-n));
+    } else if (n == 0) {
       break;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+    } else if ((read += static_cast<std::size_t>(n)) > limit) {
       problem = "cannot read " + shown + ": it is larger than " + sizeText(limit);
-      break;
+    } else {
+      take(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
     }
-    bytes.append(chunk, static_cast<std::size_t>(n));
   }
-  ::close(fd);
+  file.close();
   return problem;
+}
+
+std::optional<std::string> readInputFile(console::FileSystem& files, const std::string& path,
+                                         std::string& bytes, std::size_t limit) {
+  bytes.clear();
+  return readInputFile(
+      files, path, [&bytes](std::string_view piece) { bytes.append(piece); }, limit);
 }
 
 }  // namespace ruvdat

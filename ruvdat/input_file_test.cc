@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/real_files.h"
 #include "console/testing/session.h"
 
 namespace ruvdat {
@@ -32,7 +33,7 @@ TEST(InputFile, ARegularFileWithinTheBoundElseOneLine) {
   };
   for (const Case& c : cases) {
     std::string bytes;
-    EXPECT_EQ(readInputFile(c.path, bytes, c.limit), c.problem) << c.path;
+    EXPECT_EQ(readInputFile(console::realFiles(), c.path, bytes, c.limit), c.problem) << c.path;
     if (!c.problem) {
       EXPECT_EQ(bytes, "twenty bytes of text");
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,15 +21,5 @@ bool isWholePng(std::string_view bytes);
 /// cannot be looked at, or the file `input` that the sets are read from.
 std::optional<std::string> writableTarget(console::FileSystem& files, const std::string& name,
                                           const std::string& input, std::string& problem);
-
-/// Replaces the file `target` whole, or leaves it as it was: `draw` writes
-/// into the open descriptor of a temporary file made beside it (a name of
-/// this program's own), `whole` checks what it wrote; then the file gets the
-/// owner and mode of the one it replaces (or those of a new file) and is
-/// renamed into place. Nothing when done, else the line that says why not;
-/// the temporary file is gone either way.
-std::optional<std::string> replaceFile(const std::string& target,
-                                       const std::function<std::optional<std::string>(int)>& draw,
-                                       const std::function<bool(std::string_view)>& whole);
 
 }  // namespace ruvdat

@@ -1,5 +1,5 @@
-// The picture's file: written beside the named one under a name of ruvdat's
-// own, checked, renamed into place with the owner and mode of what it
+// The picture's file: checked whole, written beside the named one under a
+// name of its own and renamed into place with the owner and mode of what it
 // replaces; for any name the user types, and never half.
 
 #include "ruvdat/picture_file.h"
@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/testing/memory_files.h"
 #include "console/testing/session.h"
 #include "ruvdat/cli.h"
 #include "ruvdat/testing/recording_plotter.h"
@@ -90,7 +91,7 @@ TEST(PictureFile, AnyNameIsTheFileWrittenAsTyped) {
     EXPECT_EQ(dir.file(name), png ? kWholePng : kWholeSvg);
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"RUV.DAT", "a b.svg", name}));
     EXPECT_EQ(dir.file("a b.svg"), "keep");
-    // The tool never sees the name; its output is the file ruvdat made.
+    // The tool never sees the name: ruvdat writes what it prints.
     ASSERT_EQ(plotter.scripts.size(), 1u);
     EXPECT_EQ(plotter.scripts[0].find(name), std::string::npos);
     EXPECT_EQ(plotter.scripts[0].find("set output '"), std::string::npos);
@@ -172,6 +173,50 @@ TEST(PictureFile, WhatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ruvdat: " + c.err + "\n");
   }
+}
+
+// Faults of the platform's files, in-process: a full disk while the picture
+// is written, and a directory that takes no new file. One line, status 1,
+// the old picture as it was and nothing left beside it; the file read is
+// the one in memory too.
+TEST(PictureFile, AFullDiskLeavesTheOldPicture) {
+  struct Case {
+    const char* what;
+    void (*fault)(console::testing::MemoryFiles&);
+    const char* says;
+  } cases[] = {
+      {"a full disk", [](console::testing::MemoryFiles& f) { f.fillDiskAfter(10); },
+       "ruvdat: cannot write /d/p.svg: No space left on device\n"},
+      {"no new file", [](console::testing::MemoryFiles& f) { f.refuseNewFiles(); },
+       "ruvdat: cannot write /d/p.svg: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console::testing::MemoryFiles files("/d");
+    files.put("RUV.DAT", testing::sharedFile());
+    files.put("p.svg", "the old picture");
+    c.fault(files);
+    RecordingPlotter plotter;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runRuvdat({"plot", "--out", "/d/p.svg", "/d/RUV.DAT"}, out, err, plotter, files), 1);
+    EXPECT_EQ(err.str(), c.says);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(plotter.scripts.size(), 1u);
+    EXPECT_EQ(files.contents("p.svg"), "the old picture");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"RUV.DAT", "p.svg"}));
+  }
+  // With room, the picture takes the old one's place.
+  console::testing::MemoryFiles files("/d");
+  files.put("RUV.DAT", testing::sharedFile());
+  files.put("p.svg", "the old picture");
+  RecordingPlotter plotter;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runRuvdat({"plot", "--out", "/d/p.svg", "/d/RUV.DAT"}, out, err, plotter, files), 0)
+      << err.str();
+  EXPECT_EQ(files.contents("p.svg"), kWholeSvg);
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"RUV.DAT", "p.svg"}));
 }
 
 TEST(PictureFile, WholePictures) {

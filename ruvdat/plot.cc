@@ -1,9 +1,10 @@
 #include "ruvdat/plot.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/normal_theory.h"
 #include "ruvdat/set_figures.h"
 
@@ -21,16 +22,14 @@ std::string quoted(std::string_view text) {
   return out + "'";
 }
 
-std::string figure(double value, int decimals = 4) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
+std::string figure(double value, int decimals = 4) { return fixedDecimal(value, decimals); }
 
+/// A value of the horizontal axis to seven significant digits.
 std::string shortFigure(double value) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.7g", value);
-  return text;
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+  return std::string(text, written.ptr);
 }
 
 std::string terminalLines(const PlotTarget& target) {
@@ -65,9 +64,7 @@ bool isLevel(const SetRecord& s) {
   return theta && *theta == 0;
 }
 
-std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
-                   const PlotTarget& target) {
-  const SetRecord& s = sets[number - 1];
+std::string oneSet(const SetRecord& s, std::size_t number, const PlotTarget& target) {
   std::vector<double> looks;
   std::vector<double> nominal;
   bool numeric = true;
@@ -126,11 +123,11 @@ std::string oneSet(const std::vector<SetRecord>& sets, std::size_t number,
   return out;
 }
 
-std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target) {
+std::string allSets(const std::vector<SetPoint>& sets, const PlotTarget& target) {
   const auto run = automaticRun(sets);
   bool anyLevel = false;
   bool anyPower = false;
-  for (const SetRecord& s : sets) (isLevel(s) ? anyLevel : anyPower) = true;
+  for (const SetPoint& s : sets) (s.level ? anyLevel : anyPower) = true;
   const std::string ylabel = anyLevel && anyPower ? "Overall power or level (per cent)"
                              : anyLevel           ? "Overall level (per cent)"
                                                   : "Overall power (per cent)";
@@ -158,10 +155,10 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
   out += "$sets << EOD\n";
   bool anyTheory = false;
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    const SetRecord& s = sets[i];
+    const SetPoint& s = sets[i];
     const auto& power = s.overallPower.value;
-    const auto& se = s.powerStandardError.value;
-    const auto theory = normalTheoryPercent(s);
+    const auto& se = s.powerStandardError;
+    const auto& theory = s.normalTheory;
     anyTheory = anyTheory || theory.has_value();
     out += (run ? shortFigure(run->values[i]) : std::to_string(i + 1)) + " " +
            (power ? s.overallPower.text : std::string("?")) + " " +
@@ -182,7 +179,37 @@ std::string allSets(const std::vector<SetRecord>& sets, const PlotTarget& target
 
 }  // namespace
 
+SetPoint setPointOf(const SetRecord& s) {
+  SetPoint p;
+  p.program = s.program;
+  p.autoCode = s.autoCode;
+  p.pFinal = s.pFinal.value;
+  p.maxSampleSize = s.maxSampleSize.value;
+  p.shift = s.shift.value;
+  p.pb = s.pb.value;
+  p.overallPower = s.overallPower;
+  p.powerStandardError = s.powerStandardError.value;
+  p.normalTheory = normalTheoryPercent(s);
+  p.level = isLevel(s);
+  return p;
+}
+
 std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) {
+  std::vector<SetPoint> points;
+  for (const SetRecord& s : sets) {
+    SetPoint p;
+    p.program = s.program;
+    p.autoCode = s.autoCode;
+    p.pFinal = s.pFinal.value;
+    p.maxSampleSize = s.maxSampleSize.value;
+    p.shift = s.shift.value;
+    p.pb = s.pb.value;
+    points.push_back(std::move(p));
+  }
+  return automaticRun(points);
+}
+
+std::optional<RaisedParameter> automaticRun(const std::vector<SetPoint>& sets) {
   if (sets.size() < 2) return std::nullopt;
   const int code = sets[1].autoCode;
   if (code < 1 || code > 3) return std::nullopt;
@@ -195,12 +222,8 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) 
                  : code == 3 ? "Maximum sample size (observations per group)"
                  : ruvm      ? "Shift of group B"
                              : "Proportion present in group B (PB)";
-  for (const SetRecord& s : sets) {
-    const Figure& raisedFigure = code == 1   ? s.pFinal
-                                 : code == 3 ? s.maxSampleSize
-                                 : ruvm      ? s.shift
-                                             : s.pb;
-    const auto& value = raisedFigure.value;
+  for (const SetPoint& s : sets) {
+    const auto& value = code == 1 ? s.pFinal : code == 3 ? s.maxSampleSize : ruvm ? s.shift : s.pb;
     if (!value) return std::nullopt;
     raised.values.push_back(*value);
   }
@@ -209,8 +232,19 @@ std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) 
 
 std::string plotScript(const std::vector<SetRecord>& sets, std::optional<std::size_t> set,
                        const PlotTarget& target) {
+  if (set) return plotScript(sets[*set - 1], *set, target);
+  std::vector<SetPoint> points;
+  for (const SetRecord& s : sets) points.push_back(setPointOf(s));
+  return plotScript(points, target);
+}
+
+std::string plotScript(const std::vector<SetPoint>& sets, const PlotTarget& target) {
   // The script's own texts are ASCII; the tool reads them as UTF-8.
-  return "set encoding utf8\n" + (set ? oneSet(sets, *set, target) : allSets(sets, target));
+  return "set encoding utf8\n" + allSets(sets, target);
+}
+
+std::string plotScript(const SetRecord& set, std::size_t number, const PlotTarget& target) {
+  return "set encoding utf8\n" + oneSet(set, number, target);
 }
 
 }  // namespace ruvdat

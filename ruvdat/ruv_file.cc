@@ -892,29 +892,26 @@ void SetReader::read(std::string_view piece) {
 ReadNotes SetReader::finish() {
   takeLines(true);
   buffer_.clear();
-  offset_ = 0;
+  offset_ = scanned_ = lineEnds_ = 0;
   return assembler_->finish();
 }
 
 void SetReader::takeLines(bool atEnd) {
-  while (offset_ < buffer_.size()) {
-    if (!atEnd) {
-      // Enough whole lines behind this one for any line that is broken.
-      std::size_t lines = 0;
-      for (std::size_t at = buffer_.find('\n', offset_);
-           at != std::string::npos && lines < kLinesAhead; at = buffer_.find('\n', at + 1)) {
-        ++lines;
-      }
-      if (lines < kLinesAhead) break;
-    }
+  for (; scanned_ < buffer_.size(); ++scanned_) lineEnds_ += buffer_[scanned_] == '\n';
+  // Enough whole lines behind each line taken for any line that is broken.
+  while (offset_ < buffer_.size() && (atEnd || lineEnds_ >= kLinesAhead)) {
     std::size_t next = offset_;
     std::optional<LogicalLine> line = logicalLineAt(buffer_, offset_, next);
     if (line) assembler_->take(*line);
+    lineEnds_ -= static_cast<std::size_t>(
+        std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(offset_),
+                   buffer_.begin() + static_cast<std::ptrdiff_t>(next), '\n'));
     offset_ = next;
   }
   // What has been taken makes room.
   if (offset_ > buffer_.size() / 2) {
     buffer_.erase(0, offset_);
+    scanned_ -= offset_;
     offset_ = 0;
   }
 }
@@ -933,13 +930,18 @@ std::string startedText(const SetRecord& set) {
   return set.date + " " + set.started;
 }
 
-bool looksBinary(std::string_view bytes) {
-  std::size_t control = 0;
-  for (unsigned char c : bytes) {
-    if (c == 0) return true;
-    if (c < 32 && c != '\r' && c != '\n' && c != '\t' && c != '\f' && c != 0x1a) ++control;
+void BinaryTally::add(std::string_view piece) {
+  bytes_ += piece.size();
+  for (const unsigned char c : piece) {
+    if (c == 0) nul_ = true;
+    if (c < 32 && c != '\r' && c != '\n' && c != '\t' && c != '\f' && c != 0x1a) ++control_;
   }
-  return control * 20 > bytes.size();
+}
+
+bool looksBinary(std::string_view bytes) {
+  BinaryTally tally;
+  tally.add(bytes);
+  return tally.looksBinary();
 }
 
 RuvContents readRuvContents(std::string_view bytes) {

@@ -143,6 +143,8 @@ class SetReader {
   std::unique_ptr<Assembler> assembler_;
   std::string buffer_;  ///< Bytes read and not yet taken, from offset_.
   std::size_t offset_ = 0;
+  std::size_t scanned_ = 0;   ///< The line ends are counted up to here,
+  std::size_t lineEnds_ = 0;  ///< from offset_.
 };
 
 /// Reads the text of an RUV.DAT file as the simulators write it: CR LF or LF
@@ -155,6 +157,19 @@ RuvContents readRuvContents(std::string_view bytes);
 /// Whether the bytes look like something other than text (a NUL byte, or
 /// many control bytes).
 bool looksBinary(std::string_view bytes);
+
+/// The same, decided on a file read piece by piece.
+class BinaryTally {
+ public:
+  void add(std::string_view piece);
+  bool looksBinary() const { return nul_ || control_ * 20 > bytes_; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::size_t control_ = 0;
+  bool nul_ = false;
+};
 
 /// When the set started: its date and the time of its start line
 /// ("2026-12-24 14:25:36"), or the time alone where the file gives no date.

@@ -350,6 +350,50 @@ TEST(ReadInterleaved, ASetStoppedAndRunAgainAtOnceIsRead) {
   }
 }
 
+// The reader fed piece by piece, in pieces of any size: the sets and the
+// warnings of the whole, each set given as soon as it is complete; a set
+// that never gets its report holds back no more than a bounded number of
+// those after it.
+TEST(SetReader, PiecesOfAnySizeGiveTheSetsOfTheWhole) {
+  const std::string& file = sharedFile();
+  const RuvContents whole = readRuvContents(file);
+  for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    SCOPED_TRACE(size);
+    std::vector<SetRecord> sets;
+    std::vector<std::size_t> givenAt;  // bytes read when each set came
+    SetReader reader([&](SetRecord&& set) { sets.push_back(std::move(set)); });
+    for (std::size_t at = 0; at < file.size(); at += size) {
+      reader.read(std::string_view(file).substr(at, size));
+      while (givenAt.size() < sets.size()) givenAt.push_back(at);
+    }
+    const ReadNotes notes = reader.finish();
+    EXPECT_EQ(notes.warnings, whole.warnings);
+    ASSERT_EQ(sets.size(), whole.sets.size());
+    EXPECT_EQ(notes.sets, sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      EXPECT_EQ(sets[i].started, whole.sets[i].started) << i;
+      EXPECT_EQ(sets[i].overallPower, whole.sets[i].overallPower.text) << i;
+      EXPECT_EQ(sets[i].steps.size(), whole.sets[i].steps.size()) << i;
+      EXPECT_EQ(sets[i].intervals.size(), whole.sets[i].intervals.size()) << i;
+    }
+    // The set halted before its report holds back those after it to the
+    // end; the sets before it come as they are read.
+    ASSERT_GE(givenAt.size(), 9u);
+    EXPECT_LT(givenAt.front(), file.size() / 4);
+  }
+  // A set stopped before its report, then 400 sets of the same details:
+  // each report might be the stopped one's, but the reader holds no more
+  // than a few hundred sets for it.
+  const auto stopped = parts("ruvm", ruvmAnswers(".5"));
+  const auto again = parts("ruvm", ruvmAnswers(".5"));
+  std::size_t given = 0;
+  SetReader reader([&given](SetRecord&&) { ++given; });
+  reader.read(stopped[0]);
+  for (int k = 0; k < 400; ++k) reader.read(again[0] + again[1]);
+  EXPECT_GE(given, 100u);
+  EXPECT_EQ(reader.finish().sets, 400u);
+}
+
 TEST(ReadSeed, AWholeNumberBehindTheWordSeed) {
   // Each set of the simulators' file has a seed line of its own.
   const std::string& written = sharedFile();
@@ -496,7 +540,8 @@ TEST(ReadSchedule, EachTestsPInOrderAndTheFiguresFromThem) {
   const std::size_t row = sets.out.find("\n1,ruvm,");
   ASSERT_NE(row, std::string::npos) << sets.out;
   EXPECT_NE(sets.out.find(",2.5000,", row), std::string::npos) << sets.out;
-  EXPECT_NE(sets.out.find(",2.537E-06 .0006285 .004223 .01128,.02067,", row), std::string::npos)
+  EXPECT_NE(sets.out.find(",,.02067,2.537E-06 .0006285 .004223 .01128 .02067,", row),
+            std::string::npos)
       << sets.out;
 }
 

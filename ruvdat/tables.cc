@@ -1,5 +1,7 @@
 #include "ruvdat/tables.h"
 
+#include <cmath>
+
 #include "console/code_page.h"
 #include "console/number_format.h"
 #include "ruvdat/decimal_text.h"
@@ -19,6 +21,34 @@ std::string shareText(double percent) {
   const std::size_t first = text.find_first_not_of(' ');
   const std::size_t last = text.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// A count of the file (a sample size, a number of tests or experiments): its
+// whole number in digits, also where the file writes it with an exponent
+// (1E+07), else the file's own text.
+std::string countText(const Figure& count) {
+  if (!count.value || *count.value != std::floor(*count.value) || std::fabs(*count.value) > 9e15)
+    return count.text;
+  return std::to_string(static_cast<long long>(*count.value));
+}
+
+// The nominal P of each test in order, as the file writes them, a blank
+// between: a schedule's own, or the interim P once for each interim test
+// and the final P.
+std::string scheduleText(const SetRecord& s) {
+  std::string text;
+  auto add = [&text](const std::string& p) { text += (text.empty() ? "" : " ") + p; };
+  if (!s.schedule.empty()) {
+    for (const Figure& p : s.schedule) add(p.text);
+    return text;
+  }
+  if (s.pFinal.empty()) return text;
+  const double interim = s.interimTests.value.value_or(0);
+  if (interim > 0 && interim == std::floor(interim) && interim <= 1e6 && !s.pInterim.empty()) {
+    for (int k = 0; k < static_cast<int>(interim); ++k) add(s.pInterim.text);
+  }
+  add(s.pFinal.text);
+  return text;
 }
 
 }  // namespace
@@ -52,68 +82,66 @@ std::string csvField(std::string_view text) {
   return out;
 }
 
+std::string setsCsvHeader() {
+  return "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,"
+         "schedule,shift,pa,pb,transformation,experiments,overall_power,power_se,observed_shift,"
+         "seed,normal_theory_power,expected_sample_size,expected_sample_size_se,"
+         "normal_theory_expected_sample_size,exact_power\n";
+}
+
+std::string setsCsvRow(const SetRecord& s, std::size_t number, ExactWork* work) {
+  std::string note;
+  console::appendUtf8FromCp437(note, s.distribution);
+  const FigureTexts figures = figureTexts(setFigures(s, {.work = work, .number = number}), 0);
+  const std::string fields[] = {
+      std::to_string(number), std::string(programName(s.program)), startedText(s), s.type, note,
+      countText(s.maxSampleSize), countText(s.interimTests),
+      // A number: a schedule's interim P's are in the schedule's column.
+      s.schedule.empty() ? s.pInterim.text : std::string(), s.pFinal.text, scheduleText(s),
+      s.shift.text, s.pa.text, s.pb.text, s.transformation, countText(s.experiments),
+      s.overallPower.text, s.powerStandardError.text, s.observedShift.text, s.seed,
+      figures.normalTheoryPower, figures.expectedSampleSize, figures.expectedSampleSizeError,
+      figures.normalTheoryExpectedSampleSize, figures.exactPower};
+  std::string out;
+  bool first = true;
+  for (const std::string& f : fields) {
+    if (!first) out += ',';
+    first = false;
+    out += csvField(f);
+  }
+  return out + '\n';
+}
+
 std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
-  std::string out =
-      "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,shift,"
-      "pa,pb,"
-      "transformation,experiments,overall_power,power_se,observed_shift,seed,normal_theory_power,"
-      "expected_sample_size,expected_sample_size_se,normal_theory_expected_sample_size,exact_"
-      "power\n";
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    const SetRecord& s = sets[i];
-    std::string note;
-    console::appendUtf8FromCp437(note, s.distribution);
-    const FigureTexts figures = figureTexts(setFigures(s, {.work = work, .number = i + 1}), 0);
-    const std::string fields[] = {std::to_string(i + 1),
-                                  std::string(programName(s.program)),
-                                  startedText(s),
-                                  s.type,
-                                  note,
-                                  s.maxSampleSize.text,
-                                  s.interimTests.text,
-                                  s.pInterim.text,
-                                  s.pFinal.text,
-                                  s.shift.text,
-                                  s.pa.text,
-                                  s.pb.text,
-                                  s.transformation,
-                                  s.experiments.text,
-                                  s.overallPower.text,
-                                  s.powerStandardError.text,
-                                  s.observedShift.text,
-                                  s.seed,
-                                  figures.normalTheoryPower,
-                                  figures.expectedSampleSize,
-                                  figures.expectedSampleSizeError,
-                                  figures.normalTheoryExpectedSampleSize,
-                                  figures.exactPower};
-    bool first = true;
-    for (const std::string& f : fields) {
-      if (!first) out += ',';
-      first = false;
-      out += csvField(f);
-    }
-    out += '\n';
+  std::string out = setsCsvHeader();
+  for (std::size_t i = 0; i < sets.size(); ++i) out += setsCsvRow(sets[i], i + 1, work);
+  return out;
+}
+
+std::string stepsCsvHeader() {
+  return "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
+}
+
+std::string stepsCsvRows(const SetRecord& set, std::size_t number, ExactWork* work) {
+  // The steps print no figure of normal theory.
+  const FigureTexts figures = figureTexts(
+      setFigures(set, {.normalTheory = false, .work = work, .number = number}), set.steps.size());
+  std::string out;
+  for (std::size_t k = 0; k < set.steps.size(); ++k) {
+    const TestedStep& s = set.steps[k];
+    out += std::to_string(number) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
+           csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
+           csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
+           figures.exactCumulative[k] + '\n';
   }
   return out;
 }
 
 std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
                      ExactWork* work) {
-  std::string out = "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
+  std::string out = stepsCsvHeader();
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (only && *only != i + 1) continue;
-    // The steps print no figure of normal theory.
-    const FigureTexts figures =
-        figureTexts(setFigures(sets[i], {.normalTheory = false, .work = work, .number = i + 1}),
-                    sets[i].steps.size());
-    for (std::size_t k = 0; k < sets[i].steps.size(); ++k) {
-      const TestedStep& s = sets[i].steps[k];
-      out += std::to_string(i + 1) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
-             csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
-             csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
-             figures.exactCumulative[k] + '\n';
-    }
+    if (!only || *only == i + 1) out += stepsCsvRows(sets[i], i + 1, work);
   }
   return out;
 }

@@ -31,9 +31,15 @@ FigureTexts figureTexts(const SetFigures& figures, std::size_t steps);
 /// The sets as CSV: a header row, then one row per set; RUVB's exact power
 /// charged to `work` where given (which may leave it out).
 std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work = nullptr);
+/// Its header row, and the row of one set numbered `number` (from 1).
+std::string setsCsvHeader();
+std::string setsCsvRow(const SetRecord& set, std::size_t number, ExactWork* work = nullptr);
 
 /// The tested steps as CSV: of the set numbered `only` (from 1), or of all.
 std::string stepsCsv(const std::vector<SetRecord>& sets, std::optional<std::size_t> only,
                      ExactWork* work = nullptr);
+/// Its header row, and the rows of one set numbered `number`.
+std::string stepsCsvHeader();
+std::string stepsCsvRows(const SetRecord& set, std::size_t number, ExactWork* work = nullptr);
 
 }  // namespace ruvdat

@@ -78,6 +78,7 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
                                                "interim_tests",
                                                "p_interim",
                                                "p_final",
+                                               "schedule",
                                                "shift",
                                                "pa",
                                                "pb",
@@ -93,38 +94,39 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
                                                "normal_theory_expected_sample_size",
                                                "exact_power"}));
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 23u) << i;
+    ASSERT_EQ(rows[i].size(), 24u) << i;
     EXPECT_EQ(rows[i][0], std::to_string(i));
-    EXPECT_EQ(rows[i][14], sets[i - 1].overallPower);
+    EXPECT_EQ(rows[i][15], sets[i - 1].overallPower);
     // Every set records its seed.
-    EXPECT_EQ(rows[i][17], sets[i - 1].seed);
-    EXPECT_FALSE(rows[i][17].empty()) << i;
+    EXPECT_EQ(rows[i][18], sets[i - 1].seed);
+    EXPECT_FALSE(rows[i][18].empty()) << i;
   }
   EXPECT_EQ(rows[5][1], "ruvb");
   EXPECT_EQ(rows[5][4], "Binomial, with observations '1' or '0' - 'factor present / absent.");
-  EXPECT_EQ(rows[5][10] + " " + rows[5][11], ".2 .4");
-  EXPECT_EQ(rows[10][7] + " " + rows[10][8] + " " + rows[10][9], ".025 .025 .5");
-  EXPECT_EQ(rows[10][18].substr(0, 5), "73.98");
+  EXPECT_EQ(rows[5][11] + " " + rows[5][12], ".2 .4");
+  EXPECT_EQ(rows[10][7] + "," + rows[10][8] + "," + rows[10][9] + "," + rows[10][10],
+            ".025,.025,.025 .025 .025 .025 .025,.5");
+  EXPECT_EQ(rows[10][19].substr(0, 5), "73.98");
   // The expected sample size lies between the first test and the maximum;
   // the exact power is RUVB's alone and agrees with its simulation.
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const SetRecord& set = sets[i - 1];
-    const double expected = std::stod(rows[i][19]);
+    const double expected = std::stod(rows[i][20]);
     EXPECT_GE(expected, set.steps.front().step) << i;
     EXPECT_LE(expected, *set.maxSampleSize.value) << i;
     // Its standard error is 0 only where every experiment stopped at the
     // first test (RUVB's sets of thousands).
     if (expected > set.steps.front().step)
-      EXPECT_GT(std::stod(rows[i][20]), 0) << i;
+      EXPECT_GT(std::stod(rows[i][21]), 0) << i;
     else
-      EXPECT_EQ(rows[i][20], "0") << i;
-    EXPECT_FALSE(rows[i][21].empty()) << i;
+      EXPECT_EQ(rows[i][21], "0") << i;
+    EXPECT_FALSE(rows[i][22].empty()) << i;
     if (set.program == Program::ruvb) {
-      const double exact = std::stod(rows[i][22]) / 100;
+      const double exact = std::stod(rows[i][23]) / 100;
       const double se = std::sqrt(exact * (1 - exact) / *set.experiments.value);
-      EXPECT_NEAR(std::stod(rows[i][22]), *set.overallPower.value, 100 * 4 * se + 0.01) << i;
+      EXPECT_NEAR(std::stod(rows[i][23]), *set.overallPower.value, 100 * 4 * se + 0.01) << i;
     } else {
-      EXPECT_EQ(rows[i][22], "") << i;
+      EXPECT_EQ(rows[i][23], "") << i;
     }
   }
   // 100 per group, tests at 20, 40, ..., 100 at .025, shift .5 (0.5 /
@@ -132,14 +134,52 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
   // on average in the reference figures (bench/design-reference; the normal
   // approximation with standard deviation 1.4776, the set's to four
   // decimals).
-  EXPECT_NEAR(std::stod(rows[10][21]), 65.432555, 0.001);
+  EXPECT_NEAR(std::stod(rows[10][22]), 65.432555, 0.001);
   // A shape note in code page 437 comes out in UTF-8; a seed as its digits.
   std::vector<SetRecord> one = {sets[0]};
   one[0].distribution = "Own scale \xAF skewed";
   one[0].seed = "18446744073709551615";
   const auto own = parseCsv(setsCsv(one));
   EXPECT_EQ(own[1][4], "Own scale \xC2\xBB skewed");
-  EXPECT_EQ(own[1][17], "18446744073709551615");
+  EXPECT_EQ(own[1][18], "18446744073709551615");
+}
+
+// p_interim is a number or empty: a schedule's P's stand in its own column,
+// which every set has (the two P's give one for each test); a count the
+// file writes with an exponent comes in whole digits.
+TEST(SetsCsv, PsAreNumbersAndEverySetHasItsSchedule) {
+  struct Case {
+    const char* what;
+    std::vector<Figure> schedule;
+    Figure interimTests;
+    Figure experiments;
+    const char* columns;  // max_sample_size to schedule, and experiments
+  } cases[] = {
+      {"two P's", {}, "2", "200", "40,2,.01,.02,.01 .01 .02 200"},
+      {"no interim test", {}, "0", "200", "40,0,.01,.02,.02 200"},
+      {"a schedule",
+       {"2.537E-06", ".0006285", ".02"},
+       "2",
+       "200",
+       "40,2,,.02,2.537E-06 .0006285 .02 200"},
+      {"a count with an exponent", {}, "1", "1E+07", "40,1,.01,.02,.01 .02 10000000"},
+      {"a count that is no whole number", {}, "1", "1.5", "40,1,.01,.02,.01 .02 1.5"},
+  };
+  for (const Case& c : cases) {
+    SetRecord set = sharedSets()[0];
+    set.maxSampleSize = "40";
+    set.interimTests = c.interimTests;
+    set.pInterim = ".01";
+    set.pFinal = ".02";
+    set.schedule = c.schedule;
+    set.experiments = c.experiments;
+    const auto rows = parseCsv(setsCsv({set}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][5] + "," + rows[1][6] + "," + rows[1][7] + "," + rows[1][8] + "," +
+                  rows[1][9] + " " + rows[1][14],
+              c.columns)
+        << c.what;
+  }
 }
 
 TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
@@ -165,7 +205,7 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   const auto ruvb = parseCsv(stepsCsv(sets, 5));
   const auto ruvbSets = parseCsv(setsCsv(sets));
   ASSERT_GT(ruvb.size(), 2u);
-  EXPECT_EQ(ruvb.back()[7], ruvbSets[5][22]);
+  EXPECT_EQ(ruvb.back()[7], ruvbSets[5][23]);
   EXPECT_LT(std::stod(ruvb[1][7]), std::stod(ruvb.back()[7]));
   std::size_t tested = 0;
   for (const SetRecord& s : sets) tested += s.steps.size();

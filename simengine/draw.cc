@@ -48,7 +48,7 @@ std::uint32_t weightOf(const DrawTable& t, float x) {
 }
 
 void fillSegments(DrawTable& t) {
-  const bool zeroOne = t.zeroOneSwitch <= 1;
+  const bool zeroOne = t.zeroOne;
   std::array<std::int32_t, DrawTable::kMostSegments + 1> cuts{};
   int cutCount = 0;
   cuts[cutCount++] = 0;
@@ -129,7 +129,7 @@ DrawTable makeDrawTable(const IntervalDistribution& distribution) {
   for (int i = 1; i <= t.count; ++i) t.proportions[i] = distribution.proportions[i];
   t.minimum = distribution.minimum;
   t.range = distribution.maximum - distribution.minimum;
-  t.zeroOneSwitch = distribution.zeroOneSwitch;
+  t.zeroOne = distribution.zeroOneSwitch <= 1;
   // Without a positive, finite range the values do not rise with the grid
   // point, and no candidate could be placed: no draw.
   if (!(t.range > 0) || !std::isfinite(t.range)) return t;

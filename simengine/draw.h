@@ -33,7 +33,9 @@ struct DrawTable {
   std::array<float, kMost + 1> proportions{};  ///< p(1) .. p(N).
   float minimum = 0;
   float range = 0;  ///< maximum - minimum.
-  float zeroOneSwitch = 50;
+  /// The draws are 0/1 data: read once from the distribution's
+  /// zeroOneSwitch (1 or less).
+  bool zeroOne = false;
 
   /// Grid points first .. first + size - 1, all of one weight.
   struct Segment {
@@ -82,7 +84,7 @@ inline float gridValue(float minimum, float range, std::int32_t whole) {
 /// column (its top bits) and the place within the column (its low 56 bits).
 /// `Stream` gives next32() and next64(), as KeyedStream does.
 template <class Stream>
-inline int drawSegment(const DrawTable& t, Stream& stream) {
+[[gnu::always_inline]] inline int drawSegment(const DrawTable& t, Stream& stream) {
   constexpr std::uint64_t kLow56 = (std::uint64_t{1} << 56) - 1;
   const std::uint64_t word = stream.next64();
   const auto column = static_cast<std::size_t>(word >> (64 - DrawTable::kColumnBits));
@@ -100,7 +102,7 @@ inline int drawSegment(const DrawTable& t, Stream& stream) {
 
 /// The grid point of one observation within its segment.
 template <class Stream>
-inline std::int32_t drawPoint(const DrawTable::Segment& s, Stream& stream) {
+[[gnu::always_inline]] inline std::int32_t drawPoint(const DrawTable::Segment& s, Stream& stream) {
   if (s.size == 1) return s.first;
   std::uint64_t product = std::uint64_t{stream.next32()} * static_cast<std::uint32_t>(s.size);
   while (static_cast<std::uint32_t>(product) < s.rejectBelow)
@@ -109,9 +111,9 @@ inline std::int32_t drawPoint(const DrawTable::Segment& s, Stream& stream) {
 }
 
 /// One observation from the table (which canDraw accepts): a value of the
-/// scale, or 0 or 1 where zeroOneSwitch is 1 or less.
+/// scale, or 0 or 1 for 0/1 data (zeroOne).
 template <class Stream>
-inline float drawObservation(const DrawTable& t, Stream& stream) {
+[[gnu::always_inline]] inline float drawObservation(const DrawTable& t, Stream& stream) {
   const DrawTable::Segment& s = t.segments[static_cast<std::size_t>(drawSegment(t, stream))];
   if (s.value >= 0) return s.value;
   return gridValue(t.minimum, t.range, drawPoint(s, stream));

@@ -92,15 +92,22 @@ class OrderedChunks::Pool {
   std::vector<std::thread> threads_;
 };
 
-OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce)
-    : pool_(std::make_unique<Pool>(*this, chunks, std::move(produce))) {
+OrderedChunks::OrderedChunks(int threads, std::int64_t chunks, Produce produce) {
+  try {
+    pool_ = std::make_unique<Pool>(*this, chunks, std::move(produce));
+  } catch (const std::bad_alloc&) {
+    // No room even for the pool (a limit on the address space): no worker.
+    return;
+  }
   // Started once the pool is in place: a worker hands `*this` on.
   pool_->start(threads);
 }
 
-OrderedChunks::~OrderedChunks() { pool_->stop(); }
+OrderedChunks::~OrderedChunks() {
+  if (pool_) pool_->stop();
+}
 
-int OrderedChunks::workers() const { return pool_->workers(); }
+int OrderedChunks::workers() const { return pool_ ? pool_->workers() : 0; }
 bool OrderedChunks::await(std::int64_t chunk, const std::function<void()>& idle) {
   return pool_->await(chunk, idle);
 }
@@ -114,7 +121,6 @@ void OrderedChunks::itemDone(int slot) { pool_->itemDone(slot); }
 int OrderedChunks::itemsDone(std::int64_t chunk) { return pool_->itemsDone(chunk); }
 
 void OrderedChunks::Pool::start(int threads) {
-  threads_.reserve(static_cast<std::size_t>(threads));
   bool refused = false;
   for (int w = 0; w < threads && !refused; ++w) {
     try {

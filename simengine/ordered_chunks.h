@@ -32,7 +32,8 @@ class OrderedChunks {
 
   static int slotOf(std::int64_t chunk) { return static_cast<int>(chunk % kSlots); }
 
-  /// The threads that could be started. With none no chunk is ever done.
+  /// The threads that could be started. With none no chunk is ever done,
+  /// and of the calls below only the destructor may follow.
   int workers() const;
 
   /// Waits until `chunk` is done (chunks are awaited in order), asleep but

@@ -18,13 +18,14 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   run.simulator.prepareGroups(work.groups);
   work.schedule = makeStepSchedule(run.spec);
   work.requireMeasurableDifference = run.simulator.rules().requireMeasurableDifference;
-  sizeDrawBuffer(work, work.observations);
   work.critical.fill(0);
   const CriticalTCache::Kind kind =
       work.schedule.fromSchedule ? CriticalTCache::Kind::scheduled : CriticalTCache::Kind::typed;
+  work.testSteps.clear();
   for (int s = 1; s <= work.schedule.steps; ++s) {
-    if (work.schedule.testAt[s])
-      work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
+    if (!work.schedule.testAt[s]) continue;
+    work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
+    work.testSteps.push_back(s);
   }
   work.kernel = run.simulator.experimentKernel(work);
 }
@@ -161,12 +162,16 @@ void runInline(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& 
     blocks.clear();
     haltScreen(run);
   };
+  // The steps look ahead for a press and make their check points once one
+  // is noticed.
+  experiment::LookingCheckPoint checkPoint{[&con] { return con.interruptKeyNoticed(); },
+                                           [&check] { check(); }};
   KeyedStream stream;
   for (std::int64_t number = 1; number <= count; ++number) {
     progress.experimentNumber = static_cast<float>(number);
     stream.start(e.seed.current, static_cast<std::uint64_t>(number));
     ExperimentOutcome outcome;
-    runExperiment(work, stream, outcome, check);
+    runExperiment(work, stream, outcome, checkPoint);
     addOutcome(e.totals, work.schedule, outcome);
     setProgress(progress, number, experiments);
     if (pace.lastOnly()) {
@@ -234,14 +239,12 @@ struct ChunkSlot {
 
 }  // namespace
 
-/// What a set's workers write into: the slots of the chunks and each
-/// worker's own buffer of draws; the set's work they share and only read.
-/// Kept from set to set, so that after the first set on workers no set
-/// allocates unless it has more steps or workers than any before; with it
-/// the number of workers the run last said were all that could be started.
+/// What a set's workers write into: the slots of the chunks; the set's work
+/// they share and only read. Kept from set to set, so that after the first
+/// set on workers no set allocates; with it the number of workers the run
+/// last said were all that could be started.
 struct SetLoopCache {
   std::vector<ChunkSlot> slots;
-  std::vector<std::vector<float>> drawBuffers;
   /// -1 while every set had all the workers it asked for.
   int workersNoted = -1;
 };
@@ -256,7 +259,7 @@ namespace {
 /// F9.
 class WorkersOfSet {
  public:
-  WorkersOfSet(SimulatorRun& run, SetWork& work, std::int64_t count, int threads, BlockPace& pace)
+  WorkersOfSet(SimulatorRun& run, SetWork& work, std::int64_t count, BlockPace& pace)
       : run_(run),
         work_(work),
         block_(run.console, run.simulator.rules()),
@@ -265,15 +268,15 @@ class WorkersOfSet {
         seed_(run.engine.seed.current),
         count_(count),
         chunks_((count + kChunk - 1) / kChunk),
-        cache_(cacheFor(run, work, threads)) {
+        cache_(cacheFor(run)) {
     clock_.set(run.engine.start.time, 0);
   }
 
   /// False when no worker could be started: nothing of the set is done.
   bool run(int threads) {
     OrderedChunks pool(threads, chunks_,
-                       [this](OrderedChunks& self, std::int64_t chunk, int slot, int worker) {
-                         runChunk(self, chunk, slot, worker);
+                       [this](OrderedChunks& self, std::int64_t chunk, int slot, int) {
+                         runChunk(self, chunk, slot);
                        });
     console::Console& con = run_.console;
     noteWorkers(pool.workers(), threads);
@@ -300,14 +303,10 @@ class WorkersOfSet {
  private:
   /// The cache of the run, sized for the set: after the first set on
   /// workers nothing is allocated.
-  static SetLoopCache& cacheFor(SimulatorRun& run, const SetWork& work, int threads) {
+  static SetLoopCache& cacheFor(SimulatorRun& run) {
     if (!run.engine.loopCache) run.engine.loopCache.reset(new SetLoopCache);
     SetLoopCache& cache = *run.engine.loopCache;
     cache.slots.resize(OrderedChunks::kSlots);
-    if (cache.drawBuffers.size() < static_cast<std::size_t>(threads))
-      cache.drawBuffers.resize(static_cast<std::size_t>(threads));
-    for (int k = 0; k < threads; ++k)
-      sizeDrawBuffer(work, cache.drawBuffers[static_cast<std::size_t>(k)]);
     return cache;
   }
 
@@ -334,9 +333,8 @@ class WorkersOfSet {
   /// A worker's part: the chunk's experiments into its slot, each with its
   /// progress block (none on a terminal), as the calling thread would write
   /// it.
-  void runChunk(OrderedChunks& self, std::int64_t chunk, int slotIndex, int worker) {
+  void runChunk(OrderedChunks& self, std::int64_t chunk, int slotIndex) {
     ChunkSlot& slot = cache_.slots[static_cast<std::size_t>(slotIndex)];
-    float* const draws = cache_.drawBuffers[static_cast<std::size_t>(worker)].data();
     slot.blocks.clear();
     slot.firstBlockEnd = 0;
     slot.count = 0;
@@ -351,8 +349,7 @@ class WorkersOfSet {
     for (std::int64_t number = first; number <= last; ++number) {
       if (!self.keepGoing()) return;
       stream.start(seed_, static_cast<std::uint64_t>(number));
-      runExperiment(work_, draws, stream, slot.outcomes[static_cast<std::size_t>(slot.count)],
-                    [] {});
+      runExperiment(work_, stream, slot.outcomes[static_cast<std::size_t>(slot.count)], [] {});
       if (blocks) {
         setProgress(progress, number, experiments_);
         block_.append(slot.blocks, progress, timeText, minutesUsed);
@@ -453,8 +450,7 @@ class WorkersOfSet {
 /// The experiments on worker threads; see WorkersOfSet.
 void runOnWorkers(SimulatorRun& run, SetWork& work, std::int64_t count, int threads,
                   BlockPace& pace) {
-  if (!WorkersOfSet(run, work, count, threads, pace).run(threads))
-    runInline(run, work, count, pace);
+  if (!WorkersOfSet(run, work, count, pace).run(threads)) runInline(run, work, count, pace);
 }
 
 }  // namespace

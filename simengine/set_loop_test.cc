@@ -94,6 +94,52 @@ TEST(SetLoop, AHaltInTheMiddleOfAnExperimentResumesWithNoEffectOnTheResults) {
   EXPECT_EQ(number + left, 6 + 1) << number << " + " << left;
 }
 
+TEST(SetLoop, StepsLookAheadAndMakeEveryCheckPointFromTheLookThatFindsAPress) {
+  // 50 steps, tests at 25 and 50 (B below A: neither significant): the
+  // looks come at steps 1, 17, 26 and 42, each stretch between two tests
+  // in runs of up to 16 steps. A press that a look finds makes a check
+  // point of every step from that look's step on, and nothing of the
+  // experiment changes.
+  Session session("");
+  session.run([](console::Console& con) {
+    FakeRun run(con);
+    run.fake.presentA = 0.6f;
+    run.fake.presentB = 0.3f;
+    run.fake.addB = 0;
+    run.spec = testing::testSet(50, 1, 1);
+    SetWork work;
+    prepareSetWork(run, work);
+    const auto outcomeWith = [&work](auto&& checkPoint) {
+      KeyedStream stream;
+      stream.start(7, 3);
+      ExperimentOutcome out;
+      runExperiment(work, stream, out, checkPoint);
+      return out;
+    };
+    int checks = 0;
+    const ExperimentOutcome everyStep = outcomeWith([&checks] { ++checks; });
+    EXPECT_EQ(checks, 50);
+    ASSERT_EQ(everyStep.rejectedAt, 0);
+    ASSERT_EQ(everyStep.lastTested, 50);
+    const struct {
+      int foundAtLook;  // 0: never
+      int checkPoints;
+    } cases[] = {{0, 0}, {1, 50}, {2, 34}, {3, 25}, {4, 9}, {5, 0}};
+    for (const auto& c : cases) {
+      int looks = 0;
+      int made = 0;
+      experiment::LookingCheckPoint checkPoint{
+          [&] { return c.foundAtLook > 0 && ++looks >= c.foundAtLook; }, [&made] { ++made; }};
+      const ExperimentOutcome out = outcomeWith(checkPoint);
+      EXPECT_EQ(made, c.checkPoints) << c.foundAtLook;
+      EXPECT_EQ(out.lastTested, everyStep.lastTested);
+      EXPECT_EQ(out.totals.a.sum, everyStep.totals.a.sum);
+      EXPECT_EQ(out.totals.b.sumSq, everyStep.totals.b.sumSq);
+      EXPECT_EQ(out.totals.b.max, everyStep.totals.b.max);
+    }
+  });
+}
+
 TEST(SetLoop, AHaltWhileWorkersRunShowsTheFirstUnfinishedExperiment) {
   // Halted at the first check point after the key is armed, with the first
   // chunk of 256 experiments shown: the workers are then at most their 32

@@ -120,26 +120,22 @@ std::optional<double> pilotOnWorkers(SimulatorRun& run, const SetLoad& load, con
   const std::uint64_t key = pilotKey(run.engine.seed.current);
   std::vector<PilotSlot> slots(OrderedChunks::kSlots);
   for (PilotSlot& slot : slots) slot.outcomes.resize(static_cast<std::size_t>(perChunk));
-  std::vector<std::vector<float>> draws(static_cast<std::size_t>(load.threads));
-  for (std::vector<float>& buffer : draws) sizeDrawBuffer(work, buffer);
   std::string handedOn;
-  OrderedChunks pool(load.threads, kManyChunks,
-                     [&](OrderedChunks& self, std::int64_t chunk, int slotIndex, int worker) {
-                       PilotSlot& slot = slots[static_cast<std::size_t>(slotIndex)];
-                       float* const buffer = draws[static_cast<std::size_t>(worker)].data();
-                       slot.blocks.clear();
-                       KeyedStream stream;
-                       for (int k = 0; k < perChunk; ++k) {
-                         if (!self.keepGoing()) return;
-                         const std::int64_t number = chunk * perChunk + k + 1;
-                         stream.start(key, static_cast<std::uint64_t>(number));
-                         runExperiment(work, buffer, stream,
-                                       slot.outcomes[static_cast<std::size_t>(k)], [] {});
-                         if (load.everyBlock)
-                           block.append(slot.blocks, figuresOf(number, experiments), timeText, 0);
-                         self.itemDone(slotIndex);
-                       }
-                     });
+  OrderedChunks pool(
+      load.threads, kManyChunks, [&](OrderedChunks& self, std::int64_t chunk, int slotIndex, int) {
+        PilotSlot& slot = slots[static_cast<std::size_t>(slotIndex)];
+        slot.blocks.clear();
+        KeyedStream stream;
+        for (int k = 0; k < perChunk; ++k) {
+          if (!self.keepGoing()) return;
+          const std::int64_t number = chunk * perChunk + k + 1;
+          stream.start(key, static_cast<std::uint64_t>(number));
+          runExperiment(work, stream, slot.outcomes[static_cast<std::size_t>(k)], [] {});
+          if (load.everyBlock)
+            block.append(slot.blocks, figuresOf(number, experiments), timeText, 0);
+          self.itemDone(slotIndex);
+        }
+      });
   if (pool.workers() == 0) return std::nullopt;
   // The experiments done so far: those of the chunks taken up and those
   // done of the chunks after them. Counted at the end of a slice only, and

@@ -13,32 +13,24 @@ namespace simengine {
 class ExperimentKernel;
 
 /// What a set prepares once and its experiments then read: the group
-/// tables, the test schedule with the critical value of every test step, and
-/// the draws of the experiment in progress on the calling thread where both
-/// groups draw from one table in one go. Kept until the set's report, which
-/// shows the same schedule and values, and from set to set for the critical
-/// t's it found. Workers read the same work and draw into buffers of their
-/// own (sizeDrawBuffer).
+/// tables, the test schedule with the critical value of every test step and
+/// the test steps in order. Kept until the set's report, which shows the
+/// same schedule and values, and from set to set for the critical t's it
+/// found. Workers read the same work.
 struct SetWork {
   GroupRule groups;
   StepSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, StepSchedule::kMaxSteps + 1> critical{};
+  /// The steps at which schedule.testAt holds, in order: an experiment runs
+  /// from one to the next without a flag per step.
+  std::vector<int> testSteps;
   /// The critical t's of the run's sets so far.
   CriticalTCache criticalTs;
   /// 0/1 data: groups without spread are decided by their averages (tTest).
   bool requireMeasurableDifference = false;
   /// The simulator's own kernel of the experiments, or nullptr: the engine's.
   const ExperimentKernel* kernel = nullptr;
-  /// The calling thread's draws: two for each step of the set (drawBuffer).
-  std::vector<float> observations;
 };
-
-/// Sizes `buffer` for the draws of one experiment of the set: two for each
-/// step, so that a buffer's memory follows the set's maximum sample size.
-/// It allocates only when a set has more steps than any before.
-inline void sizeDrawBuffer(const SetWork& work, std::vector<float>& buffer) {
-  buffer.resize(2 * static_cast<std::size_t>(work.schedule.steps));
-}
 
 }  // namespace simengine

@@ -41,7 +41,7 @@ SetLoad setLoad(const SimulatorRun& run) {
   if (load.counts > 0) load.observations = 0;
   GroupRule rule;
   run.simulator.prepareGroups(rule);
-  load.zeroOne = rule.tableA.zeroOneSwitch <= 1;
+  load.zeroOne = rule.tableA.zeroOne;
   load.logarithm = rule.logOfDraws;
   load.threads = threadsOfSet(run, count);
   load.cores = availableCores();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"

@@ -2,8 +2,6 @@
 // A stand-in for the plotting tool: it keeps the commands it was given and
 // writes, in place of a picture, what the test or the fuzz target asks for.
 
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,13 +21,13 @@ inline const std::string kWholePng =
 class RecordingPlotter final : public Plotter {
  public:
   std::vector<std::string> scripts;
-  /// Written to the output; without it, a whole picture of the kind the
+  /// What it prints; without it, a whole picture of the kind the
   /// commands set (a chart line for the terminal).
   std::optional<std::string> output;
   /// What the tool's run gives back: nothing, or the line of its failure.
   std::optional<std::string> failure;
 
-  std::optional<std::string> run(const std::string& script, int fd) override {
+  std::optional<std::string> run(const std::string& script, std::string& printed) override {
     scripts.push_back(script);
     std::string bytes;
     if (output) {
@@ -41,12 +39,7 @@ class RecordingPlotter final : public Plotter {
     } else {
       bytes = "\n  chart  \n\n";
     }
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd, rest.data(), rest.size());
-      if (n <= 0) return "the stand-in could not write";
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    printed += bytes;
     return failure;
   }
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "console/real_files.h"
 #include "console/run.h"
 #include "console/stream_keyboard.h"
 #include "console/stream_screen.h"
@@ -68,19 +69,20 @@ inline std::string fakeSetHaltedAt(
   KeyAtCheckPoint keyboard(answers, checkPoint);
   StillClock clock;
   console::testing::FixedEntropy entropy{42};
-  console::runDialogue(console::Platform{screen, keyboard, clock, entropy, dir.path()},
-                       [&spec, threads, progress](console::Console& con) {
-                         console::SimulatorOptions options;
-                         options.threads = threads;
-                         options.progress = progress;
-                         FakeRun run(con, options);
-                         run.fake.presentA = 0.3f;
-                         run.fake.presentB = 0.6f;
-                         run.fake.addB = 0;
-                         run.results = con.openAppend("RUV.DAT");
-                         run.spec = spec;
-                         specifySet(run);
-                       });
+  console::runDialogue(
+      console::Platform{screen, keyboard, clock, entropy, dir.path(), console::realFiles()},
+      [&spec, threads, progress](console::Console& con) {
+        console::SimulatorOptions options;
+        options.threads = threads;
+        options.progress = progress;
+        FakeRun run(con, options);
+        run.fake.presentA = 0.3f;
+        run.fake.presentB = 0.6f;
+        run.fake.addB = 0;
+        run.results = con.openAppend("RUV.DAT");
+        run.spec = spec;
+        specifySet(run);
+      });
   screen.flush();
   return screenText + "\n=====\n" + dir.file("RUV.DAT");
 }
