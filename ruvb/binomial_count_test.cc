@@ -99,5 +99,49 @@ TEST(CountKernel, DrawsTwoCountsAStretch) {
   EXPECT_EQ(simulator.countsPerExperiment(schedule), 8);
 }
 
+// Experiments that stop at their first test still give the control of
+// method all their steps: the averages of all 50 steps are PA and PB,
+// though the tests saw 10. The check point comes at every stretch.
+TEST(CountKernel, TheControlFiguresTakeEveryStep) {
+  simengine::SetWork work;
+  work.schedule.steps = 50;
+  for (int s = 10; s <= 50; s += 10) work.schedule.testAt[static_cast<std::size_t>(s)] = true;
+  // Any spread passes this critical t: on these streams every experiment
+  // stops at its first test (groups without spread would not, 3e-6 of them).
+  work.critical.fill(-1e30f);
+  work.requireMeasurableDifference = true;
+  CountKernel kernel;
+  kernel.prepare(work.schedule, 0.3, 0.6);
+  constexpr int kExperiments = 20000;
+  simengine::ObservationTotals all;
+  int checks = 0;
+  auto check = [&checks] { ++checks; };
+  simengine::KeyedStream stream;
+  for (int e = 1; e <= kExperiments; ++e) {
+    stream.start(20270104, static_cast<std::uint64_t>(e));
+    simengine::ExperimentOutcome out;
+    kernel.run(work, stream, out, simengine::CheckPointCall(check));
+    ASSERT_EQ(out.rejectedAt, 10) << e;
+    ASSERT_EQ(out.lastTested, 10) << e;
+    all.merge(out.totals);
+  }
+  EXPECT_EQ(checks, 5 * kExperiments);
+  const double n = 50.0 * kExperiments;
+  EXPECT_NEAR(all.a.sum / n, 0.3, 4.5 * std::sqrt(0.3 * 0.7 / n));
+  EXPECT_NEAR(all.b.sum / n, 0.6, 4.5 * std::sqrt(0.6 * 0.4 / n));
+  EXPECT_EQ(all.a.sumSq, all.a.sum);
+  EXPECT_EQ(all.a.max, 1.0f);
+  EXPECT_EQ(all.a.min, 0.0f);
+
+  // All 0 against all 1: the extremes of groups without spread.
+  kernel.prepare(work.schedule, 0.0, 1.0);
+  simengine::ExperimentOutcome out;
+  kernel.run(work, stream, out, simengine::CheckPointCall(check));
+  EXPECT_EQ(out.totals.a.sum, 0);
+  EXPECT_EQ(out.totals.b.sum, 50);
+  EXPECT_EQ(out.totals.a.max, 0.0f);
+  EXPECT_EQ(out.totals.b.min, 1.0f);
+}
+
 }  // namespace
 }  // namespace ruvb

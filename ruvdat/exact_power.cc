@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "ruvb/binomial_simulator.h"
 #include "ruvb/populations.h"
 #include "simengine/critical_t.h"
 #include "simengine/draw.h"
@@ -219,15 +221,10 @@ double exactPowerWork(double shareA, double shareB, const std::vector<StepTest>&
 double drawnShareOfOnes(float present) {
   if (!(present >= 0.0f && present <= 1.0f))
     throw std::invalid_argument("a proportion lies outside 0 to 1");
-  const simengine::DrawTable table =
-      simengine::makeDrawTable(ruvb::makePopulations(present, present).populationA);
-  if (table.total == 0) throw std::invalid_argument("the population has no draw");
-  std::uint64_t ones = 0;
-  for (int i = 0; i < table.segmentCount; ++i) {
-    const auto& s = table.segments[static_cast<std::size_t>(i)];
-    if (s.value == 1.0f) ones += static_cast<std::uint64_t>(s.size) * s.weight;
-  }
-  return static_cast<double>(ones) / static_cast<double>(table.total);
+  const std::optional<double> share = ruvb::shareOfOnes(
+      simengine::makeDrawTable(ruvb::makePopulations(present, present).populationA));
+  if (!share) throw std::invalid_argument("the population has no draw");
+  return *share;
 }
 
 std::vector<double> exactBinomialCumulative(double shareA, double shareB,

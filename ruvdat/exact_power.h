@@ -41,10 +41,11 @@ inline constexpr double kMostExactWork = 1e10;
 /// The power (the level, for equal shares) of the test RUVB makes, computed
 /// exactly over the counts of 1's in both groups: one observation per group
 /// and step, a 1 with chance shareA in group A and shareB in group B, and at
-/// each of `tests` RUVB's one-sided pooled t-test with its guards and its
-/// critical t for the step's nominal P (as the engine works it out); the
-/// first significant test stops the experiment. For each test, the chance
-/// that it or a test before it is significant. The binomial tails are cut
+/// each of `tests` RUVB's one-sided pooled t-test (groups without spread
+/// decided by their averages) and its critical t for the step's nominal P
+/// (as the engine works it out); the first significant test stops the
+/// experiment. For each test, the chance that it or a test before it is
+/// significant. The binomial tails are cut
 /// where their terms fall below 1e-20 of the largest, so every figure holds
 /// to better than 1e-15. Throws std::invalid_argument for shares outside
 /// 0 to 1, no tests, steps that do not increase or lie outside 2 to

@@ -166,8 +166,8 @@ std::string shiftLines(const SetRecord& s) {
 }
 
 std::string looksLines(const SetRecord& s) {
-  std::string design = "at most " + s.maxSampleSize.text + " observations per group, " +
-                       s.interimTests.text +
+  std::string design = "at most " + countText(s.maxSampleSize) + " observations per group, " +
+                       countText(s.interimTests) +
                        (s.interimTests.value == 1.0 ? " interim test" : " interim tests");
   if (!s.schedule.empty()) design += ", a nominal P for each test (--nominal-p)";
   std::string out = labelled("Design:", design);
@@ -192,7 +192,7 @@ std::string looksLines(const SetRecord& s) {
 
 std::string resultLines(const SetRecord& s, const SetFigures& f, const FigureTexts& texts) {
   const std::string what = givesLevel(s) ? "level" : "power";
-  std::string out = labelled("Experiments:", s.experiments.text);
+  std::string out = labelled("Experiments:", countText(s.experiments));
   std::string overall = s.overallPower.text + " %";
   if (!s.powerStandardError.empty()) overall += ", standard error " + s.powerStandardError.text;
   out += labelled(what == "level" ? "Overall level:" : "Overall power:", overall);

@@ -140,6 +140,11 @@ TEST(Summary, FiguresAreThoseOfSetsAndStepsOnLinesOf79Columns) {
     }
     EXPECT_EQ(look, sets[i].steps.size());
   }
+  // A count the file writes with an exponent is given in digits, as in sets.
+  SetRecord many = sets[0];
+  many.experiments = "1E+07";
+  EXPECT_NE(summaryPage(many, 1, "").find("Experiments:    10000000\n"), std::string::npos);
+  EXPECT_EQ(csvRows(setsCsv({many}))[0].at("experiments"), "10000000");
 }
 
 TEST(Summary, TheCommandsThatRunTheSetAgainAreReplays) {

@@ -23,15 +23,6 @@ std::string shareText(double percent) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-// A count of the file (a sample size, a number of tests or experiments): its
-// whole number in digits, also where the file writes it with an exponent
-// (1E+07), else the file's own text.
-std::string countText(const Figure& count) {
-  if (!count.value || *count.value != std::floor(*count.value) || std::fabs(*count.value) > 9e15)
-    return count.text;
-  return std::to_string(static_cast<long long>(*count.value));
-}
-
 // The nominal P of each test in order, as the file writes them, a blank
 // between: a schedule's own, or the interim P once for each interim test
 // and the final P.
@@ -52,6 +43,12 @@ std::string scheduleText(const SetRecord& s) {
 }
 
 }  // namespace
+
+std::string countText(const Figure& count) {
+  if (!count.value || *count.value != std::floor(*count.value) || std::fabs(*count.value) > 9e15)
+    return count.text;
+  return std::to_string(static_cast<long long>(*count.value));
+}
 
 FigureTexts figureTexts(const SetFigures& figures, std::size_t steps) {
   FigureTexts t;

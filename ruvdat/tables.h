@@ -13,6 +13,11 @@ namespace ruvdat {
 /// One CSV field, quoted where it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text);
 
+/// A count of the file (a sample size, a number of tests or experiments) as
+/// the tables write it: its whole number in digits, also where the file
+/// writes it with an exponent (1E+07), else the file's own text.
+std::string countText(const Figure& count);
+
 /// A set's figures of ruvdat's own as `sets` and `steps` write them; a
 /// figure the set does not give is empty.
 struct FigureTexts {
