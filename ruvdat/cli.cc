@@ -9,6 +9,7 @@
 
 #include "console/command_line.h"
 #include "console/real_files.h"
+#include "console/system_clock.h"
 #include "console/text_file.h"
 #include "ruvdat/design_command.h"
 #include "ruvdat/exact_work.h"
@@ -475,6 +476,7 @@ namespace {
 /// The program, its files and its error output a terminal or not.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         Plotter& plotter, console::FileSystem& files, bool errorsOnTerminal) {
+  console::SystemClock clock;
   // design reads no file and has options of its own.
   if (!args.empty() && args[0] == "design")
     return finish(runDesign({args.begin() + 1, args.end()}, out, err), out, err);
@@ -487,7 +489,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (o.command == "sets" || o.command == "steps") {
     const bool sets = o.command == "sets";
     bool headed = false;
-    ExactWork exact(err, errorsOnTerminal);
+    ExactWork exact(err, errorsOnTerminal, clock);
     const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
       if (o.set && *o.set != number) return;
       if (!headed) out << (sets ? setsCsvHeader() : stepsCsvHeader());
@@ -500,7 +502,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // A page for each set as the file is read, a blank line between two.
   if (o.command == "summary") {
     bool first = true;
-    ExactWork exact(err, errorsOnTerminal);
+    ExactWork exact(err, errorsOnTerminal, clock);
     const std::string named = o.fileGiven ? o.file : std::string();
     const bool read = readEachSet(o, files, err, [&](SetRecord&& set, std::size_t number) {
       if (o.set && *o.set != number) return;

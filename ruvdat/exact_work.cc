@@ -1,7 +1,6 @@
 #include "ruvdat/exact_work.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace ruvdat {
@@ -15,12 +14,8 @@ constexpr double kQuietSeconds = 1.0;
 
 }  // namespace
 
-ExactWork::ExactWork(std::ostream& err, bool terminal, double bound, Clock now)
-    : err_(err), terminal_(terminal), bound_(bound), now_(std::move(now)) {}
-
-double ExactWork::steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+ExactWork::ExactWork(std::ostream& err, bool terminal, console::Clock& clock, double bound)
+    : err_(err), terminal_(terminal), clock_(clock), bound_(bound) {}
 
 bool ExactWork::take(std::size_t number, double work, const std::string& perGroup,
                      std::size_t tests) {
@@ -34,7 +29,7 @@ bool ExactWork::take(std::size_t number, double work, const std::string& perGrou
     leftOut_.push_back(number);
     return false;
   }
-  if (started_ < 0) started_ = now_();
+  if (started_ < 0) started_ = clock_.monotonicSeconds();
   charged_ += work;
   number_ = number;
   work_ = work;
@@ -43,7 +38,7 @@ bool ExactWork::take(std::size_t number, double work, const std::string& perGrou
 
 void ExactWork::advance(double done) {
   if (!terminal_ || started_ < 0) return;
-  const double now = now_();
+  const double now = clock_.monotonicSeconds();
   if (now - started_ < kQuietSeconds) return;
   if (lineColumns_ > 0 && now - lastDrawn_ < kRedrawSeconds) return;
   lastDrawn_ = now;

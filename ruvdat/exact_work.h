@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "console/platform.h"
 #include "ruvdat/exact_power.h"
 
 namespace ruvdat {
@@ -19,13 +19,9 @@ namespace ruvdat {
 /// CSV may share the terminal).
 class ExactWork {
  public:
-  /// Seconds on a steady clock.
-  using Clock = std::function<double()>;
-
   /// Lines go to `err`; the progress line only where `terminal` (the error
-  /// output is a terminal).
-  ExactWork(std::ostream& err, bool terminal, double bound = kMostExactWork,
-            Clock now = steadySeconds);
+  /// output is a terminal), timed by `clock`'s monotonic seconds.
+  ExactWork(std::ostream& err, bool terminal, console::Clock& clock, double bound = kMostExactWork);
 
   /// Whether set `number`, of estimated `work`, is worked out: its work
   /// fits into what the bound leaves, and is then charged. A set too large
@@ -53,13 +49,11 @@ class ExactWork {
   /// The estimated work charged so far.
   double charged() const { return charged_; }
 
-  static double steadySeconds();
-
  private:
   std::ostream& err_;
   bool terminal_;
+  console::Clock& clock_;
   double bound_;
-  Clock now_;
   double charged_ = 0;
   double started_ = -1;  ///< When the first set was taken; -1 before.
   double lastDrawn_ = -1;

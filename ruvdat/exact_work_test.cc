@@ -12,11 +12,21 @@
 namespace ruvdat {
 namespace {
 
+/// A clock that reads what the test sets.
+class SetClock : public console::Clock {
+ public:
+  explicit SetClock(double start = 0) : seconds(start) {}
+  std::chrono::system_clock::time_point wallTime() override { return {}; }
+  double monotonicSeconds() override { return seconds; }
+  double seconds;
+};
+
 TEST(ExactWork, TakesSetsWhileTheirSumStaysWithinTheBoundAndNamesTheRest) {
   std::ostringstream err;
   // Seconds of estimated work, as exactPowerWork counts them.
   constexpr double s = 1e9;
-  ExactWork work(err, false, 10 * s, [] { return 0.0; });
+  SetClock clock;
+  ExactWork work(err, false, clock, 10 * s);
   EXPECT_TRUE(work.take(1, 4 * s, "60", 3));
   EXPECT_TRUE(work.take(2, 5 * s, "60", 3));
   EXPECT_FALSE(work.take(3, 2 * s, "600", 3));  // 11 s would pass 10 s
@@ -36,9 +46,10 @@ TEST(ExactWork, TakesSetsWhileTheirSumStaysWithinTheBoundAndNamesTheRest) {
 }
 
 TEST(ExactWork, AProgressLineOnATerminalOnceTheWorkPassesASecond) {
-  double now = 100;
+  SetClock clock(100);
+  double& now = clock.seconds;
   std::ostringstream err;
-  ExactWork work(err, true, 1e10, [&now] { return now; });
+  ExactWork work(err, true, clock);
   ASSERT_TRUE(work.take(7, 4e9, "5000", 5));
   now = 100.5;
   work.advance(1e9);
@@ -59,7 +70,7 @@ TEST(ExactWork, AProgressLineOnATerminalOnceTheWorkPassesASecond) {
 
   // Where the error output is no terminal there is no such line.
   std::ostringstream file;
-  ExactWork quiet(file, false, 1e10, [&now] { return now; });
+  ExactWork quiet(file, false, clock);
   ASSERT_TRUE(quiet.take(1, 4e9, "5000", 5));
   now += 10;
   quiet.advance(2e9);
@@ -78,7 +89,8 @@ TEST(ExactWork, SetsLeavesOutTheExactPowerOfTheSetsPastTheBound) {
                           drawnShareOfOnes(static_cast<float>(*s.pb.value)), *scheduledTests(s));
   };
   std::ostringstream err;
-  ExactWork work(err, false, estimate(5) + estimate(6), [] { return 0.0; });
+  SetClock clock;
+  ExactWork work(err, false, clock, estimate(5) + estimate(6));
   const std::string csv = setsCsv(sets, &work);
   work.finish();
   std::vector<std::string> exact;
