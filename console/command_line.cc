@@ -99,7 +99,7 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const std::string_view name = word.substr(0, equals);
     const bool valued =
         program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p" ||
-                              name == "--until" || name == "--progress");
+                              name == "--until" || name == "--progress" || name == "--design");
     const bool own = std::any_of(program.options.begin(), program.options.end(),
                                  [&](const ProgramOption& option) { return option.name == name; });
     if (!valued && !own) {
@@ -138,6 +138,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
         return refuse(quoted(name) + " takes a number, not " + quoted(value));
       }
       line.options.until = answer.value;
+    } else if (name == "--design") {
+      if (value.empty()) return refuse(quoted(name) + " needs a file name");
+      line.options.design = std::string(value);
     } else if (name == "--progress") {
       using Progress = SimulatorOptions::Progress;
       if (value == "all") {
@@ -164,8 +167,12 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
 std::string usageLine(const ProgramIdentity& program) {
   std::vector<std::string> words;
   if (program.simulator) {
-    words = {"[--seed N]", "[--threads N]", "[--nominal-p P,...]", "[--until V]",
-             "[--progress all|paced|none]"};
+    words = {"[--seed N]",
+             "[--threads N]",
+             "[--nominal-p P,...]",
+             "[--until V]",
+             "[--progress all|paced|none]",
+             "[--design FILE]"};
   }
   for (const ProgramOption& option : program.options) {
     words.push_back("[" + std::string(option.name) + " " + std::string(option.valueName) + "]");
@@ -217,7 +224,10 @@ std::string helpText(const ProgramIdentity& program) {
         "               the progress of a set on the screen: every experiment's\n"
         "               block, about 25 blocks a second, or only the set's last\n"
         "               block and no time-left lines; without it every block into\n"
-        "               a file or a pipe, paced on a terminal\n";
+        "               a file or a pipe, paced on a terminal\n"
+        "  --design FILE\n"
+        "               take the answers of the dialogue from the design FILE\n"
+        "               (lines 'key = value'); what it leaves out is asked\n";
   }
   for (const ProgramOption& option : program.options) text += option.help;
   text +=

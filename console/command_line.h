@@ -36,6 +36,9 @@ struct SimulatorOptions {
     none,   ///< The set's last block alone, no time-left lines.
   };
   Progress progress = Progress::usual;
+  /// A design file whose answers the dialogue takes before the keyboard's;
+  /// none: every answer is typed.
+  std::optional<std::string> design;
 };
 
 /// The most worker threads --threads accepts.

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <cerrno>
 #include <ctime>
 #include <utility>
 
@@ -74,7 +75,29 @@ std::string Console::readAnswer(std::string_view prompt) {
   return std::move(*line);
 }
 
-float Console::askNumber(std::string_view prompt) {
+std::optional<std::string> Console::designAnswer(std::string_view prompt,
+                                                 std::string_view question) {
+  if (question.empty() || !design_.has(question)) return std::nullopt;
+  std::string answer = *design_.take(question);
+  if (computing_) {
+    keyboard_.dropTypeAhead();
+    computing_ = false;
+  }
+  printText(prompt);
+  // As the keyboard echoes a piped answer: the answer and its line end.
+  screen_.write(answer);
+  screen_.write("\n");
+  flush();
+  resetColumn();
+  return answer;
+}
+
+float Console::askNumber(std::string_view prompt, std::string_view question) {
+  if (auto answer = designAnswer(prompt, question)) {
+    const NumberAnswer number = parseNumberAnswer(*answer);
+    if (number.status == NumberAnswer::Status::accepted) return number.value;
+    printLine("Redo from start");
+  }
   for (;;) {
     const NumberAnswer answer = parseNumberAnswer(readAnswer(prompt));
     if (answer.status == NumberAnswer::Status::accepted) return answer.value;
@@ -83,7 +106,8 @@ float Console::askNumber(std::string_view prompt) {
   }
 }
 
-std::string Console::askText(std::string_view prompt) {
+std::string Console::askText(std::string_view prompt, std::string_view question) {
+  if (auto answer = designAnswer(prompt, question)) return std::move(*answer);
   for (;;) {
     std::optional<std::string> text = parseTextAnswer(readAnswer(prompt));
     if (text) return std::move(*text);
@@ -173,6 +197,34 @@ void Console::failOpen(const std::string& path, int error, bool reading) {
 
 TextFile Console::textFile(std::unique_ptr<OpenFile> file, TextFile::Mode mode, std::string path) {
   return TextFile(*this, files_, block_, std::move(file), mode, std::move(path));
+}
+
+std::optional<std::string> Console::readWholeFile(std::string_view name, int& error) {
+  const std::string path = name.starts_with('/') ? std::string(name) : pathOf(name);
+  Opened opened = files_.openInput(path);
+  if (!opened.file) {
+    error = opened.error;
+    return std::nullopt;
+  }
+  if (opened.file->kind() != FileKind::regular) {
+    opened.file->close();
+    error = EISDIR;
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const long n = opened.file->read(buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      opened.file->close();
+      error = static_cast<int>(-n);
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  opened.file->close();
+  return bytes;
 }
 
 FileKind Console::fileKind(std::string_view name) { return files_.kindOf(pathOf(name)); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/design_answers.h"
 #include "console/file_system.h"
 #include "console/line_writer.h"
 #include "console/platform.h"
@@ -35,9 +36,23 @@ class Console final : public LineWriter, private FailureHandler {
   /// prompt again. The first question after the interrupt key was armed
   /// follows a computation (a set, a listing that paused): keys typed before
   /// it appeared are dropped, so that they answer nothing (askText too).
-  float askNumber(std::string_view prompt);
-  /// Writes the prompt and reads one text (code page 437).
-  std::string askText(std::string_view prompt);
+  /// A named `question` takes the next of the design's answers to it first
+  /// (giveAnswers), shown behind the prompt as a typed answer is.
+  float askNumber(std::string_view prompt, std::string_view question = {});
+  /// Writes the prompt and reads one text (code page 437). A design's answer
+  /// is the text itself, commas and quotes included.
+  std::string askText(std::string_view prompt, std::string_view question = {});
+
+  /// Answers for the named questions, asked before the keyboard.
+  void giveAnswers(DesignAnswers answers) { design_ = std::move(answers); }
+  /// Takes the design's next answer to a question that only waits (a
+  /// listing's pause): true when the design answers it.
+  bool takeDesignAnswer(std::string_view question) { return design_.take(question).has_value(); }
+
+  /// Reads a whole regular file, by a name in the console's directory or a
+  /// path from the root, without a line on the screen: the bytes, or none
+  /// with the error number in `error`.
+  std::optional<std::string> readWholeFile(std::string_view name, int& error);
 
   /// Today's date, mm-dd-yyyy, local time, seconds rounded as in timeText.
   std::string dateText();
@@ -124,6 +139,9 @@ class Console final : public LineWriter, private FailureHandler {
 
  private:
   std::string readAnswer(std::string_view prompt);
+  /// Shows the prompt with the design's answer to the question behind it;
+  /// none when the design has none left.
+  std::optional<std::string> designAnswer(std::string_view prompt, std::string_view question);
   /// A screen that can no longer be written ends the program: the failure's
   /// line goes to where it can still be seen, and the status is 1.
   void screenLost();
@@ -146,6 +164,7 @@ class Console final : public LineWriter, private FailureHandler {
   LineBlock block_;      ///< Of the text files opened here.
   std::time_t localSecond_ = -1;
   bool computing_ = false;  ///< Armed since the last question.
+  DesignAnswers design_;
   std::tm local_{};
 };
 

@@ -51,10 +51,10 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   std::string usage() const {
     const std::string name = GetParam().name;
     return "Usage: " + name +
-           (GetParam().simulator
-                ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
-                      std::string(8 + name.size(), ' ') + "[--progress all|paced|none]"
-                : "") +
+           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
+                                       std::string(8 + name.size(), ' ') +
+                                       "[--progress all|paced|none] [--design FILE]"
+                                 : "") +
            GetParam().usageTail;
   }
 

@@ -34,8 +34,6 @@ void showPopulationsScreen(Console& con) {
             "  ### Now please ENTER proportions with factor PRESENT...:", kNotLarger, kLevelNote});
 }
 
-bool isProportion(float value) { return value >= 0 && value <= 1; }
-
 void printStandardizedShift(Console& con, std::string_view text, float value,
                             const simengine::IntervalDistribution& population) {
   con.printText(text);
@@ -49,22 +47,24 @@ void printStandardizedShift(Console& con, std::string_view text, float value,
 
 }  // namespace
 
+bool isProportion(float value) { return value >= 0 && value <= 1; }
+
 void populationsScreen(BinomialRun& run) {
   Console& con = run.console;
   for (;;) {
     showPopulationsScreen(con);
     for (;;) {
-      const float PA =
-          con.askNumber("  ? ENTER 'PA': Proportion with Factor present, Population A (0.nn) >");
-      const float PB =
-          con.askNumber("  ? ENTER 'PB': Proportion with Factor present, Population B (0.nn) >");
+      const float PA = con.askNumber(
+          "  ? ENTER 'PA': Proportion with Factor present, Population A (0.nn) >", "pa");
+      const float PB = con.askNumber(
+          "  ? ENTER 'PB': Proportion with Factor present, Population B (0.nn) >", "pb");
       if (!isProportion(PA) || !isProportion(PB)) break;
       if (PA > PB) {
         printLines(con, {kNotLarger, kLevelNote});
         continue;
       }
       con.printLine("  Are these proportions in order? Yes / No / eXit...");
-      const std::string code = con.askText("  ? ENTER CODE - Y/N/X >");
+      const std::string code = con.askText("  ? ENTER CODE - Y/N/X >", "populations-in-order");
       if (code == "Y") {
         run.binomial.populations = makePopulations(PA, PB);
         return;

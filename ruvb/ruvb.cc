@@ -1,5 +1,6 @@
 #include "ruvb/ruvb.h"
 
+#include "ruvb/design.h"
 #include "ruvb/details.h"
 #include "ruvb/populations_screen.h"
 #include "ruvb/screens.h"
@@ -9,7 +10,10 @@
 namespace ruvb {
 
 void runRuvbWith(console::Console& con, const console::SimulatorOptions& options) {
-  BinomialRun run(con, options);
+  // A design is read and checked whole before the first screen.
+  console::SimulatorOptions designed = options;
+  simengine::loadDesign(con, designed, designReader());
+  BinomialRun run(con, designed);
   simengine::runSimulator(
       run,
       [&run] {

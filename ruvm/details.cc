@@ -21,7 +21,7 @@ void simulationTypeScreen(MeasurementRun& run) {
                    "  'B': 'Intervention effective', Hypothesis B true, Shift = set value,",
                    "  Output: *Power = realised power to detect difference."});
   for (;;) {
-    std::string type = con.askText("  ? ENTER Code A or B >");
+    std::string type = con.askText("  ? ENTER Code A or B >", "type");
     if (type == "A" || type == "B") {
       run.measurement.simulationType = std::move(type);
       return;
@@ -46,7 +46,8 @@ void askShift(MeasurementRun& run) {
                    "  ### The shift is amount to be added to hypothetic mean value",
                    "  ### when treatment is supposed to be effective (Hypothesis B)."});
   for (;;) {
-    const float shift = con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >");
+    const float shift =
+        con.askNumber("  ? ENTER Shift (must be > 0) to describe hypothesis B >", "shift");
     if (shift > 0) {
       run.measurement.shift = shift;
       return;

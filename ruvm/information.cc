@@ -59,8 +59,8 @@ Step enteredScreen(MeasurementRun& run) {
   printLines(con, {" ", "     *** Distribution SUCCESSFULLY ENTERed ***", " ",
                    "  YOU MAY NOW CHOOSE TO SEE TABULATION OF THE DISTRIBUTION."});
   for (;;) {
-    const float code =
-        con.askNumber("  ? ENTER to continue (skip) 1, to see tabulation 2, exit: 0 >");
+    const float code = con.askNumber(
+        "  ? ENTER to continue (skip) 1, to see tabulation 2, exit: 0 >", "tabulation");
     if (code == 2) return Step::tabulation;
     if (code == 1) return Step::information;
     if (code == 0) simengine::endScreen(run);
@@ -118,7 +118,7 @@ Step informationScreen(MeasurementRun& run) {
       "  ### Codes: Continue: 1, Redo: 2, Modify location: 3, Exit: 0"};
   printLines(con, codes);
   for (;;) {
-    const float code = con.askNumber(kEnterCode);
+    const float code = con.askNumber(kEnterCode, "information");
     if (code == 1) return Step::transformation;
     if (code == 2) return Step::choice;
     if (code == 3) return Step::location;
@@ -143,9 +143,9 @@ Step transformationQuestion(MeasurementRun& run) {
   Console& con = run.console;
   con.clearScreen();
   printLines(con, {" ", "  ### WOULD YOU LIKE LOGARITHMIC TRANSFORMATION OF DATA?", " "});
-  run.measurement.transformation = TransformationCode::of(
-      simengine::askUntilValid(run, "  ? ENTER CODE - 'no': 1 / Log: 2 >",
-                               [](float code) { return code == 1 || code == 2; }));
+  run.measurement.transformation = TransformationCode::of(simengine::askUntilValid(
+      run, "  ? ENTER CODE - 'no': 1 / Log: 2 >", [](float code) { return code == 1 || code == 2; },
+      "transformation"));
   return Step::details;
 }
 

@@ -30,7 +30,7 @@ bool proportionsPass(MeasurementRun& run, float& sum) {
     con.printNumber(d.limits[i + 1]);
     con.newLine();
     con.printLine("      ### Below: If negative number entered: Break and redo - !");
-    const float proportion = con.askNumber("      ? ENTER proportion ( 0.nn ) >");
+    const float proportion = con.askNumber("      ? ENTER proportion ( 0.nn ) >", "proportions");
     d.proportions[i] = proportion;
     if (proportion < 0) return false;
     sum = sum + proportion;
@@ -45,7 +45,7 @@ Step proportionsEntry(MeasurementRun& run) {
   con.clearScreen();
   printLines(con, {" ", "  ### Below: You will be asked for the frequencies of the distribution.",
                    " ", "  ### However, first enter a note on its form, to appear in the report."});
-  run.measurement.distribution.shapeNote = con.askText("  ? ENTER >");
+  run.measurement.distribution.shapeNote = con.askText("  ? ENTER >", "description");
   bool clear = true;
   for (;;) {
     if (clear) con.clearScreen();
@@ -54,7 +54,7 @@ Step proportionsEntry(MeasurementRun& run) {
     if (!proportionsPass(run, sum)) continue;
     std::string code;
     for (;;) {
-      code = con.askText("  ? Is this DISTRIBUTION in ORDER Y/N/X >");
+      code = con.askText("  ? Is this DISTRIBUTION in ORDER Y/N/X >", "distribution-in-order");
       if (code == "Y" || code == "N") break;
       if (code == "X") simengine::endScreen(run);
     }

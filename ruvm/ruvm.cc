@@ -1,5 +1,6 @@
 #include "ruvm/ruvm.h"
 
+#include "ruvm/design.h"
 #include "ruvm/details.h"
 #include "ruvm/information.h"
 #include "ruvm/proportions.h"
@@ -39,7 +40,10 @@ Step show(MeasurementRun& run, Step step) {
 }  // namespace
 
 void runRuvmWith(console::Console& con, const console::SimulatorOptions& options) {
-  MeasurementRun run(con, options);
+  // A design is read and checked whole before the first screen.
+  console::SimulatorOptions designed = options;
+  simengine::loadDesign(con, designed, designReader());
+  MeasurementRun run(con, designed);
   simengine::runSimulator(
       run,
       [&run] {

@@ -92,7 +92,7 @@ void explanationScreen(MeasurementRun& run) {
                    "                               #",
                    kCodesLine});
   for (;;) {
-    const float code = con.askNumber("  ? ENTER CODE >");
+    const float code = con.askNumber("  ? ENTER CODE >", "explanation");
     if (code == 1) return;
     if (code == 0) simengine::endScreen(run);
     con.printLine(kCodesLine);
@@ -122,12 +122,12 @@ void scaleQuestions(MeasurementRun& run) {
   // A count that is not whole has no last interval: it is asked again like
   // one out of range.
   d.intervalCount = simengine::askUntilValid(run, "  ? ENTER N. OF INTERVALS (Must be 3 or more) >",
-                                             isIntervalCount);
+                                             isIntervalCount, "intervals");
   constexpr std::string_view kLowerQuestion =
       "  ### What will be the  *lower limit*  of interval number 1 ?";
   printLines(con, {" ", kLowerQuestion});
   for (;;) {
-    const float lowerLimit = con.askNumber("  ? ENTER lower limit (Must be = > 0.5) >");
+    const float lowerLimit = con.askNumber("  ? ENTER lower limit (Must be = > 0.5) >", "lowest");
     if (isLowerLimit(lowerLimit)) {
       d.lowerLimit = lowerLimit;
       d.limits[1] = lowerLimit;
@@ -139,7 +139,7 @@ void scaleQuestions(MeasurementRun& run) {
   const int n = static_cast<int>(d.intervalCount);
   for (;;) {
     // A width of 0 or below would let the scale collapse or run below 0.5.
-    const float width = con.askNumber("  ? ENTER width of interval >");
+    const float width = con.askNumber("  ? ENTER width of interval >", "width");
     if (isWidth(d.lowerLimit, width, n)) {
       d.width = width;
       break;
@@ -163,7 +163,7 @@ bool scaleSummary(MeasurementRun& run) {
   printValues(con, "        Range of scale of intervals: ", {d.limits[n + 1] - d.limits[1]});
   printLines(con, {" ", "  ### Is scale of intervals in order? (Yes: Y, No - redo: N, eXit: X)"});
   for (;;) {
-    const std::string code = con.askText("  ? ENTER Code Y/N/X >");
+    const std::string code = con.askText("  ? ENTER Code Y/N/X >", "scale-in-order");
     if (code == "Y") return true;
     if (code == "N") return false;
     if (code == "X") simengine::endScreen(run);
@@ -190,7 +190,7 @@ bool inspection(MeasurementRun& run) {
   }
   printLines(con, {" ", "  ### YOU MAY NOW, if DISSATISFIED, choose to REDO THE INTERVALS..."});
   for (;;) {
-    const float code = con.askNumber("  ? ENTER CODE - Continue: 1  Redo: 2 >");
+    const float code = con.askNumber("  ? ENTER CODE - Continue: 1  Redo: 2 >", "scale-accepted");
     if (code == 1) {
       d.minimum = d.limits[1];
       d.maximum = d.limits[n + 1];
@@ -208,7 +208,7 @@ Step choiceScreen(MeasurementRun& run) {
   Console& con = run.console;
   for (;;) {
     showChoices(con);
-    const float code = con.askNumber("  ? PLEASE ENTER CODE >");
+    const float code = con.askNumber("  ? PLEASE ENTER CODE >", "distribution");
     if (code == 1) return Step::ownScale;
     if (code == 0) simengine::endScreen(run);
     for (int example = 2; example <= 6; ++example) {

@@ -11,11 +11,12 @@ namespace simengine {
 
 /// Asks the number question until the answer passes `valid`, with the
 /// prompt alone each time; 0 ends the program through the end screen before
-/// `valid` is asked.
+/// `valid` is asked. A named `question` takes a design's answer first.
 template <class Valid>
-float askUntilValid(SimulatorRun& run, std::string_view prompt, Valid&& valid) {
+float askUntilValid(SimulatorRun& run, std::string_view prompt, Valid&& valid,
+                    std::string_view question = {}) {
   for (;;) {
-    const float answer = run.console.askNumber(prompt);
+    const float answer = run.console.askNumber(prompt, question);
     if (answer == 0) endScreen(run);
     if (valid(answer)) return answer;
   }

@@ -19,14 +19,14 @@ void askTwoPs(SimulatorRun& run, const DetailsTexts& texts) {
   for (;;) {
     con.printLine("  ### Below: Nominal P must be <= 0.1 - !");
     if (!texts.interimPWithoutInterimTests && spec.interimTests == 0) break;
-    const float p = con.askNumber(texts.interimPPrompt);
+    const float p = con.askNumber(texts.interimPPrompt, "p-interim");
     if (p == 0) endScreen(run);
     if (isNominalP(p)) {
       interimP = p;
       break;
     }
   }
-  const float finalP = askUntilValid(run, texts.finalPPrompt, isNominalP);
+  const float finalP = askUntilValid(run, texts.finalPPrompt, isNominalP, "p-final");
   spec.schedule = LookSchedule::ofTwoPs(interimP, finalP);
 }
 
@@ -57,7 +57,7 @@ bool askTestDetails(SimulatorRun& run, const DetailsTexts& texts,
   float maxSampleSize = 0;
   for (;;) {
     con.printLine(texts.sizeRuleLine);
-    maxSampleSize = con.askNumber("  ? ENTER maximum sample size >");
+    maxSampleSize = con.askNumber("  ? ENTER maximum sample size >", "maximum-sample-size");
     if (maxSampleSize < 1) endScreen(run);
     if (!isMaxSampleSize(maxSampleSize)) continue;
     if (schedule.heldBy(maxSampleSize)) break;
@@ -73,7 +73,7 @@ bool askTestDetails(SimulatorRun& run, const DetailsTexts& texts,
   // tests with the line that says so.
   float interimTests = 0;
   for (;;) {
-    interimTests = con.askNumber("  ? ENTER number >");
+    interimTests = con.askNumber("  ? ENTER number >", "interim-tests");
     if (const auto needed = schedule.interimTestsNeeded(); needed && interimTests != *needed) {
       writeInterimTestsRule(con, schedule.listedTests());
       continue;
@@ -97,7 +97,7 @@ bool askTestDetails(SimulatorRun& run, const DetailsTexts& texts,
   else
     spec.schedule = schedule;
   // A negative or fractional number of experiments is asked again.
-  spec.experiments = askUntilValid(run, texts.experimentsPrompt, isWholeCount);
+  spec.experiments = askUntilValid(run, texts.experimentsPrompt, isWholeCount, "experiments");
   return true;
 }
 

@@ -45,7 +45,7 @@ void askAutoOptions(SimulatorRun& run) {
     lines.screen("  # The run ends with the first set whose value reaches", *run.options.until);
   }
   for (;;) {
-    const float code = lines.askNumber("  ? ENTER code >");
+    const float code = lines.askNumber("  ? ENTER code >", "auto");
     if (code == 0) endScreen(run);
     if (code < 0 || code > 3) continue;
     a.code = AutoCode::of(code);
@@ -59,7 +59,7 @@ void askAutoOptions(SimulatorRun& run) {
   if (!rules.positiveIncrementOnly) {
     // An increment of 0 would run the same set again and again without end.
     for (;;) {
-      const float increment = lines.askNumber("  ? ENTER Increment >");
+      const float increment = lines.askNumber("  ? ENTER Increment >", "increment");
       if (increment == 0 || !suits(increment)) continue;
       a.increment = increment;
       return;
@@ -68,7 +68,7 @@ void askAutoOptions(SimulatorRun& run) {
   for (;;) {
     lines.screen("  # Increment is amount to add to variable at each new start.");
     lines.screen("  # Note that the simulations start after next input!");
-    const float increment = lines.askNumber("  ? ENTER Increment >");
+    const float increment = lines.askNumber("  ? ENTER Increment >", "increment");
     if (increment == 0) endScreen(run);
     if (increment < 0 || !suits(increment)) continue;
     a.increment = increment;
@@ -83,7 +83,8 @@ bool askStart(SimulatorRun& run) {
   lines.screen("  # Below: 'Auto': When a set of simulations is complete,");
   lines.screen("    the program starts another set without user intervention.");
   for (;;) {
-    const float code = lines.askNumber("  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >");
+    const float code =
+        lines.askNumber("  ? ENTER to *START* - One set: 1, Auto: 2, Redo: 3 >", "start");
     if (code == 0) endScreen(run);
     if (code == 3) {
       start = {StartCode::Kind::redo, code};

@@ -31,9 +31,9 @@ class EngineLines {
     writeLine(run_.results, items...);
   }
   /// A number question, after a check point.
-  float askNumber(std::string_view prompt) {
+  float askNumber(std::string_view prompt, std::string_view question = {}) {
     checkPoint(run_);
-    return run_.console.askNumber(prompt);
+    return run_.console.askNumber(prompt, question);
   }
   void clearScreen() {
     checkPoint(run_);

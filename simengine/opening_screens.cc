@@ -20,7 +20,7 @@ void welcomeScreen(SimulatorRun& run, std::initializer_list<std::string_view> li
   console::Console& con = run.console;
   showLines(con, lines);
   for (;;) {
-    const float code = con.askNumber(kCodePrompt);
+    const float code = con.askNumber(kCodePrompt, "welcome");
     if (code == 1) return;
     if (code == 0) endScreen(run);
   }
@@ -30,7 +30,7 @@ void introductionScreen(SimulatorRun& run, std::initializer_list<std::string_vie
   console::Console& con = run.console;
   showLines(con, lines);
   for (;;) {
-    const float code = con.askNumber(kCodePrompt);
+    const float code = con.askNumber(kCodePrompt, "introduction");
     if (code == 1) return;
     if (code == 0) endScreen(run);
     con.printLine(" ");
