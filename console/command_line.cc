@@ -78,6 +78,40 @@ std::optional<std::vector<float>> nominalPs(std::string_view text) {
   }
 }
 
+/// Numbers as an answer gives them, separated by commas, each one `fits`,
+/// at most `most` of them; none when one is not.
+template <class Fits>
+std::optional<std::vector<float>> numberList(std::string_view text, std::size_t most, Fits fits) {
+  std::vector<float> values;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const NumberAnswer answer = parseNumberAnswer(item);
+    const bool blank = item.find_first_not_of(" \t") == std::string_view::npos;
+    if (blank || answer.status != NumberAnswer::Status::accepted || !fits(answer.value) ||
+        values.size() == most) {
+      return std::nullopt;
+    }
+    values.push_back(answer.value);
+    if (comma == std::string_view::npos) return values;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+/// The steps of --looks: whole numbers from 2 (a test needs two
+/// observations a group) to kLargestLookStep, strictly increasing.
+std::optional<std::vector<float>> lookSteps(std::string_view text) {
+  auto steps = numberList(text, kMaxNominalPs, [](float v) {
+    return v >= 2 && v <= static_cast<float>(kLargestLookStep) &&
+           v == static_cast<float>(static_cast<int>(v));
+  });
+  if (!steps) return std::nullopt;
+  for (std::size_t k = 1; k < steps->size(); ++k) {
+    if (!((*steps)[k] > (*steps)[k - 1])) return std::nullopt;
+  }
+  return steps;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const ProgramIdentity& program,
@@ -98,8 +132,9 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
     const bool valued =
-        program.simulator && (name == "--seed" || name == "--threads" || name == "--nominal-p" ||
-                              name == "--until" || name == "--progress" || name == "--design");
+        program.simulator &&
+        (name == "--seed" || name == "--threads" || name == "--nominal-p" || name == "--looks" ||
+         name == "--futility-p" || name == "--until" || name == "--progress" || name == "--design");
     const bool own = std::any_of(program.options.begin(), program.options.end(),
                                  [&](const ProgramOption& option) { return option.name == name; });
     if (!valued && !own) {
@@ -131,6 +166,21 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
                       " P's above 0 and at most 0.1, separated by commas, not " + quoted(value));
       }
       line.options.nominalP = std::move(*ps);
+    } else if (name == "--looks") {
+      auto steps = lookSteps(value);
+      if (!steps) {
+        return refuse(quoted(name) + " takes 1 to " + std::to_string(kMaxNominalPs) +
+                      " steps, whole numbers from 2 to " + std::to_string(kLargestLookStep) +
+                      ", strictly increasing and separated by commas, not " + quoted(value));
+      }
+      line.options.looks = std::move(*steps);
+    } else if (name == "--futility-p") {
+      auto ps = numberList(value, kMaxNominalPs - 1, [](float v) { return v > 0 && v <= 1; });
+      if (!ps) {
+        return refuse(quoted(name) + " takes a P above 0 and at most 1 for each interim test, " +
+                      "separated by commas, not " + quoted(value));
+      }
+      line.options.futilityP = std::move(*ps);
     } else if (name == "--until") {
       const NumberAnswer answer = parseNumberAnswer(value);
       const bool blank = value.find_first_not_of(" \t") == std::string_view::npos;
@@ -161,18 +211,32 @@ CommandLine parseCommandLine(const ProgramIdentity& program,
       line.options.threads = *threads;
     }
   }
+  if (line.action == CommandLine::Action::run) {
+    const SimulatorOptions& o = line.options;
+    if (!o.looks.empty() && !o.nominalP.empty() && o.looks.size() != o.nominalP.size()) {
+      return refuse("'--looks' gives " + std::to_string(o.looks.size()) + " tests and " +
+                    "'--nominal-p' " + std::to_string(o.nominalP.size()) +
+                    " P's: give one P for each test");
+    }
+    if (!o.futilityP.empty()) {
+      const std::size_t tests = !o.looks.empty() ? o.looks.size() : o.nominalP.size();
+      if (tests == 0)
+        return refuse("'--futility-p' goes with '--looks' or '--nominal-p', which give the tests");
+      if (o.futilityP.size() + 1 != tests) {
+        return refuse("'--futility-p' takes a P for each of the " + std::to_string(tests - 1) +
+                      " interim tests, not " + std::to_string(o.futilityP.size()));
+      }
+    }
+  }
   return line;
 }
 
 std::string usageLine(const ProgramIdentity& program) {
   std::vector<std::string> words;
   if (program.simulator) {
-    words = {"[--seed N]",
-             "[--threads N]",
-             "[--nominal-p P,...]",
-             "[--until V]",
-             "[--progress all|paced|none]",
-             "[--design FILE]"};
+    words = {
+        "[--seed N]",           "[--threads N]", "[--nominal-p P,...]",         "[--looks S,...]",
+        "[--futility-p F,...]", "[--until V]",   "[--progress all|paced|none]", "[--design FILE]"};
   }
   for (const ProgramOption& option : program.options) {
     words.push_back("[" + std::string(option.name) + " " + std::string(option.valueName) + "]");
@@ -216,6 +280,15 @@ std::string helpText(const ProgramIdentity& program) {
         std::to_string(kMaxNominalPs) +
         ", each above 0 and at most 0.1): the\n"
         "               dialogue then asks for K - 1 interim tests and no P\n"
+        "  --looks S1,...,SK\n"
+        "               the steps (per-group sample sizes) of the K tests, strictly\n"
+        "               increasing, the last the maximum sample size (at most\n"
+        "               10000): the dialogue then asks neither the maximum sample\n"
+        "               size nor the number of interim tests\n"
+        "  --futility-p F1,...,F(K-1)\n"
+        "               at interim test k an experiment whose one-sided P is above\n"
+        "               Fk stops for futility (with --looks or --nominal-p); the\n"
+        "               report gives the power with the rule followed and without\n"
         "  --until V    end an automatic run after the set whose raised value (the\n"
         "               final P, the shift or PB, the maximum sample size) reaches\n"
         "               or passes V, up to sizes of 10000; without it a run of\n"

@@ -9,7 +9,7 @@
 
 // The command line every program of the suite understands: -h or --help
 // and --version, and for the simulators --seed, --threads, --nominal-p,
-// --until and --progress. With no option a program runs its dialogue as it
+// --looks, --futility-p, --until and --progress. With no option a program runs its dialogue as it
 // always has.
 
 namespace console {
@@ -25,6 +25,14 @@ struct SimulatorOptions {
   /// test; empty: the dialogue asks one P for the interim tests and one for
   /// the final test.
   std::vector<float> nominalP;
+  /// The steps (per-group sample sizes) of the tests of a set, strictly
+  /// increasing, the last the maximum sample size; empty: the dialogue asks
+  /// the maximum sample size and the number of interim tests, and the tests
+  /// fall at an equal spacing.
+  std::vector<float> looks;
+  /// For each interim test, the P above which an experiment stops there for
+  /// futility; empty: no experiment does.
+  std::vector<float> futilityP;
   /// The value at which an automatic run ends: after the set whose raised
   /// parameter reaches or passes it; none: the run's own limits end it.
   std::optional<float> until;
@@ -46,6 +54,8 @@ inline constexpr int kMaxThreads = 1024;
 /// The most tests --nominal-p gives a P for: every schedule of so many tests
 /// fits into the largest maximum sample size.
 inline constexpr int kMaxNominalPs = 100;
+/// The largest step --looks takes: the largest maximum sample size.
+inline constexpr int kLargestLookStep = 10000;
 
 /// An option of one program's own that takes a value; the program reads
 /// the value itself.

@@ -225,8 +225,9 @@ TEST(CommandLine, RefusedWordsAreEchoedCutShortAndHarmless) {
 
 TEST(CommandLine, TextsNameOnlyTheProgramsOwnOptionsAndFitTheConsole) {
   EXPECT_EQ(usageLine(kSimulator),
-            "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n"
-            "            [--progress all|paced|none] [--design FILE] [--help] [--version]\n");
+            "Usage: ruvm [--seed N] [--threads N] [--nominal-p P,...] [--looks S,...]\n"
+            "            [--futility-p F,...] [--until V] [--progress all|paced|none]\n"
+            "            [--design FILE] [--help] [--version]\n");
   EXPECT_EQ(usageLine(kCalculator), "Usage: zolt [--help] [--version]\n");
   EXPECT_EQ(versionText(kCalculator), "zolt (sequential-planning-suite) 1.0\n");
   EXPECT_EQ(refusalText(kCalculator, "unknown option '--x'"),

@@ -51,10 +51,12 @@ class ProgramCommandLine : public ::testing::TestWithParam<Program> {
   std::string usage() const {
     const std::string name = GetParam().name;
     return "Usage: " + name +
-           (GetParam().simulator ? " [--seed N] [--threads N] [--nominal-p P,...] [--until V]\n" +
-                                       std::string(8 + name.size(), ' ') +
-                                       "[--progress all|paced|none] [--design FILE]"
-                                 : "") +
+           (GetParam().simulator
+                ? " [--seed N] [--threads N] [--nominal-p P,...] [--looks S,...]\n" +
+                      std::string(8 + name.size(), ' ') +
+                      "[--futility-p F,...] [--until V] [--progress all|paced|none]\n" +
+                      std::string(8 + name.size(), ' ') + "[--design FILE] [--help] [--version]\n"
+                : "") +
            GetParam().usageTail;
   }
 
@@ -109,8 +111,7 @@ TEST_P(ProgramCommandLine, AcceptedOptionsLeaveTheDialogueAsWithoutThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ProgramCommandLine,
-    ::testing::Values(Program{"ruvm", true, "0\n", " [--help] [--version]\n"},
-                      Program{"ruvb", true, "0\n", " [--help] [--version]\n"},
+    ::testing::Values(Program{"ruvm", true, "0\n", ""}, Program{"ruvb", true, "0\n", ""},
                       Program{"dimvo", false, "0\n",
                               " [--level P] [--sided 1|2] [--power X] [--size "
                               "N] [--help]\n             [--version]\n"},

@@ -120,7 +120,7 @@ void CountKernel::prepare(const simengine::StepSchedule& schedule, double shareA
 void CountKernel::run(const simengine::SetWork& work, simengine::KeyedStream& stream,
                       simengine::ExperimentOutcome& out, simengine::CheckPointCall check) const {
   int onesA = 0, onesB = 0;
-  int rejectedAt = 0, lastTested = 0;
+  int rejectedAt = 0, lastTested = 0, futilityAt = 0;
   for (const Stretch& stretch : stretches_) {
     check();
     onesA += draws_[stretch.draw](stream);
@@ -128,11 +128,14 @@ void CountKernel::run(const simengine::SetWork& work, simengine::KeyedStream& st
     if (rejectedAt > 0 || !stretch.tested) continue;
     lastTested = stretch.end;
     const double a = onesA, b = onesB;
-    if (simengine::tTest(simengine::StepSums{a, b, a, b}, stretch.end,
-                         work.critical[static_cast<std::size_t>(stretch.end)],
-                         work.requireMeasurableDifference)
-            .significant)
+    const simengine::TTestOutcome test = simengine::tTest(
+        simengine::StepSums{a, b, a, b}, stretch.end,
+        work.critical[static_cast<std::size_t>(stretch.end)], work.requireMeasurableDifference);
+    if (test.significant)
       rejectedAt = stretch.end;
+    else if (work.schedule.futility && futilityAt == 0 &&
+             simengine::futilityStop(work, stretch.end, test))
+      futilityAt = stretch.end;
   }
   // The control of method's figures of all steps of the experiment: a 1's
   // square is 1, and a group's largest observation is 1 where it holds a 1,
@@ -151,6 +154,7 @@ void CountKernel::run(const simengine::SetWork& work, simengine::KeyedStream& st
   out.totals = totals;
   out.rejectedAt = rejectedAt;
   out.lastTested = lastTested;
+  out.futilityAt = futilityAt;
 }
 
 const simengine::SimulatorRules& BinomialSimulator::rules() const { return kRules; }

@@ -95,7 +95,12 @@ TEST(ExactWork, SetsLeavesOutTheExactPowerOfTheSetsPastTheBound) {
   work.finish();
   std::vector<std::string> exact;
   std::istringstream rows(csv);
-  for (std::string row; std::getline(rows, row);) exact.push_back(row.substr(row.rfind(',') + 1));
+  // exact_power stands before the four columns of looks and futility.
+  auto exactField = [](std::string row) {
+    for (int k = 0; k < 4; ++k) row.erase(row.rfind(','));
+    return row.substr(row.rfind(',') + 1);
+  };
+  for (std::string row; std::getline(rows, row);) exact.push_back(exactField(row));
   EXPECT_EQ(exact,
             (std::vector<std::string>{"exact_power", "", "", "", "", exact[5], exact[6], "", ""}));
   EXPECT_FALSE(exact[5].empty());
@@ -104,7 +109,9 @@ TEST(ExactWork, SetsLeavesOutTheExactPowerOfTheSetsPastTheBound) {
             "ruvdat: the exact power of sets 7 and 8 is left out: with them the command's exact "
             "work would pass its bound of about 0 s of one core\n");
   // Without a bound over the command every set has its own.
-  EXPECT_EQ(setsCsv(sets).substr(setsCsv(sets).rfind(',') + 1), "100.0000\n");
+  std::string last = setsCsv(sets);
+  last.pop_back();
+  EXPECT_EQ(exactField(last.substr(last.rfind('\n') + 1)), "100.0000");
 }
 
 }  // namespace

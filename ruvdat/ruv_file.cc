@@ -66,6 +66,8 @@ struct Report {
   std::vector<TestedStep> steps;
   long lastStep = 0;
   std::string overallPower;
+  std::string nonBindingPower;
+  std::vector<Figure> futilityShares;  // by tested step, up to the last with one
   std::string powerStandardError;
   std::string pInterim;
   std::string pFinal;
@@ -106,7 +108,9 @@ struct Pending {
   // Its P's were raised from the set before it by the automatic mode: the
   // report states them, the block does not.
   bool raisedPs = false;
-  bool ownScale = false;     // its block's tabulation has begun
+  bool ownScale = false;  // its block's tabulation has begun
+  // What the lines of tests below a heading of the block list.
+  enum class Listing { ps, steps, futility } listing = Listing::ps;
   int specifiedSecond = -1;  // the time of day of its specification
   std::string blockDate;     // the date its block gives
 };
@@ -283,6 +287,26 @@ void carryForward(const SetRecord& previous, const AutoNote& note, Pending& p) {
   r.pInterim = previous.pInterim;
   r.pFinal = previous.pFinal;
   r.schedule = previous.schedule;
+  r.futilityP = previous.futilityP;
+  r.looks = previous.looks;
+  r.looksAsGiven = previous.looksAsGiven;
+  if (note.code == 3 && !r.looks.empty() && r.looks.size() == r.looksAsGiven.size() &&
+      isNumber(note.increment) && previous.looks.back().value && r.looksAsGiven.back().value) {
+    // The last look goes up by the increment, the others in proportion to
+    // the looks as given, halves up, as the simulators raise them.
+    const double given = *r.looksAsGiven.back().value;
+    const double to = *previous.looks.back().value + valueOf(note.increment);
+    double lowest = 2;
+    for (std::size_t k = 0; k < r.looks.size(); ++k) {
+      Figure& look = r.looks[k];
+      double step = k + 1 == r.looks.size()
+                        ? to
+                        : std::floor(r.looksAsGiven[k].value.value_or(0) * to / given + 0.5);
+      step = std::max(step, lowest);
+      look = rendered(static_cast<float>(step));
+      lowest = step + 1;
+    }
+  }
   if (note.code == 1) {
     p.raisedPs = true;
     if (previous.pFinal.value && isNumber(note.increment)) {
@@ -353,8 +377,25 @@ void readBlockLine(const LogicalLine& line, Pending& p) {
     case LineId::scheduleHeading:
       r.schedule.clear();
       p.raisedPs = false;
+      p.listing = Pending::Listing::ps;
+      break;
+    case LineId::looksHeading:
+      r.looks.clear();
+      p.listing = Pending::Listing::steps;
+      break;
+    case LineId::futilityHeading:
+      r.futilityP.clear();
+      p.listing = Pending::Listing::futility;
       break;
     case LineId::scheduleTests: {
+      if (p.listing != Pending::Listing::ps) {
+        std::vector<std::string> values;
+        addScheduleTests(line.rest, values);
+        auto& into = p.listing == Pending::Listing::steps ? r.looks : r.futilityP;
+        for (std::string& each : values) into.emplace_back(std::move(each));
+        if (p.listing == Pending::Listing::steps) r.looksAsGiven = r.looks;
+        break;
+      }
       std::vector<std::string> ps;
       addScheduleTests(line.rest, ps);
       for (std::string& each : ps) r.schedule.emplace_back(std::move(each));
@@ -433,9 +474,20 @@ ReportLine readReportLine(const LogicalLine& line, Report& rep) {
       // kinds begin alike, and the last one tried names the line.
       addStep(line, rep);
       return ReportLine::taken;
+    case LineId::futilityStep:
+      if (line.broken || rep.steps.empty() || rep.steps.back().step != rep.lastStep)
+        return rep.damageBy("a futility line stands below no test"), ReportLine::taken;
+      rep.futilityShares.resize(rep.steps.size());
+      rep.futilityShares.back() = n[0];
+      return ReportLine::taken;
     case LineId::overallPower:
       if (line.broken) return rep.damageBy("its overall power is no number"), ReportLine::taken;
       rep.overallPower = n[0];
+      return ReportLine::taken;
+    case LineId::nonBindingPower:
+      if (line.broken)
+        return rep.damageBy("its power without futility is no number"), ReportLine::taken;
+      rep.nonBindingPower = n[0];
       return ReportLine::taken;
     case LineId::standardError:
       if (line.broken) return rep.damageBy("its standard error is no number"), ReportLine::taken;
@@ -512,6 +564,11 @@ ReportLine readReportLine(const LogicalLine& line, Report& rep) {
 void complete(SetRecord& r, Report&& rep) {
   r.steps = std::move(rep.steps);
   r.overallPower = std::move(rep.overallPower);
+  r.nonBindingPower = std::move(rep.nonBindingPower);
+  if (!rep.futilityShares.empty()) {
+    r.futilityShares = std::move(rep.futilityShares);
+    r.futilityShares.resize(r.steps.size());
+  }
   r.powerStandardError = std::move(rep.powerStandardError);
   r.observedShift = std::move(rep.observedShift);
   r.enteredShift = std::move(rep.enteredShift);

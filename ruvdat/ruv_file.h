@@ -62,13 +62,22 @@ struct SetRecord {
   Figure pFinal;
   /// A nominal P for each test, in order (--nominal-p); empty without one.
   std::vector<Figure> schedule;
+  /// The steps of the tests where they were chosen (--looks); empty where
+  /// they fall at the set's spacing.
+  std::vector<Figure> looks;
+  /// The looks as the block of the run's first set gave them, from which
+  /// automatic sizes scale every later set's.
+  std::vector<Figure> looksAsGiven;
+  /// The futility P of each interim test (--futility-p); empty without.
+  std::vector<Figure> futilityP;
   Figure shift;                ///< RUVM: the shift specified.
   Figure pa;                   ///< RUVB: proportion present in population A.
   Figure pb;                   ///< RUVB: in population B.
   std::string transformation;  ///< RUVM: "none" or "log".
   Figure experiments;
-  Figure overallPower;
+  Figure overallPower;  ///< With futility bounds, with the futility rule followed.
   Figure powerStandardError;
+  Figure nonBindingPower;  ///< With futility bounds, the power without the rule.
   Figure observedShift;
   Figure enteredShift;  ///< RUVM: the shift after the transformation.
   std::string seed;     ///< Digits of the seed line, when the set has one.
@@ -95,6 +104,10 @@ struct SetRecord {
   Figure minimum;  ///< Empty where the block gives no range.
   Figure maximum;
   std::vector<TestedStep> steps;
+  /// For each of `steps`: at an interim test with a futility bound the per
+  /// cent of the experiments that stopped there for futility, else empty;
+  /// empty altogether for a set without futility bounds.
+  std::vector<Figure> futilityShares;
   /// Set by the automatic mode after the set before it: the code of the
   /// raised parameter (1 P's, 2 shift or PB, 3 maximum sample size), else 0.
   int autoCode = 0;

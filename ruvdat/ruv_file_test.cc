@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/testing/session.h"
+#include "ruvdat/set_figures.h"
 #include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
@@ -496,6 +497,47 @@ TEST(ReadNothing, FilesWithoutACompleteSet) {
   EXPECT_TRUE(looksBinary(std::string("abc\0def", 7)));
   EXPECT_TRUE(looksBinary("\x01\x02\x03\x04\x05\x06\x07\x08"));
   EXPECT_FALSE(looksBinary(file));
+}
+
+// Looks at chosen steps and futility bounds: the block's lists and the
+// report's futility lines read back, the figures worked out from them, and
+// RUVB's automatic sizes raising the looks as the simulator does.
+TEST(ReadLooks, ChosenStepsAndFutilityBoundsWithTheirReportLines) {
+  console::testing::TempDir dir;
+  const std::string file =
+      testing::writeWithSimulators({{"ruvm",
+                                     "1\n1\n2\n1\n1\n1\nB\n.5\n.02\n.02\n2000\n1\n",
+                                     {"--looks", "15,30,50", "--futility-p", ".5,.3"}},
+                                    {"ruvb",
+                                     "1\n1\n.2\n.4\nY\n.025\n.025\n500\n2\n3\n10\n",
+                                     {"--looks", "20,40,60", "--futility-p", ".5,.2"}}},
+                                   dir.path(), true);
+  const RuvContents got = readRuvContents(file);
+  EXPECT_TRUE(got.warnings.empty()) << got.warnings[0];
+  ASSERT_GE(got.sets.size(), 3u);
+  const SetRecord& m = got.sets[0];
+  EXPECT_EQ(texts(m.looks), (std::vector<std::string>{"15", "30", "50"}));
+  EXPECT_EQ(texts(m.futilityP), (std::vector<std::string>{".5", ".3"}));
+  ASSERT_EQ(m.steps.size(), 3u);
+  EXPECT_EQ(m.steps[1].step, 30);
+  ASSERT_EQ(m.futilityShares.size(), 3u);
+  EXPECT_FALSE(m.futilityShares[0].empty());
+  EXPECT_FALSE(m.futilityShares[1].empty());
+  EXPECT_TRUE(m.futilityShares[2].empty());  // the final test has no bound
+  ASSERT_TRUE(m.nonBindingPower.value && m.overallPower.value);
+  EXPECT_GE(*m.nonBindingPower.value, *m.overallPower.value);
+  // Every experiment stops once: for efficacy, for futility or at the end.
+  const SetFigures f = setFigures(m, {.exact = false});
+  ASSERT_EQ(f.stopping.size(), 3u);
+  EXPECT_NEAR(f.stopping[0] + f.stopping[1] + f.stopping[2], 100, 1e-3);
+  EXPECT_LT(*f.expectedSampleSize, 50);
+  // Normal theory with the rule followed lies below that without it.
+  ASSERT_TRUE(f.normalTheoryPower && normalTheoryNonBindingPercent(m));
+  EXPECT_LT(*f.normalTheoryPower, *normalTheoryNonBindingPercent(m));
+  // RUVB's second set, of an automatic run of sizes by 10: 23, 47, 70.
+  EXPECT_EQ(texts(got.sets[2].looks), (std::vector<std::string>{"23", "47", "70"}));
+  EXPECT_EQ(got.sets[2].steps[1].step, 47);
+  EXPECT_EQ(texts(got.sets[2].futilityP), (std::vector<std::string>{".5", ".2"}));
 }
 
 }  // namespace

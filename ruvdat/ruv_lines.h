@@ -31,6 +31,8 @@ enum class LineId {
   criticalPs,       ///< The specification's interim and final P.
   scheduleHeading,  ///< A nominal P for each test follows (--nominal-p).
   scheduleTests,    ///< rest: "1: .0000052   Test 2: .0006941 ...".
+  looksHeading,     ///< The steps of the tests follow (--looks).
+  futilityHeading,  ///< The futility P's of the interim tests follow (--futility-p).
   experiments,      ///< The number of experiments.
   type,             ///< RUVM: rest "A" or "B".
   shift,            ///< RUVM: the shift specified.
@@ -46,16 +48,18 @@ enum class LineId {
   standardizedB,
   rowA,  ///< RUVB: the population table's proportions present and absent.
   rowB,
-  endOfSet,     ///< rest: the time and the Performance Index.
-  minutesUsed,  ///< rest: the minutes in their template.
-  stepNoTest,   ///< The step number.
-  step,         ///< Step, P, T, power, cumulative power.
-  stepNoT,      ///< Step, P, power, cumulative power (no critical t).
+  endOfSet,      ///< rest: the time and the Performance Index.
+  minutesUsed,   ///< rest: the minutes in their template.
+  stepNoTest,    ///< The step number.
+  step,          ///< Step, P, T, power, cumulative power.
+  stepNoT,       ///< Step, P, power, cumulative power (no critical t).
+  futilityStep,  ///< Below a step: the share stopped for futility, the t below which.
   overallPower,
   standardError,
-  reportPs,      ///< The report's interim and final P.
-  controlType,   ///< RUVM: rest "A" or "B".
-  enteredShift,  ///< RUVM: the shift after the transformation.
+  nonBindingPower,  ///< The power where the futility rule is not followed.
+  reportPs,         ///< The report's interim and final P.
+  controlType,      ///< RUVM: rest "A" or "B".
+  enteredShift,     ///< RUVM: the shift after the transformation.
   averageA,
   averageB,
   observedShift,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ruvdat/exact_work.h"
 #include "ruvdat/expected_size.h"
 #include "ruvdat/normal_theory.h"
+#include "ruvdat/sequential_crossing.h"
 #include "simengine/set_description.h"
 #include "simengine/step_schedule.h"
 
@@ -96,6 +98,17 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
     }
     spec.schedule = simengine::LookSchedule::ofTwoPs(interimP, static_cast<float>(*pFinal));
   }
+  // Looks at chosen steps and futility bounds, as the block lists them.
+  std::vector<float> looks, futility;
+  for (const Figure& look : set.looks) {
+    if (!look.value) return std::nullopt;
+    looks.push_back(static_cast<float>(*look.value));
+  }
+  for (const Figure& f : set.futilityP) {
+    if (!f.value) return std::nullopt;
+    futility.push_back(static_cast<float>(*f.value));
+  }
+  spec.schedule = spec.schedule.withLooks(looks, futility);
   // As the front ends place the interim tests: the typed size of a single
   // one (its tested step), else equal parts, halves to the even neighbour.
   if (spec.interimTests == 1) {
@@ -122,7 +135,63 @@ std::optional<std::pair<double, double>> sharesOfOnes(const SetRecord& set) {
                    drawnShareOfOnes(static_cast<float>(*pb))};
 }
 
+// Normal theory for a schedule with futility bounds: one-sided z-tests at
+// the tested steps (information half the size per group), each interim one
+// stopping for futility below the z whose upper tail is its futility P
+// where the rule is followed; without it, as though it had none.
+std::optional<double> futilityNormalPercent(const SetRecord& set,
+                                            const std::vector<StepTest>& tests, double theta,
+                                            bool followed) {
+  std::vector<CrossingLook> looks;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    const bool interim = k + 1 < tests.size();
+    double lower = -std::numeric_limits<double>::infinity();
+    if (followed && interim && k < set.futilityP.size() && set.futilityP[k].value &&
+        *set.futilityP[k].value < 1)
+      lower = upperNormalPoint(*set.futilityP[k].value);
+    looks.push_back({tests[k].step / 2.0, upperNormalPoint(tests[k].nominalP), lower});
+  }
+  const Crossings c = sequentialCrossings(looks, theta);
+  double power = 0;
+  for (double p : c.upper) power += p;
+  if (!std::isfinite(power)) return std::nullopt;
+  return 100 * power;
+}
+
+// The expected observations per group under normal theory with the
+// futility rule followed: an experiment stops at its first test above the
+// efficacy bound or below the futility bound, or runs to the maximum.
+double futilityExpectedSize(const SetRecord& set, const std::vector<StepTest>& tests, double theta,
+                            double maximum) {
+  std::vector<CrossingLook> looks;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    double lower = -std::numeric_limits<double>::infinity();
+    if (k + 1 < tests.size() && k < set.futilityP.size() && set.futilityP[k].value &&
+        *set.futilityP[k].value < 1)
+      lower = upperNormalPoint(*set.futilityP[k].value);
+    looks.push_back({tests[k].step / 2.0, upperNormalPoint(tests[k].nominalP), lower});
+  }
+  const Crossings c = sequentialCrossings(looks, theta);
+  double size = 0, stopped = 0;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    size += tests[k].step * (c.upper[k] + c.lower[k]);
+    stopped += c.upper[k] + c.lower[k];
+  }
+  return size + maximum * std::max(0.0, 1 - stopped);
+}
+
 }  // namespace
+
+std::optional<double> normalTheoryNonBindingPercent(const SetRecord& set) {
+  const auto theta = standardizedShift(set);
+  const auto tests = scheduledTests(set);
+  if (set.futilityP.empty() || !theta || !tests || tests->empty()) return std::nullopt;
+  try {
+    return futilityNormalPercent(set, *tests, *theta, false);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
 
 std::optional<double> standardizedShift(const SetRecord& set) {
   if (set.program == Program::ruvb) {
@@ -156,6 +225,7 @@ std::optional<double> normalTheoryPercent(const SetRecord& set) {
     nominal.push_back(t.nominalP);
   }
   try {
+    if (!set.futilityP.empty()) return futilityNormalPercent(set, *tests, *theta, true);
     const double power = groupSequentialPower(looks, nominal, *theta);
     if (!std::isfinite(power)) return std::nullopt;
     return 100 * power;
@@ -215,7 +285,11 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
       powersRead = false;
       break;
     }
-    powers.push_back({(*tests)[k].step, *power});
+    // An experiment stops at a step for efficacy or, with a futility
+    // bound, for futility.
+    const double futility =
+        k < set.futilityShares.size() ? set.futilityShares[k].value.value_or(0) : 0;
+    powers.push_back({(*tests)[k].step, *power + futility});
   }
   try {
     if (powersRead && experiments) {
@@ -229,12 +303,16 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
   if (wanted.normalTheory) {
     try {
       if (const auto theta = standardizedShift(set)) {
-        f.normalTheoryExpectedSampleSize = normalTheoryExpectedSize(*schedule, *theta, maximum);
+        f.normalTheoryExpectedSampleSize =
+            set.futilityP.empty() ? normalTheoryExpectedSize(*schedule, *theta, maximum)
+                                  : futilityExpectedSize(set, *schedule, *theta, maximum);
       }
     } catch (const std::invalid_argument&) {
     }
   }
-  if (wanted.exact && set.program == Program::ruvb) {
+  // The exact power counts no stop for futility: a set with futility
+  // bounds has none.
+  if (wanted.exact && set.program == Program::ruvb && set.futilityP.empty()) {
     try {
       const auto shares = sharesOfOnes(set);
       ExactWork* work = wanted.work;

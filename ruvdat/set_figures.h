@@ -60,6 +60,11 @@ std::optional<double> standardizedShift(const SetRecord& set);
 /// of the set's schedule (scheduledTests) at its standardized shift.
 std::optional<double> normalTheoryPercent(const SetRecord& set);
 
+/// A set with futility bounds: the power (or level) in per cent that normal
+/// theory gives where the futility rule is not followed (normalTheoryPercent
+/// gives it with the rule followed); nothing for a set without bounds.
+std::optional<double> normalTheoryNonBindingPercent(const SetRecord& set);
+
 /// The set's tested steps and their nominal P's; nothing when a step is not
 /// a whole number from 1 or a P is not a number.
 std::optional<std::vector<StepTest>> stepTests(const SetRecord& set);

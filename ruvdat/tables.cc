@@ -23,6 +23,13 @@ std::string shareText(double percent) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
+// The figures of a list as the file writes them, separated by blanks.
+std::string figureList(const std::vector<Figure>& figures) {
+  std::string text;
+  for (const Figure& f : figures) text += (text.empty() ? "" : " ") + f.text;
+  return text;
+}
+
 // The nominal P of each test in order, as the file writes them, a blank
 // between: a schedule's own, or the interim P once for each interim test
 // and the final P.
@@ -83,7 +90,8 @@ std::string setsCsvHeader() {
   return "set,program,started,type,distribution,max_sample_size,interim_tests,p_interim,p_final,"
          "schedule,shift,pa,pb,transformation,experiments,overall_power,power_se,observed_shift,"
          "seed,normal_theory_power,expected_sample_size,expected_sample_size_se,"
-         "normal_theory_expected_sample_size,exact_power\n";
+         "normal_theory_expected_sample_size,exact_power,looks,futility_p,"
+         "overall_power_futility_not_followed,normal_theory_power_futility_not_followed\n";
 }
 
 std::string setsCsvRow(const SetRecord& s, std::size_t number, ExactWork* work) {
@@ -98,7 +106,9 @@ std::string setsCsvRow(const SetRecord& s, std::size_t number, ExactWork* work) 
       s.shift.text, s.pa.text, s.pb.text, s.transformation, countText(s.experiments),
       s.overallPower.text, s.powerStandardError.text, s.observedShift.text, s.seed,
       figures.normalTheoryPower, figures.expectedSampleSize, figures.expectedSampleSizeError,
-      figures.normalTheoryExpectedSampleSize, figures.exactPower};
+      figures.normalTheoryExpectedSampleSize, figures.exactPower, figureList(s.looks),
+      figureList(s.futilityP), s.nonBindingPower.text,
+      decimalsOrEmpty(normalTheoryNonBindingPercent(s), 4)};
   std::string out;
   bool first = true;
   for (const std::string& f : fields) {
@@ -116,7 +126,8 @@ std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
 }
 
 std::string stepsCsvHeader() {
-  return "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n";
+  return "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power,"
+         "futility_share\n";
 }
 
 std::string stepsCsvRows(const SetRecord& set, std::size_t number, ExactWork* work) {
@@ -129,7 +140,9 @@ std::string stepsCsvRows(const SetRecord& set, std::size_t number, ExactWork* wo
     out += std::to_string(number) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
            csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
            csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
-           figures.exactCumulative[k] + '\n';
+           figures.exactCumulative[k] + ',' +
+           (k < set.futilityShares.size() ? csvField(set.futilityShares[k].text) : std::string()) +
+           '\n';
   }
   return out;
 }

@@ -92,9 +92,13 @@ TEST(SetsCsv, OneRowPerSetWithTheFilesFigures) {
                                                "expected_sample_size",
                                                "expected_sample_size_se",
                                                "normal_theory_expected_sample_size",
-                                               "exact_power"}));
+                                               "exact_power",
+                                               "looks",
+                                               "futility_p",
+                                               "overall_power_futility_not_followed",
+                                               "normal_theory_power_futility_not_followed"}));
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 24u) << i;
+    ASSERT_EQ(rows[i].size(), 28u) << i;
     EXPECT_EQ(rows[i][0], std::to_string(i));
     EXPECT_EQ(rows[i][15], sets[i - 1].overallPower);
     // Every set records its seed.
@@ -187,7 +191,8 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   const auto only = parseCsv(stepsCsv(sets, 10));
   ASSERT_EQ(only.size(), 6u);
   EXPECT_EQ(only[0], (std::vector<std::string>{"set", "step", "p", "t", "power", "cumulative_power",
-                                               "stopping_share", "exact_cumulative_power"}));
+                                               "stopping_share", "exact_cumulative_power",
+                                               "futility_share"}));
   for (std::size_t i = 1; i < only.size(); ++i) {
     EXPECT_EQ(only[i][0], "10");
     EXPECT_EQ(only[i][1], std::to_string(20 * i));
@@ -213,8 +218,8 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   SetRecord none = sets[0];
   none.steps = {{2, "-.5", "", "0", "0"}};
   EXPECT_EQ(stepsCsv({none}, std::nullopt),
-            "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power\n1,2,-.5,,0,"
-            "0,0,\n");
+            "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power,futility_"
+            "share\n1,2,-.5,,0,0,0,,\n");
 }
 
 }  // namespace

@@ -14,22 +14,19 @@ namespace {
 using simengine::Design;
 using simengine::DesignEntry;
 
-/// The proportions of a "proportions" line, blank- or comma-separated, each
-/// as the dialogue would read it; none when one is no number.
-std::optional<std::vector<std::string>> proportionWords(std::string_view text) {
+/// The words of a "proportions" line, blank- or comma-separated.
+std::vector<std::string> proportionWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
-  const auto flush = [&] {
-    if (!word.empty()) words.push_back(std::move(word));
-    word.clear();
-  };
   for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == ',')
-      flush();
-    else
+    if (c != ' ' && c != '\t' && c != ',') {
       word.push_back(c);
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
   }
-  flush();
+  if (!word.empty()) words.push_back(std::move(word));
   return words;
 }
 
@@ -74,7 +71,7 @@ void ownScale(Design& design, console::DesignAnswers& answers) {
   if (const auto entry = design.take("proportions")) {
     if (!intervals)
       design.refuse(entry->line, "proportions", "goes with intervals, which gives their number");
-    const std::vector<std::string> words = *proportionWords(entry->value);
+    const std::vector<std::string> words = proportionWords(entry->value);
     if (static_cast<int>(words.size()) != count) {
       design.refuse(entry->line, "proportions",
                     "takes " + std::to_string(count) + " proportions, one per interval, not " +

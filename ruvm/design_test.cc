@@ -79,6 +79,13 @@ const std::vector<SameSet> kSameSets = {
      {},
      kOpening + "3\n1\n1\n2\nB\n30\n2\n2\n.01\n.045\n40\n2\n3\n10\n",
      {"--seed", "11", "--until", "50"}},
+    {"one interim test at a step of its own, with a P for each test",
+     "distribution = example 4\ntransformation = none\ntype = A\n"
+     "maximum-sample-size = 24\nnominal-p = .01, .04\ninterim-tests = 1\ninterim-step = 7\n"
+     "experiments = 30\nseed = 12\n",
+     {},
+     kOpening + "4\n1\n1\n1\nA\n24\n1\n7\n30\n1\n",
+     {"--seed", "12", "--nominal-p", ".01,.04"}},
     {"a key left out is asked; an option holds over its key",
      "distribution = example 2\ntransformation = none\ntype = A\n"
      "maximum-sample-size = 20\ninterim-tests = 0\np-interim = .05\np-final = .05\n"
@@ -141,6 +148,12 @@ const std::vector<Refused> kRefused = {
      "trial.design, line 3, key 'type': given twice, first on line 1\n"},
     {"no key and value", "distribution example 2\n",
      "trial.design, line 1, key 'distribution example 2': no '=' on the line\n"},
+    {"a size that cannot hold the nominal P's tests",
+     "nominal-p = .01, .01, .01, .01\nmaximum-sample-size = 3\n",
+     "trial.design, line 2, key 'maximum-sample-size': takes a whole number from 2 to 10000 that "
+     "holds every test, not '3'\n"},
+    {"a step without a single interim test", "interim-tests = 2\ninterim-step = 5\n",
+     "trial.design, line 2, key 'interim-step': goes with interim-tests = 1\n"},
     {"example out of range", "distribution = example 7\n",
      "trial.design, line 1, key 'distribution': takes own or example 2 to example 6, not "
      "'example 7'\n"},

@@ -27,8 +27,8 @@ float askUntilValid(SimulatorRun& run, std::string_view prompt, Valid&& valid,
 /// (never at step 1).
 inline float askInterimTestStep(console::Console& con, float maxSampleSize, bool scheduled) {
   for (;;) {
-    const float step =
-        console::roundHalfEven(con.askNumber("  ? ENTER sample size for interim test >"));
+    const float step = console::roundHalfEven(
+        con.askNumber("  ? ENTER sample size for interim test >", "interim-step"));
     const bool beforeFinal = std::max(step, 2.0f) < maxSampleSize;
     if (step >= 1 && step <= maxSampleSize && (!scheduled || beforeFinal)) return step;
   }

@@ -1,5 +1,6 @@
 #include "simengine/design_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +9,9 @@
 
 #include "console/answer_parser.h"
 #include "console/code_page.h"
+#include "console/rounding.h"
 #include "simengine/detail_ranges.h"
+#include "simengine/look_schedule.h"
 
 namespace simengine {
 namespace {
@@ -114,13 +117,7 @@ void loadDesign(console::Console& con, console::SimulatorOptions& options,
   reader.ownKeys(design, answers);
 
   // The tests and the sample size. With P's for each test (option or key)
-  // the dialogue asks no P.
-  std::optional<float> maxSize;
-  if (const auto entry = design.take("maximum-sample-size")) {
-    maxSize = design.number("maximum-sample-size", *entry, isMaxSampleSize,
-                            "takes a whole number from 2 to 10000");
-    answers.add("maximum-sample-size", entry->value);
-  }
+  // the dialogue asks no P, and the size must hold all their tests.
   if (const auto entry = design.take("nominal-p")) {
     const auto ps = nominalPs(entry->value);
     if (!ps) {
@@ -131,8 +128,18 @@ void loadDesign(console::Console& con, console::SimulatorOptions& options,
     if (options.nominalP.empty()) options.nominalP = *ps;
   }
   const bool eachTest = !options.nominalP.empty();
+  const LookSchedule schedule = LookSchedule::ofEachTest(options.nominalP);
+  std::optional<float> maxSize;
+  if (const auto entry = design.take("maximum-sample-size")) {
+    maxSize = design.number(
+        "maximum-sample-size", *entry,
+        [&](float size) { return isMaxSampleSize(size) && schedule.heldBy(size); },
+        "takes a whole number from 2 to 10000 that holds every test");
+    answers.add("maximum-sample-size", entry->value);
+  }
+  std::optional<float> interimTests;
   if (const auto entry = design.take("interim-tests")) {
-    const float tests = design.number(
+    interimTests = design.number(
         "interim-tests", *entry,
         [&](float n) {
           if (!isWholeCount(n) || (maxSize && n > *maxSize)) return false;
@@ -140,8 +147,22 @@ void loadDesign(console::Console& con, console::SimulatorOptions& options,
         },
         eachTest ? "takes one less than the nominal P's"
                  : "takes a whole number from 0 to the maximum sample size");
-    (void)tests;
     answers.add("interim-tests", entry->value);
+  }
+  // The step of a single interim test: on a step of the experiment, and
+  // before the final test with a P for each test.
+  if (const auto entry = design.take("interim-step")) {
+    if (!interimTests || *interimTests != 1)
+      design.refuse(entry->line, "interim-step", "goes with interim-tests = 1");
+    design.number(
+        "interim-step", *entry,
+        [&](float answer) {
+          const float step = console::roundHalfEven(answer);
+          const bool beforeFinal = !maxSize || std::max(step, 2.0f) < *maxSize;
+          return step >= 1 && (!maxSize || step <= *maxSize) && (!eachTest || beforeFinal);
+        },
+        "takes a step from 1 to the maximum sample size");
+    answers.add("interim-step", entry->value);
   }
   for (const std::string_view key : {"p-interim", "p-final"}) {
     if (const auto entry = design.take(key)) {

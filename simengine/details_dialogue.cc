@@ -30,27 +30,12 @@ void askTwoPs(SimulatorRun& run, const DetailsTexts& texts) {
   spec.schedule = LookSchedule::ofTwoPs(interimP, finalP);
 }
 
-}  // namespace
-
-float testSpacing(float maxSampleSize, float interimTests) {
-  return console::roundHalfEven(maxSampleSize / (interimTests + 1));
-}
-
-bool askTestDetails(SimulatorRun& run, const DetailsTexts& texts,
-                    const std::function<void()>& beforePs) {
+/// The maximum sample size and the number of interim tests, and the step of
+/// a single one, into run.spec; false for more interim tests than
+/// observations.
+bool askSizeAndTests(SimulatorRun& run, const DetailsTexts& texts, const LookSchedule& schedule) {
   console::Console& con = run.console;
   SetDescription& spec = run.spec;
-  if (texts.clearScreen)
-    con.clearScreen();
-  else
-    con.printLine(" ");
-  con.printLine("  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...");
-  con.printLine(" ");
-  // With a nominal P for each test the P's are not asked, and the tests are
-  // those of the schedule. The set's P's change only with the last answer
-  // about them: going back keeps them.
-  const LookSchedule schedule = LookSchedule::ofEachTest(run.options.nominalP);
-
   // Above 10000, not whole, or 1 (no degree of freedom for the t-test): the
   // line and the question again; a size at which the schedule's tests are
   // not all made, with the line that says so.
@@ -90,12 +75,46 @@ bool askTestDetails(SimulatorRun& run, const DetailsTexts& texts,
     con.printLine("  ### YOU HAVE SPECIFIED JUST ONE INTERIM TEST.");
     spec.interimStep = askInterimTestStep(con, maxSampleSize, schedule.interimTestBeforeFinal());
   }
+  return true;
+}
+
+}  // namespace
+
+float testSpacing(float maxSampleSize, float interimTests) {
+  return console::roundHalfEven(maxSampleSize / (interimTests + 1));
+}
+
+bool askTestDetails(SimulatorRun& run, const DetailsTexts& texts,
+                    const std::function<void()>& beforePs) {
+  console::Console& con = run.console;
+  SetDescription& spec = run.spec;
+  if (texts.clearScreen)
+    con.clearScreen();
+  else
+    con.printLine(" ");
+  con.printLine("  ### NOW SPECIFY DETAILS REGARDING TESTS and SAMPLE SIZE...");
+  con.printLine(" ");
+  // With a nominal P for each test the P's are not asked, and the tests are
+  // those of the schedule. The set's P's change only with the last answer
+  // about them: going back keeps them.
+  const LookSchedule schedule = LookSchedule::ofEachTest(run.options.nominalP);
+  // Looks at chosen steps give the maximum sample size and the interim
+  // tests, which are then not asked.
+  const std::vector<float>& looks = run.options.looks;
+  if (!looks.empty()) {
+    spec.maxSampleSize = looks.back();
+    spec.interimTests = static_cast<float>(looks.size() - 1);
+    spec.interimStep = looks.front();
+  } else if (!askSizeAndTests(run, texts, schedule)) {
+    return false;
+  }
 
   if (beforePs) beforePs();
   if (schedule.asksPs())
     askTwoPs(run, texts);
   else
     spec.schedule = schedule;
+  spec.schedule = spec.schedule.withLooks(looks, run.options.futilityP);
   // A negative or fractional number of experiments is asked again.
   spec.experiments = askUntilValid(run, texts.experimentsPrompt, isWholeCount, "experiments");
   return true;

@@ -124,6 +124,8 @@ bool raiseForNextSet(SimulatorRun& run) {
     const bool startedAbove = e.raisedSize > limit;
     e.raisedSize = e.raisedSize + e.increment;
     spec.maxSampleSize = console::asShown(e.raisedSize);
+    // Looks at chosen steps go up with the size, in proportion.
+    spec.schedule.scaleLooksTo(spec.maxSampleSize);
     // One observation per group leaves the t-test no degree of freedom; a
     // schedule needs room for all its tests.
     if (!spec.schedule.heldBy(spec.maxSampleSize)) return false;
@@ -178,7 +180,10 @@ void continueOrEnd(SimulatorRun& run) {
   // Each set of the run has a seed of its own, derived from the one before,
   // so that any of them can be replayed alone.
   e.seed.current = followingSeed(e.seed.current);
-  spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
+  if (spec.schedule.chosenSteps().empty())
+    spec.interimStep = console::roundHalfEven(spec.maxSampleSize / (spec.interimTests + 1));
+  else
+    spec.interimStep = spec.schedule.chosenSteps().front();
   const SimulatorRules& rules = run.simulator.rules();
   console::LinesTogether block(run.results);
   EngineLines lines(run);
@@ -256,6 +261,7 @@ bool specifyOneSet(SimulatorRun& run) {
   lines.screen("  Maximum sample size (steps) specified: ", spec.maxSampleSize);
   lines.screen("  Number of interim tests: ", spec.interimTests);
   spec.schedule.writePs(rules.screenPs, screenLine);
+  spec.schedule.writeLooks(screenLine);
   lines.screen(rules.experimentsText, spec.experiments);
   simulator.specificationScreen(run, BlockPart::tail);
   lines.screen(seedLine);
@@ -266,6 +272,7 @@ bool specifyOneSet(SimulatorRun& run) {
     lines.file(ruv_dat::kMaxSampleText, spec.maxSampleSize);
     lines.file(ruv_dat::kInterimTestsText, spec.interimTests);
     spec.schedule.writePs(TwoPsLine::zoned(ruv_dat::kCriticalPsText), fileLine);
+    spec.schedule.writeLooks(fileLine);
     lines.file(rules.experimentsText, spec.experiments);
   }
   simulator.specificationFile(run, BlockPart::tail, full);

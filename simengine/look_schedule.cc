@@ -62,6 +62,43 @@ std::string scheduleLine(const LookSchedule& schedule, int first) {
   return text;
 }
 
+std::string testValuesLine(const std::vector<float>& values, int first) {
+  std::string text = "  ";
+  const int last = std::min(static_cast<int>(values.size()), first + kScheduledTestsPerLine - 1);
+  for (int k = first; k <= last; ++k) {
+    text += kScheduleTestLabel;
+    text += std::to_string(k);
+    text += ':';
+    text += console::formatNumber(values[static_cast<std::size_t>(k - 1)]);
+  }
+  return text;
+}
+
+LookSchedule LookSchedule::withLooks(std::span<const float> steps,
+                                     std::span<const float> futility) const {
+  LookSchedule schedule = *this;
+  schedule.steps_.assign(steps.begin(), steps.end());
+  schedule.givenSteps_ = schedule.steps_;
+  schedule.futility_.assign(futility.begin(), futility.end());
+  return schedule;
+}
+
+void LookSchedule::scaleLooksTo(float maxSampleSize) {
+  if (givenSteps_.empty()) return;
+  const double last = givenSteps_.back();
+  std::vector<float> scaled;
+  for (std::size_t k = 0; k < givenSteps_.size(); ++k) {
+    const bool final = k + 1 == givenSteps_.size();
+    float step = final
+                     ? maxSampleSize
+                     : static_cast<float>(std::floor(givenSteps_[k] * maxSampleSize / last + 0.5));
+    const float lowest = scaled.empty() ? 2.0f : scaled.back() + 1;
+    if (step < lowest) step = lowest;
+    scaled.push_back(step);
+  }
+  steps_ = std::move(scaled);
+}
+
 std::string scheduleGapLine(int first, int last) {
   return "    ... Tests " + std::to_string(first) + " to " + std::to_string(last) + ": see RUV.DAT";
 }

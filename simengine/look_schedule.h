@@ -85,6 +85,29 @@ class LookSchedule {
   /// The same form with every P 0: what a run shows before a set is done.
   LookSchedule cleared() const;
 
+  /// The same schedule with its tests at `steps` (--looks: strictly
+  /// increasing, the last the maximum sample size; empty: at the set's
+  /// spacing) and, for each interim test, the P above which an experiment
+  /// stops for futility (--futility-p; empty: none).
+  LookSchedule withLooks(std::span<const float> steps, std::span<const float> futility) const;
+  /// The steps of the tests where they are chosen; empty at the spacing.
+  const std::vector<float>& chosenSteps() const { return steps_; }
+  /// The futility P of each interim test; empty without futility bounds.
+  const std::vector<float>& futilityPs() const { return futility_; }
+  /// The futility P of interim test `k` (1 for the first), if it has one.
+  std::optional<float> futilityOfTest(int k) const {
+    if (k < 1 || k > static_cast<int>(futility_.size())) return std::nullopt;
+    return futility_[static_cast<std::size_t>(k - 1)];
+  }
+  /// Automatic code 3: the chosen steps as given, scaled so that the last
+  /// is `maxSampleSize` and the others in proportion (rounded to whole
+  /// steps, halves up, and kept strictly increasing from 2).
+  void scaleLooksTo(float maxSampleSize);
+  /// The lines of the chosen steps and of the futility P's, for the
+  /// specification block; nothing for a schedule with neither.
+  template <class Line>
+  void writeLooks(Line&& line) const;
+
   const std::vector<Look>& looks() const { return looks_; }
   /// The P of the first interim test, and of the final test.
   float interimP() const { return looks_.front().nominalP; }
@@ -119,6 +142,9 @@ class LookSchedule {
   friend class PRaise;
   bool eachTest_ = false;
   std::vector<Look> looks_{Look{}, Look{}};
+  std::vector<float> steps_;
+  std::vector<float> givenSteps_;  // as given, which every raise scales from
+  std::vector<float> futility_;
 };
 
 /// Automatic code 1: the P's raised set by set, the sums going on from
@@ -153,6 +179,22 @@ inline constexpr int kScheduledTestsPerLine = 3;
 /// One line of a schedule of a P for each test: tests first to first + 2
 /// (from 1), "    Test 1: .0000052   Test 2: .0006941   Test 3: .0043906 ".
 std::string scheduleLine(const LookSchedule& schedule, int first);
+
+/// One line of numbers by test, tests first to first + 2 (from 1) of
+/// `values`: "    Test 1: 60   Test 2: 120   Test 3: 200 ".
+std::string testValuesLine(const std::vector<float>& values, int first);
+
+template <class Line>
+void LookSchedule::writeLooks(Line&& line) const {
+  auto list = [&line](std::string_view heading, const std::vector<float>& values) {
+    if (values.empty()) return;
+    line(std::string(heading));
+    for (int first = 1; first <= static_cast<int>(values.size()); first += kScheduledTestsPerLine)
+      line(testValuesLine(values, first));
+  };
+  list(ruv_dat::kLooksHeading, steps_);
+  list(ruv_dat::kFutilityHeading, futility_);
+}
 
 /// The line that stands for the tests `first` to `last` of a schedule
 /// whose lines are cut short: "    ... Tests 10 to 96: see RUV.DAT".

@@ -54,6 +54,14 @@ SetSummary summarizeSet(const SetTotals& totals, const SetWork& work, const SetD
         ran ? shown(static_cast<double>(significant) * 100 / spec.experiments) : 0.0f;
   }
   s.overallPower = steps >= 1 ? s.powerSoFar[static_cast<std::size_t>(steps)] : 0.0f;
+  for (int k = 1; k <= steps; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    s.futilityShare[at] =
+        ran ? shown(static_cast<double>(totals.futilityStops[at]) * 100 / spec.experiments) : 0.0f;
+  }
+  s.nonBindingPower =
+      ran ? shown(static_cast<double>(totals.rejectedIgnoringFutility) * 100 / spec.experiments)
+          : 0.0f;
   s.powerStandardError = ran ? countStandardError(significant, spec.experiments) : 0.0f;
 
   // The control of method over every observation of the set, also those
@@ -127,6 +135,10 @@ void writeReport(SimulatorRun& run) {
                    ruv_dat::kStepPowerText, s.stepPower[at], ruv_dat::kStepCumulativeText,
                    s.powerSoFar[at]);
       }
+      if (work.schedule.futilityP[at] > 0) {
+        lines.file(ruv_dat::kFutilityStepText, s.futilityShare[at], ruv_dat::kFutilityTText,
+                   work.futilityT[at]);
+      }
     } else {
       lines.file(ruv_dat::kStepText, step, ruv_dat::kStepNoTestText);
     }
@@ -136,6 +148,10 @@ void writeReport(SimulatorRun& run) {
   last.overallPower = s.overallPower;
   lines.screen("      St. error of Power:", s.powerStandardError);
   lines.file(ruv_dat::kStandardErrorText, s.powerStandardError);
+  if (work.schedule.futility) {
+    lines.screen("      Power, futility not followed:", s.nonBindingPower);
+    lines.file(ruv_dat::kNonBindingPowerText, s.nonBindingPower);
+  }
   lines.screen("      Number of interim tests: ", spec.interimTests);
   spec.schedule.writePs(TwoPsLine::zoned("      Critical P's (interim and final):"),
                         [&lines](const auto&... items) { lines.screen(items...); });

@@ -15,6 +15,10 @@ struct SetSummary {
   std::array<float, SetTotals::kMaxSteps + 1> powerSoFar{};
   float overallPower = 0;        ///< Per cent.
   float powerStandardError = 0;  ///< Per cent.
+  /// Per step: the experiments that stopped there for futility, in per cent.
+  std::array<float, SetTotals::kMaxSteps + 1> futilityShare{};
+  /// The overall power where the futility rule is not followed, per cent.
+  float nonBindingPower = 0;
   /// The control of method over every observation of the set; 0 where the
   /// set has none.
   float averageA = 0, averageB = 0, observedShift = 0;

@@ -36,6 +36,14 @@ inline constexpr std::string_view kScheduleTestText = "  Test ";
 /// The start of each line of the tests.
 inline constexpr std::string_view kScheduleLineStart = "    Test ";
 
+/// With looks at chosen steps (--looks) the heading and lines of the tests'
+/// steps, "    Test 1: 60   Test 2: 120 ...", follow the line of the
+/// interim tests; with futility bounds (--futility-p) the heading and lines
+/// of the interim tests' futility P's, "    Test 1: .68   Test 2: .175".
+inline constexpr std::string_view kLooksHeading = "  Steps of the tests, one for each test:";
+inline constexpr std::string_view kFutilityHeading =
+    "  Futility P's, one for each interim test (stop when P is above):";
+
 /// The report: its first line, the time of day and the index's template.
 inline constexpr std::string_view kEndOfSetText = "  XXX End of set at:";
 inline constexpr std::string_view kIndexTemplate = "  Performance Index of set: ###.#";
@@ -56,7 +64,17 @@ inline constexpr std::string_view kStepPowerText = "  *Power (Pct.):";
 inline constexpr std::string_view kStepCumulativeText = "  ";
 inline constexpr std::string_view kStepNoTestText = "  ### No test!";
 
+/// Below the step line of an interim test with a futility bound: the
+/// experiments that stopped there for futility in per cent, and the t below
+/// which they did.
+inline constexpr std::string_view kFutilityStepText = "      Stopped for futility (Pct.):";
+inline constexpr std::string_view kFutilityTText = "  T below:";
+
 inline constexpr std::string_view kOverallPowerText = "  *** Overall Power of run (Pct.):";
+/// With futility bounds, below the standard error of the power (which is
+/// with the futility rule followed): the power where it is not followed.
+inline constexpr std::string_view kNonBindingPowerText =
+    "  *** Overall Power, futility not followed (Pct.):";
 inline constexpr std::string_view kStandardErrorText = "      St. error of Power:";
 /// Followed by the interim P, a print zone and the final P.
 inline constexpr std::string_view kReportPsText = "  *** Critical P's (interim and final):";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,12 +28,32 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
     work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
     work.testSteps.push_back(s);
   }
+  work.futilityT.fill(0);
+  for (int s = 1; s <= work.schedule.steps; ++s) {
+    const float f = work.schedule.futilityP[static_cast<std::size_t>(s)];
+    if (!work.schedule.testAt[s] || !(f > 0)) continue;
+    // The t whose upper tail is f: below the middle the negative of the t
+    // of 1 - f.
+    float t = 0;
+    if (f >= 1)
+      t = -std::numeric_limits<float>::infinity();
+    else if (f < 0.5f)
+      t = work.criticalTs.criticalT(CriticalTCache::Kind::scheduled, f, 2 * s - 2);
+    else if (f > 0.5f)
+      t = -work.criticalTs.criticalT(CriticalTCache::Kind::scheduled, 1 - f, 2 * s - 2);
+    work.futilityT[s] = t;
+  }
   work.kernel = run.simulator.experimentKernel(work);
 }
 
 void addOutcome(SetTotals& t, const StepSchedule& schedule, const ExperimentOutcome& o) {
   t.observations.merge(o.totals);
-  if (o.rejectedAt > 0) t.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
+  // With the futility rule followed an experiment rejects only before it
+  // stops for futility; without it, wherever it rejects.
+  if (o.rejectedAt > 0 && (o.futilityAt == 0 || o.rejectedAt < o.futilityAt))
+    t.rejections[static_cast<std::size_t>(o.rejectedAt)] += 1;
+  if (o.rejectedAt > 0) ++t.rejectedIgnoringFutility;
+  if (o.futilityAt > 0) t.futilityStops[static_cast<std::size_t>(o.futilityAt)] += 1;
   // An experiment is tested at every scheduled step up to its last test.
   for (; t.testedThrough < o.lastTested; ++t.testedThrough) {
     const auto s = static_cast<std::size_t>(t.testedThrough + 1);

@@ -117,23 +117,29 @@ void run(const SetWork& work, const Draw& draw, KeyedStream& stream, ExperimentO
   StepTotals t;
   int rejectedAt = 0;
   int lastTested = 0;
+  int futilityAt = 0;
   int s = 1;
   for (const int test : work.testSteps) {
     runSteps(s, test, draw, stream, t, checkPoint);
     lastTested = test;
     const StepSums sums{t.sumA, t.sumB, t.sumSqA, t.sumSqB};
-    if (tTest(sums, test, work.critical[static_cast<std::size_t>(test)],
-              work.requireMeasurableDifference)
-            .significant) {
+    const TTestOutcome outcome = tTest(sums, test, work.critical[static_cast<std::size_t>(test)],
+                                       work.requireMeasurableDifference);
+    if (outcome.significant) {
       rejectedAt = test;
       break;
     }
+    // A stop for futility is noted; the tests go on, for the power where
+    // the futility rule is not followed.
+    if (work.schedule.futility && futilityAt == 0 && futilityStop(work, test, outcome))
+      futilityAt = test;
   }
   runSteps(s, work.schedule.steps, draw, stream, t, checkPoint);
   out.totals.a = GroupTotals{t.sumA, t.sumSqA, t.maxA, t.minA};
   out.totals.b = GroupTotals{t.sumB, t.sumSqB, t.maxB, t.minB};
   out.rejectedAt = rejectedAt;
   out.lastTested = lastTested;
+  out.futilityAt = futilityAt;
 }
 
 }  // namespace experiment

@@ -57,6 +57,11 @@ struct ExperimentOutcome {
   ObservationTotals totals;
   int rejectedAt = 0;  ///< 0: no test was significant.
   int lastTested = 0;  ///< 0: no test was made.
+  /// The step where the experiment stopped for futility, 0: it did not. An
+  /// experiment that stops for futility goes on with its tests as if it had
+  /// not (rejectedAt), so that one pass gives the power with the futility
+  /// rule followed and without it.
+  int futilityAt = 0;
 };
 
 /// The totals of a set so far. Tables are indexed by step, 1 to
@@ -66,8 +71,14 @@ struct SetTotals {
   static constexpr int kMaxSteps = kLargestMaxSampleSize;
 
   ObservationTotals observations;  ///< Over every observation of the set.
-  /// Experiments whose first significant test fell on the step.
+  /// Experiments whose first significant test fell on the step, before any
+  /// stop for futility (the futility rule followed).
   std::array<std::int64_t, kMaxSteps + 1> rejections{};
+  /// Experiments that stopped for futility at the step.
+  std::array<std::int64_t, kMaxSteps + 1> futilityStops{};
+  /// Experiments significant at some test where the futility rule is not
+  /// followed.
+  std::int64_t rejectedIgnoringFutility = 0;
   /// A test was made at the step in at least one experiment.
   std::array<bool, kMaxSteps + 1> tested{};
   std::int64_t experimentsRun = 0;  ///< Experiments added.

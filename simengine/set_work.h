@@ -22,6 +22,10 @@ struct SetWork {
   StepSchedule schedule;
   /// At a test step: the critical t (+infinity where none exists).
   std::array<float, StepSchedule::kMaxSteps + 1> critical{};
+  /// At an interim test with a futility bound: the t below which an
+  /// experiment stops there for futility (the t whose upper tail is the
+  /// bound's P; -infinity for a P of 1, which no experiment passes).
+  std::array<float, StepSchedule::kMaxSteps + 1> futilityT{};
   /// The steps at which schedule.testAt holds, in order: an experiment runs
   /// from one to the next without a flag per step.
   std::vector<int> testSteps;
@@ -32,5 +36,13 @@ struct SetWork {
   /// The simulator's own kernel of the experiments, or nullptr: the engine's.
   const ExperimentKernel* kernel = nullptr;
 };
+
+/// Whether a test at step s that was not significant stops the experiment
+/// for futility: its t below the bound's (a t that was not formed counts as
+/// 0, the t of the P 0.5).
+inline bool futilityStop(const SetWork& work, int s, const TTestOutcome& test) {
+  return work.schedule.futilityP[static_cast<std::size_t>(s)] > 0 &&
+         test.statistic < work.futilityT[static_cast<std::size_t>(s)];
+}
 
 }  // namespace simengine

@@ -12,6 +12,22 @@ StepSchedule makeStepSchedule(const SetDescription& spec) {
   float sinceTest = 1;
   float testsDone = 0;
   schedule.fromSchedule = !spec.schedule.asksPs();
+  const std::vector<float>& chosen = spec.schedule.chosenSteps();
+  if (!chosen.empty()) {
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+      const int s = static_cast<int>(chosen[k]);
+      if (s < 2 || s > schedule.steps) continue;
+      const bool final = k + 1 == chosen.size();
+      schedule.testAt[s] = true;
+      const int test = static_cast<int>(k) + 1;
+      schedule.nominalP[s] = spec.schedule.pOfTest(test, final);
+      if (const auto f = spec.schedule.futilityOfTest(test); f && !final) {
+        schedule.futilityP[s] = *f;
+        schedule.futility = true;
+      }
+    }
+    return schedule;
+  }
   for (int s = 1; s <= schedule.steps; ++s) {
     const float step = static_cast<float>(s);
     const bool final = step == spec.maxSampleSize;
@@ -22,6 +38,11 @@ StepSchedule makeStepSchedule(const SetDescription& spec) {
       schedule.testAt[s] = true;
       testsDone += 1;
       schedule.nominalP[s] = spec.schedule.pOfTest(static_cast<int>(testsDone), final);
+      const auto f = spec.schedule.futilityOfTest(static_cast<int>(testsDone));
+      if (f && !final) {
+        schedule.futilityP[s] = *f;
+        schedule.futility = true;
+      }
     }
     sinceTest += 1;
   }

@@ -18,9 +18,14 @@ struct StepSchedule {
   /// may be: each is tested at the t whose tail is that P, where the
   /// dialogue's two P's keep the stepwise search.
   bool fromSchedule = false;
+  /// At an interim test with a futility bound: the P above which an
+  /// experiment stops there for futility (0: no bound).
+  std::array<float, kMaxSteps + 1> futilityP{};
+  bool futility = false;  ///< Some test has a futility bound.
 };
 
-/// The schedule of the set: interim tests when at least interimStep steps
+/// The schedule of the set: at the schedule's chosen steps where it has
+/// them; else interim tests when at least interimStep steps
 /// have passed since the last test, at most interimTests of them, never at
 /// step 1; the final test at the step equal to maxSampleSize. A test needs
 /// two observations per group, so a maximum sample size of 1 has no test.
