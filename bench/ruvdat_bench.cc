@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -118,9 +119,18 @@ Ran runChild(const std::string& program, std::vector<std::string> args,
 
 // A directory with RUV.DAT of 100,000 sets: one set of RUVM (example 2,
 // shift .5, 50 per group, four interim tests at .01, 100 experiments) as
-// the built ruvm writes it, one after the other. Made once.
+// the built ruvm writes it, one after the other. Made once, removed when
+// the benchmark ends.
+struct Removed {
+  std::string path;
+  ~Removed() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::string& bigFileDirectory() {
-  static const std::string directory = [] {
+  static const Removed directory{[] {
     char name[] = "/tmp/ruvdat-bench-XXXXXX";
     const std::string dir = ::mkdtemp(name);
     const std::string answers = dir + "/answers";
@@ -132,8 +142,8 @@ const std::string& bigFileDirectory() {
     std::ofstream big(dir + "/RUV.DAT", std::ios::binary | std::ios::trunc);
     for (int k = 0; k < 100000; ++k) big << set;
     return dir;
-  }();
-  return directory;
+  }()};
+  return directory.path;
 }
 
 // Arguments: the command (0 sets, 1 steps).
