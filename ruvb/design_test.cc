@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,30 @@ TEST(RuvbDesign, AFaultyDesignEndsWithStatusTwoAndTouchesNothing) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(dir.file("RUV.DAT"), before);
   }
+}
+
+// The design file of a worked example in docs/examples writes the RUV.DAT of
+// the example's answer file run with its options.
+TEST(RuvbDesign, TheDocumentsDesignRepeatsItsWorkedExample) {
+  const auto source = [](const std::string& name) {
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/docs/examples/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string design = source("ruvb-one-set.design");
+  const std::string answers = source("ruvb-one-set.ans");
+  std::vector<std::string> options;
+  std::istringstream words(source("ruvb-one-set.args"));
+  for (std::string word; words >> word;) options.push_back(word);
+  ASSERT_FALSE(design.empty());
+  ASSERT_FALSE(answers.empty());
+  TempDir fromDesign;
+  TempDir typed;
+  fromDesign.writeFile("ruvb-one-set.design", design);
+  const auto a = runCommand("ruvb", {"--design", "ruvb-one-set.design"}, "", fromDesign.path());
+  const auto b = runCommand("ruvb", options, answers, typed.path());
+  EXPECT_EQ(a.status, 0) << a.errors;
+  EXPECT_EQ(b.status, 0) << b.errors;
+  EXPECT_EQ(masked(fromDesign.file("RUV.DAT")), masked(typed.file("RUV.DAT")));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,31 @@ TEST(RuvmDesign, AFileThatCannotBeReadEndsWithStatusTwo) {
   EXPECT_EQ(result.errors, "missing.design: cannot be read: No such file or directory\n");
   EXPECT_EQ(result.output, "");
   EXPECT_TRUE(console::testing::namesIn(dir.path()).empty());
+}
+
+// The design file of a worked example in docs/examples writes the RUV.DAT of
+// the example's answer file run with its options.
+TEST(RuvmDesign, TheDocumentsDesignRepeatsItsWorkedExample) {
+  const auto source = [](const std::string& name) {
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/docs/examples/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string design = source("ruvm-design-one-set.design");
+  const std::string answers = source("ruvm-one-set.ans");
+  std::vector<std::string> options;
+  std::istringstream words(source("ruvm-one-set.args"));
+  for (std::string word; words >> word;) options.push_back(word);
+  ASSERT_FALSE(design.empty());
+  ASSERT_FALSE(answers.empty());
+  TempDir fromDesign;
+  TempDir typed;
+  fromDesign.writeFile("ruvm-design-one-set.design", design);
+  const auto a =
+      runCommand("ruvm", {"--design", "ruvm-design-one-set.design"}, "", fromDesign.path());
+  const auto b = runCommand("ruvm", options, answers, typed.path());
+  EXPECT_EQ(a.status, 0) << a.errors;
+  EXPECT_EQ(b.status, 0) << b.errors;
+  EXPECT_EQ(masked(fromDesign.file("RUV.DAT")), masked(typed.file("RUV.DAT")));
 }
 
 }  // namespace
