@@ -259,6 +259,12 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB,
       const float critical =
           (t.scheduled ? simengine::scheduledCriticalT(p, df) : simengine::searchCriticalT(p, df))
               .value;
+      // With a futility bound a test that is not significant and whose t
+      // lies below the bound's stops the experiment there: its mass leaves
+      // without rejecting (the futility rule followed).
+      const bool futility = t.futilityP > 0 && &t != &tests.back();
+      const float futilityT =
+          futility ? simengine::futilityCriticalT(static_cast<float>(t.futilityP), df) : 0;
       // Each row's exits on their own, then summed in row order: the same
       // figure on any number of threads.
       std::vector<double> rowExits(static_cast<std::size_t>(mass.rows), 0.0);
@@ -270,9 +276,12 @@ std::vector<double> exactBinomialCumulative(double shareA, double shareB,
             double& cell = mass.at(r, c);
             if (cell == 0.0) continue;
             const double b = mass.bFirst + c;
-            if (simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true)
-                    .significant) {
+            const simengine::TTestOutcome test =
+                simengine::tTest(simengine::StepSums{a, b, a, b}, t.step, critical, true);
+            if (test.significant) {
               exits += cell;
+              cell = 0.0;
+            } else if (futility && test.statistic < futilityT) {
               cell = 0.0;
             }
           }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <set>
 #include <string>
@@ -538,6 +539,33 @@ TEST(ReadLooks, ChosenStepsAndFutilityBoundsWithTheirReportLines) {
   EXPECT_EQ(texts(got.sets[2].looks), (std::vector<std::string>{"23", "47", "70"}));
   EXPECT_EQ(got.sets[2].steps[1].step, 47);
   EXPECT_EQ(texts(got.sets[2].futilityP), (std::vector<std::string>{".5", ".2"}));
+}
+
+// RUVB with looks and futility bounds: the simulated cumulative power at
+// every tested step within 3 standard errors of the exact power, which
+// drops at each interim test the counts that stop for futility.
+TEST(ReadLooks, RuvbWithFutilityAgreesWithItsExactPower) {
+  console::testing::TempDir dir;
+  const std::string file =
+      testing::writeWithSimulators({{"ruvb",
+                                     "1\n1\n.2\n.35\nY\n.01\n.025\n40000\n1\n",
+                                     {"--looks", "15,45,80", "--futility-p", ".5,.15"}}},
+                                   dir.path(), true);
+  const RuvContents got = readRuvContents(file);
+  ASSERT_EQ(got.sets.size(), 1u);
+  const SetRecord& b = got.sets[0];
+  const SetFigures f = setFigures(b);
+  ASSERT_EQ(f.exactCumulative.size(), 3u);
+  const double n = *b.experiments.value;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double exact = f.exactCumulative[k];
+    const double se = 100 * std::sqrt(exact / 100 * (1 - exact / 100) / n);
+    EXPECT_NEAR(*b.steps[k].cumulativePower.value, exact, 3 * se) << b.steps[k].step;
+  }
+  // The rule followed costs power: the exact power with it lies below
+  // normal theory's without it.
+  ASSERT_TRUE(f.exactPower && normalTheoryNonBindingPercent(b));
+  EXPECT_LT(*f.exactPower, *normalTheoryNonBindingPercent(b));
 }
 
 }  // namespace

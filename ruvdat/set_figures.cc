@@ -121,7 +121,8 @@ std::optional<std::vector<StepTest>> engineSchedule(const SetRecord& set,
   std::vector<StepTest> tests;
   for (int s = 1; s <= schedule.steps; ++s) {
     if (schedule.testAt[static_cast<std::size_t>(s)])
-      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)], schedule.fromSchedule});
+      tests.push_back({s, schedule.nominalP[static_cast<std::size_t>(s)], schedule.fromSchedule,
+                       schedule.futilityP[static_cast<std::size_t>(s)]});
   }
   return tests;
 }
@@ -253,6 +254,8 @@ std::optional<std::vector<StepTest>> scheduledTests(const SetRecord& set) {
   for (std::size_t k = 0; k < tests->size(); ++k) {
     if ((*schedule)[k].step != (*tests)[k].step) return tests;
   }
+  // The tested steps' own P's, with the schedule's futility bounds.
+  for (std::size_t k = 0; k < tests->size(); ++k) (*tests)[k].futilityP = (*schedule)[k].futilityP;
   tests->insert(tests->end(), schedule->begin() + static_cast<long>(tests->size()),
                 schedule->end());
   return tests;
@@ -310,9 +313,7 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
     } catch (const std::invalid_argument&) {
     }
   }
-  // The exact power counts no stop for futility: a set with futility
-  // bounds has none.
-  if (wanted.exact && set.program == Program::ruvb && set.futilityP.empty()) {
+  if (wanted.exact && set.program == Program::ruvb) {
     try {
       const auto shares = sharesOfOnes(set);
       ExactWork* work = wanted.work;

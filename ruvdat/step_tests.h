@@ -9,6 +9,9 @@ struct StepTest {
   double nominalP = 0;
   /// The P is a schedule's (--nominal-p), tested at the t of its own tail.
   bool scheduled = false;
+  /// At an interim test with a futility bound: the P above which an
+  /// experiment stops there for futility; 0 for none.
+  double futilityP = 0;
 };
 
 }  // namespace ruvdat

@@ -334,6 +334,13 @@ CriticalTSearch scheduledCriticalT(float p, float df) {
   return result;
 }
 
+float futilityCriticalT(float f, float df) {
+  if (f >= 1) return -std::numeric_limits<float>::infinity();
+  if (f < 0.5f) return scheduledCriticalT(f, df).value;
+  if (f > 0.5f) return -scheduledCriticalT(1 - f, df).value;
+  return 0;
+}
+
 float CriticalTCache::criticalT(Kind kind, float p, int df) {
   const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(p)} << 32 |
                             static_cast<std::uint64_t>(static_cast<std::uint32_t>(df) << 1) |

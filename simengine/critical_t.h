@@ -51,6 +51,12 @@ CriticalTSearch searchCriticalT(float p, float df);
 /// few steps.
 CriticalTSearch scheduledCriticalT(float p, float df);
 
+/// The t of a futility bound's P f (above 0, at most 1) at df degrees of
+/// freedom: the t whose upper tail is f, as scheduledCriticalT finds it;
+/// above 0.5 the negative of the t of 1 - f, at 0.5 zero, and at 1 minus
+/// infinity (no t lies below it).
+float futilityCriticalT(float f, float df);
+
 /// The upper tail probability of Student's t with n degrees of freedom at t,
 /// by the finite series for whole n, as 1 - F: the stepwise search's own
 /// tail. Its rounding leaves about 1E-16 absolute, so that for a tail

@@ -32,16 +32,7 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   for (int s = 1; s <= work.schedule.steps; ++s) {
     const float f = work.schedule.futilityP[static_cast<std::size_t>(s)];
     if (!work.schedule.testAt[s] || !(f > 0)) continue;
-    // The t whose upper tail is f: below the middle the negative of the t
-    // of 1 - f.
-    float t = 0;
-    if (f >= 1)
-      t = -std::numeric_limits<float>::infinity();
-    else if (f < 0.5f)
-      t = work.criticalTs.criticalT(CriticalTCache::Kind::scheduled, f, 2 * s - 2);
-    else if (f > 0.5f)
-      t = -work.criticalTs.criticalT(CriticalTCache::Kind::scheduled, 1 - f, 2 * s - 2);
-    work.futilityT[s] = t;
+    work.futilityT[s] = futilityCriticalT(f, static_cast<float>(2 * s - 2));
   }
   work.kernel = run.simulator.experimentKernel(work);
 }
