@@ -5,6 +5,7 @@
 
 #include "console/answer_parser.h"
 #include "console/code_page.h"
+#include "console/command_line.h"
 #include "ruvm/proportions.h"
 #include "ruvm/scale.h"
 
@@ -83,7 +84,7 @@ void ownScale(Design& design, console::DesignAnswers& answers) {
       const console::NumberAnswer p = console::parseNumberAnswer(word);
       if (p.status != console::NumberAnswer::Status::accepted || p.value < 0) {
         design.refuse(entry->line, "proportions",
-                      "takes proportions of 0 or more, not '" + word + "'");
+                      "takes proportions of 0 or more, not " + console::quoted(word));
       }
       sum = sum + p.value;
     }
@@ -106,7 +107,7 @@ void ownKeys(Design& design, console::DesignAnswers& answers) {
       answers.add("distribution", v.substr(8));
     } else {
       design.refuse(distribution->line, "distribution",
-                    "takes own or example 2 to example 6, not '" + v + "'");
+                    "takes own or example 2 to example 6, not " + console::quoted(v));
     }
     // Past the distribution: no tabulation, on to the transformation.
     answers.add("tabulation", "1");
@@ -127,12 +128,13 @@ void ownKeys(Design& design, console::DesignAnswers& answers) {
     else if (entry->value == "log")
       answers.add("transformation", "2");
     else
-      design.refuse(entry->line, "transformation", "takes none or log, not '" + entry->value + "'");
+      design.refuse(entry->line, "transformation",
+                    "takes none or log, not " + console::quoted(entry->value));
   }
   const auto type = design.take("type");
   if (type) {
     if (type->value != "A" && type->value != "B")
-      design.refuse(type->line, "type", "takes A or B, not '" + type->value + "'");
+      design.refuse(type->line, "type", "takes A or B, not " + console::quoted(type->value));
     answers.add("type", type->value);
   }
   if (const auto entry = design.take("shift")) {

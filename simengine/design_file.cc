@@ -23,7 +23,9 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string shown(std::string_view value) { return "'" + std::string(value) + "'"; }
+/// A key or value in a refusal: quoted, cut short, control characters as
+/// '?', as the command line shows a word.
+std::string shown(std::string_view value) { return console::quoted(value); }
 
 /// The numbers of a line of them separated by commas, as the options take
 /// them: at most `most`, each one that `fits`; none when one is not.
@@ -57,6 +59,8 @@ std::optional<std::vector<float>> lookSteps(std::string_view text) {
 }  // namespace
 
 void Design::parse(std::string_view text) {
+  // An editor's byte order mark is no part of the first key.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   while (!text.empty()) {
     ++number;
