@@ -89,6 +89,14 @@ const std::vector<SameSet> kSameSets = {
      {},
      kOpening + "4\n1\n1\n1\nA\n24\n1\n7\n30\n1\n",
      {"--seed", "12", "--nominal-p", ".01,.04"}},
+    {"looks at chosen steps with futility bounds",
+     "distribution = example 2\ntransformation = none\ntype = B\nshift = 1\n"
+     "looks = 15, 30, 50\nnominal-p = .005, .01, .04\nfutility-p = .5, .3\n"
+     "experiments = 40\nseed = 21\n",
+     {},
+     kOpening + "2\n1\n1\n1\nB\n1\n40\n1\n",
+     {"--seed", "21", "--looks", "15,30,50", "--nominal-p", ".005,.01,.04", "--futility-p",
+      ".5,.3"}},
     {"a key left out is asked; an option holds over its key",
      "distribution = example 2\ntransformation = none\ntype = A\n"
      "maximum-sample-size = 20\ninterim-tests = 0\np-interim = .05\np-final = .05\n"
@@ -157,6 +165,13 @@ const std::vector<Refused> kRefused = {
      "holds every test, not '3'\n"},
     {"a step without a single interim test", "interim-tests = 2\ninterim-step = 5\n",
      "trial.design, line 2, key 'interim-step': goes with interim-tests = 1\n"},
+    {"looks with the size they give", "looks = 10, 20\nmaximum-sample-size = 20\n",
+     "trial.design, line 2, key 'maximum-sample-size': not with looks, which give the tests\n"},
+    {"futility bounds without the tests", "futility-p = .5\n",
+     "trial.design, line 1, key 'futility-p': goes with looks or nominal-p, which give the "
+     "tests\n"},
+    {"a futility bound too many", "looks = 10, 20\nfutility-p = .5, .4\n",
+     "trial.design, line 2, key 'futility-p': takes a P for each of the 1 interim tests, not 2\n"},
     {"example out of range", "distribution = example 7\n",
      "trial.design, line 1, key 'distribution': takes own or example 2 to example 6, not "
      "'example 7'\n"},

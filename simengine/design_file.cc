@@ -25,20 +25,33 @@ std::string_view trimmed(std::string_view text) {
 
 std::string shown(std::string_view value) { return "'" + std::string(value) + "'"; }
 
-/// The nominal P's of a "nominal-p" line, as the option takes them.
-std::optional<std::vector<float>> nominalPs(std::string_view text) {
-  std::vector<float> ps;
+/// The numbers of a line of them separated by commas, as the options take
+/// them: at most `most`, each one that `fits`; none when one is not.
+template <class Fits>
+std::optional<std::vector<float>> numberList(std::string_view text, std::size_t most, Fits fits) {
+  std::vector<float> values;
   for (;;) {
     const std::size_t comma = text.find(',');
     const std::string_view item = trimmed(text.substr(0, comma));
     const console::NumberAnswer answer = console::parseNumberAnswer(item);
     if (item.empty() || answer.status != console::NumberAnswer::Status::accepted ||
-        !isNominalP(answer.value) || ps.size() == static_cast<std::size_t>(console::kMaxNominalPs))
+        !fits(answer.value) || values.size() == most)
       return std::nullopt;
-    ps.push_back(answer.value);
-    if (comma == std::string_view::npos) return ps;
+    values.push_back(answer.value);
+    if (comma == std::string_view::npos) return values;
     text.remove_prefix(comma + 1);
   }
+}
+
+/// The steps of a "looks" line: whole, from 2 to the largest step, rising.
+std::optional<std::vector<float>> lookSteps(std::string_view text) {
+  auto steps = numberList(text, console::kMaxNominalPs, [](float v) {
+    return v >= 2 && v <= static_cast<float>(console::kLargestLookStep) && std::trunc(v) == v;
+  });
+  if (!steps) return std::nullopt;
+  for (std::size_t k = 1; k < steps->size(); ++k)
+    if (!((*steps)[k] > (*steps)[k - 1])) return std::nullopt;
+  return steps;
 }
 
 }  // namespace
@@ -119,13 +132,65 @@ void loadDesign(console::Console& con, console::SimulatorOptions& options,
   // The tests and the sample size. With P's for each test (option or key)
   // the dialogue asks no P, and the size must hold all their tests.
   if (const auto entry = design.take("nominal-p")) {
-    const auto ps = nominalPs(entry->value);
+    const auto ps = numberList(entry->value, console::kMaxNominalPs, isNominalP);
     if (!ps) {
       design.refuse(entry->line, "nominal-p",
                     "takes 1 to 100 P's above 0 and at most 0.1, separated by commas, not " +
                         shown(entry->value));
     }
     if (options.nominalP.empty()) options.nominalP = *ps;
+  }
+  // Looks at chosen steps give the maximum sample size and the interim
+  // tests, which the dialogue then does not ask.
+  const auto looks = design.take("looks");
+  if (looks) {
+    const auto steps = lookSteps(looks->value);
+    if (!steps) {
+      design.refuse(looks->line, "looks",
+                    "takes 1 to 100 whole steps from 2 to 10000, rising, separated by commas, "
+                    "not " +
+                        shown(looks->value));
+    }
+    if (options.looks.empty()) options.looks = *steps;
+    for (const std::string_view key : {"maximum-sample-size", "interim-tests", "interim-step"}) {
+      if (const auto entry = design.take(key))
+        design.refuse(entry->line, key, "not with looks, which give the tests");
+    }
+  }
+  if (!options.looks.empty() && !options.nominalP.empty() &&
+      options.looks.size() != options.nominalP.size() && looks) {
+    design.refuse(looks->line, "looks",
+                  "gives " + std::to_string(options.looks.size()) + " tests and nominal-p " +
+                      std::to_string(options.nominalP.size()) + " P's: give one P for each test");
+  }
+  if (const auto entry = design.take("futility-p")) {
+    const auto ps = numberList(entry->value, console::kMaxNominalPs - 1,
+                               [](float v) { return v > 0 && v <= 1; });
+    if (!ps) {
+      design.refuse(entry->line, "futility-p",
+                    "takes a P above 0 and at most 1 for each interim test, separated by "
+                    "commas, not " +
+                        shown(entry->value));
+    }
+    if (options.futilityP.empty()) {
+      const std::size_t tests =
+          !options.looks.empty() ? options.looks.size() : options.nominalP.size();
+      if (tests == 0)
+        design.refuse(entry->line, "futility-p",
+                      "goes with looks or nominal-p, which give the tests");
+      if (ps->size() + 1 != tests) {
+        design.refuse(entry->line, "futility-p",
+                      "takes a P for each of the " + std::to_string(tests - 1) +
+                          " interim tests, not " + std::to_string(ps->size()));
+      }
+      options.futilityP = *ps;
+    }
+  }
+  if (!options.looks.empty()) {
+    // The option's looks hold over the file's size and tests.
+    design.take("maximum-sample-size");
+    design.take("interim-tests");
+    design.take("interim-step");
   }
   const bool eachTest = !options.nominalP.empty();
   const LookSchedule schedule = LookSchedule::ofEachTest(options.nominalP);
