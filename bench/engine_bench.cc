@@ -136,6 +136,38 @@ void BM_EngineExperiments(benchmark::State& state) {
 // Argument: the maximum sample size (0: the set's 100).
 BENCHMARK(BM_EngineExperiments)->Arg(0)->Arg(1);
 
+// The same experiments with futility bounds at the four interim tests (P
+// .5, .4, .3, .2), against the same set without them: a stop for futility
+// is noted and the tests go on, so the two should take about the same time.
+void BM_EngineExperimentsWithFutility(benchmark::State& state) {
+  BenchConsole bench;
+  ruvm::MeasurementRun run(bench.con);
+  fillMeasurement(run.measurement);
+  run.spec = benchmarkSet(1);
+  if (state.range(0) == 1) {
+    const std::vector<float> futility = {0.5f, 0.4f, 0.3f, 0.2f};
+    run.spec.schedule = run.spec.schedule.withLooks({}, futility);
+  }
+  simengine::SetWork work;
+  simengine::prepareSetWork(run, work);
+  simengine::KeyedStream stream;
+  console::Console* checked = &bench.con;
+  auto check = [checked, &run] {
+    if (checked->interruptKeyPressed()) [[unlikely]]
+      simengine::haltScreen(run);
+  };
+  std::uint64_t number = 0;
+  simengine::ExperimentOutcome outcome;
+  for (auto _ : state) {
+    stream.start(12345, ++number);
+    simengine::runExperiment(work, stream, outcome, check);
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+// Argument: 0 without futility bounds, 1 with them.
+BENCHMARK(BM_EngineExperimentsWithFutility)->Arg(0)->Arg(1);
+
 // The comparator of the engine's experiments: a plain kernel on the
 // engine's own stream and keys that does only what the powers need. Per
 // experiment the stream of (seed, experiment number); per step one

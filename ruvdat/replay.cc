@@ -199,6 +199,17 @@ std::optional<std::string> untypable(const ReplaySet& set) {
 /// The tests and sample size, from the maximum sample size to the number of
 /// experiments; the shift only for type B.
 void detailAnswers(const ReplaySet& set, bool typeB, Answers& a) {
+  // Looks at chosen steps (--looks) give the size and the tests, which the
+  // dialogue then does not ask.
+  if (!set.looks.empty()) {
+    if (typeB) a.add(set.shift);
+    if (set.schedule.empty()) {
+      if (set.program == Program::ruvm || set.interimTests != 0) a.add(set.pInterim);
+      a.add(set.pFinal);
+    }
+    a.add(set.experiments);
+    return;
+  }
   a.add(set.maxSampleSize);
   a.add(set.interimTests);
   if (!(set.interimTests == 0 || set.interimTests > 1)) {
@@ -249,6 +260,8 @@ ReplaySet replaySetOf(const SetRecord& s) {
   r.experiments = figure(s.experiments.text);
   r.seed = s.seed;
   for (const Figure& p : s.schedule) r.schedule.push_back(p.text);
+  for (const Figure& step : s.looks) r.looks.push_back(step.text);
+  for (const Figure& f : s.futilityP) r.futility.push_back(f.text);
   if (!s.steps.empty()) r.firstTestedStep = static_cast<float>(s.steps.front().step);
   return r;
 }
@@ -265,6 +278,15 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
     for (const std::string& each : set.schedule) ps += (ps.empty() ? "" : ",") + each;
     replay.arguments.insert(replay.arguments.end(), {"--nominal-p", ps});
   }
+  auto list = [](const std::vector<std::string>& values) {
+    std::string text;
+    for (const std::string& each : values) text += (text.empty() ? "" : ",") + each;
+    return text;
+  };
+  if (!set.looks.empty())
+    replay.arguments.insert(replay.arguments.end(), {"--looks", list(set.looks)});
+  if (!set.futility.empty())
+    replay.arguments.insert(replay.arguments.end(), {"--futility-p", list(set.futility)});
   Answers a;
   a.add("1");  // welcome
   a.add("1");  // introduction

@@ -40,6 +40,10 @@ struct ReplaySet {
   /// A nominal P for each test (--nominal-p) as the file shows them, in
   /// order; empty without one.
   std::vector<std::string> schedule;
+  /// The steps of its tests where they were chosen (--looks), and the
+  /// futility P of each interim test (--futility-p), as the file writes them.
+  std::vector<std::string> looks;
+  std::vector<std::string> futility;
   /// The first step at which the set made a test; nothing when none.
   std::optional<float> firstTestedStep;
 };

@@ -7,9 +7,11 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "console/testing/session.h"
+#include "ruvdat/replay.h"
 #include "ruvdat/set_figures.h"
 #include "ruvdat/testing/simulator_files.h"
 
@@ -535,6 +537,14 @@ TEST(ReadLooks, ChosenStepsAndFutilityBoundsWithTheirReportLines) {
   // Normal theory with the rule followed lies below that without it.
   ASSERT_TRUE(f.normalTheoryPower && normalTheoryNonBindingPercent(m));
   EXPECT_LT(*f.normalTheoryPower, *normalTheoryNonBindingPercent(m));
+  // Its replay gives the looks and the bounds as options, and its answers
+  // no maximum sample size nor number of interim tests.
+  const auto replay = replayAnswers(replaySetOf(m));
+  ASSERT_TRUE(std::holds_alternative<Replay>(replay));
+  const Replay& r = std::get<Replay>(replay);
+  EXPECT_EQ(r.arguments, (std::vector<std::string>{"--seed", m.seed, "--looks", "15,30,50",
+                                                   "--futility-p", ".5,.3"}));
+  EXPECT_TRUE(r.answers.ends_with("B\n.5\n.02\n.02\n2000\n1\n")) << r.answers;
   // RUVB's second set, of an automatic run of sizes by 10: 23, 47, 70.
   EXPECT_EQ(texts(got.sets[2].looks), (std::vector<std::string>{"23", "47", "70"}));
   EXPECT_EQ(got.sets[2].steps[1].step, 47);
