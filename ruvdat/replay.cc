@@ -368,16 +368,25 @@ std::variant<Replay, std::string> replayDesign(const ReplaySet& set) {
     key("type", set.typeB ? "B" : "A");
     if (set.typeB) key("shift", typed(set.shift));
   }
-  key("maximum-sample-size", typed(set.maxSampleSize));
-  key("interim-tests", typed(set.interimTests));
-  if (set.interimTests == 1) {
-    const float first = set.firstTestedStep.value_or(set.maxSampleSize);
-    key("interim-step", typed(first < set.maxSampleSize ? first : set.maxSampleSize));
+  const auto joined = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& each : items) text += (text.empty() ? "" : ", ") + each;
+    return text;
+  };
+  if (!set.looks.empty()) {
+    // Looks at chosen steps give the size and the tests.
+    key("looks", joined(set.looks));
+  } else {
+    key("maximum-sample-size", typed(set.maxSampleSize));
+    key("interim-tests", typed(set.interimTests));
+    if (set.interimTests == 1) {
+      const float first = set.firstTestedStep.value_or(set.maxSampleSize);
+      key("interim-step", typed(first < set.maxSampleSize ? first : set.maxSampleSize));
+    }
   }
+  if (!set.futility.empty()) key("futility-p", joined(set.futility));
   if (!set.schedule.empty()) {
-    std::string ps;
-    for (const std::string& each : set.schedule) ps += (ps.empty() ? "" : ", ") + each;
-    key("nominal-p", ps);
+    key("nominal-p", joined(set.schedule));
   } else {
     if (set.program == Program::ruvm || set.interimTests != 0)
       key("p-interim", typed(set.pInterim));

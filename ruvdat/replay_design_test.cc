@@ -33,6 +33,10 @@ TEST(ReplayDesign, TheDesignRunsTheSetAgainWithItsReport) {
         "B\n20\n1\n10\n0.5\n.02\n.04\n50\n1\n"}},
       {"example under the logarithm, type A",
        {"ruvm", "1\n1\n3\n1\n1\n2\nA\n30\n2\n.01\n.045\n40\n1\n"}},
+      {"looks at chosen steps with futility bounds",
+       {"ruvm",
+        "1\n1\n2\n1\n1\n1\nB\n1\n40\n1\n",
+        {"--looks", "15,30,50", "--nominal-p", ".005,.01,.04", "--futility-p", ".5,.3"}}},
       {"RUVB with a P for each test",
        {"ruvb", "1\n1\n.2\n.4\nY\n30\n2\n40\n1\n", {"--nominal-p", ".01,.02,.04"}}},
   };
