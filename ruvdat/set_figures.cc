@@ -183,6 +183,31 @@ double futilityExpectedSize(const SetRecord& set, const std::vector<StepTest>& t
 
 }  // namespace
 
+std::optional<NormalTheoryStops> normalTheoryStops(const SetRecord& set) {
+  const auto theta = standardizedShift(set);
+  const auto tests = scheduledTests(set);
+  if (set.futilityP.empty() || !theta || !tests || tests->empty()) return std::nullopt;
+  try {
+    std::vector<CrossingLook> looks;
+    for (std::size_t k = 0; k < tests->size(); ++k) {
+      const StepTest& t = (*tests)[k];
+      double lower = -std::numeric_limits<double>::infinity();
+      if (k + 1 < tests->size() && t.futilityP > 0 && t.futilityP < 1)
+        lower = upperNormalPoint(t.futilityP);
+      looks.push_back({t.step / 2.0, upperNormalPoint(t.nominalP), lower});
+    }
+    const Crossings c = sequentialCrossings(looks, *theta);
+    NormalTheoryStops stops;
+    for (std::size_t k = 0; k < tests->size(); ++k) {
+      stops.efficacy.push_back(100 * c.upper[k]);
+      stops.futility.push_back(100 * c.lower[k]);
+    }
+    return stops;
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<double> normalTheoryNonBindingPercent(const SetRecord& set) {
   const auto theta = standardizedShift(set);
   const auto tests = scheduledTests(set);

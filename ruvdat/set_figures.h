@@ -65,6 +65,15 @@ std::optional<double> normalTheoryPercent(const SetRecord& set);
 /// gives it with the rule followed); nothing for a set without bounds.
 std::optional<double> normalTheoryNonBindingPercent(const SetRecord& set);
 
+/// A set with futility bounds: for each test of its schedule, the per cent
+/// of the experiments that normal theory stops there for efficacy and for
+/// futility, with the rule followed; nothing for a set without bounds.
+struct NormalTheoryStops {
+  std::vector<double> efficacy;
+  std::vector<double> futility;
+};
+std::optional<NormalTheoryStops> normalTheoryStops(const SetRecord& set);
+
 /// The set's tested steps and their nominal P's; nothing when a step is not
 /// a whole number from 1 or a P is not a number.
 std::optional<std::vector<StepTest>> stepTests(const SetRecord& set);

@@ -127,22 +127,27 @@ std::string setsCsv(const std::vector<SetRecord>& sets, ExactWork* work) {
 
 std::string stepsCsvHeader() {
   return "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power,"
-         "futility_share\n";
+         "futility_share,normal_theory_efficacy_share,normal_theory_futility_share\n";
 }
 
 std::string stepsCsvRows(const SetRecord& set, std::size_t number, ExactWork* work) {
   // The steps print no figure of normal theory.
   const FigureTexts figures = figureTexts(
       setFigures(set, {.normalTheory = false, .work = work, .number = number}), set.steps.size());
+  // Normal theory's stops only for a set with futility bounds: the steps
+  // print no other figure of normal theory.
+  const auto stops = normalTheoryStops(set);
   std::string out;
   for (std::size_t k = 0; k < set.steps.size(); ++k) {
     const TestedStep& s = set.steps[k];
-    out += std::to_string(number) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
-           csvField(s.t.text) + ',' + csvField(s.power.text) + ',' +
-           csvField(s.cumulativePower.text) + ',' + figures.stopping[k] + ',' +
-           figures.exactCumulative[k] + ',' +
-           (k < set.futilityShares.size() ? csvField(set.futilityShares[k].text) : std::string()) +
-           '\n';
+    out +=
+        std::to_string(number) + ',' + std::to_string(s.step) + ',' + csvField(s.p.text) + ',' +
+        csvField(s.t.text) + ',' + csvField(s.power.text) + ',' + csvField(s.cumulativePower.text) +
+        ',' + figures.stopping[k] + ',' + figures.exactCumulative[k] + ',' +
+        (k < set.futilityShares.size() ? csvField(set.futilityShares[k].text) : std::string()) +
+        ',' + (stops && k < stops->efficacy.size() ? fixedDecimal(stops->efficacy[k], 4) : "") +
+        ',' + (stops && k + 1 < stops->futility.size() ? fixedDecimal(stops->futility[k], 4) : "") +
+        '\n';
   }
   return out;
 }

@@ -192,7 +192,8 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   ASSERT_EQ(only.size(), 6u);
   EXPECT_EQ(only[0], (std::vector<std::string>{"set", "step", "p", "t", "power", "cumulative_power",
                                                "stopping_share", "exact_cumulative_power",
-                                               "futility_share"}));
+                                               "futility_share", "normal_theory_efficacy_share",
+                                               "normal_theory_futility_share"}));
   for (std::size_t i = 1; i < only.size(); ++i) {
     EXPECT_EQ(only[i][0], "10");
     EXPECT_EQ(only[i][1], std::to_string(20 * i));
@@ -217,9 +218,10 @@ TEST(StepsCsv, TheTestedStepsOfOneSetOrAll) {
   EXPECT_EQ(parseCsv(stepsCsv(sets, std::nullopt)).size(), tested + 1);
   SetRecord none = sets[0];
   none.steps = {{2, "-.5", "", "0", "0"}};
-  EXPECT_EQ(stepsCsv({none}, std::nullopt),
-            "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power,futility_"
-            "share\n1,2,-.5,,0,0,0,,\n");
+  EXPECT_EQ(
+      stepsCsv({none}, std::nullopt),
+      "set,step,p,t,power,cumulative_power,stopping_share,exact_cumulative_power,futility_"
+      "share,normal_theory_efficacy_share,normal_theory_futility_share\n1,2,-.5,,0,0,0,,,,\n");
 }
 
 }  // namespace
