@@ -31,6 +31,7 @@ const char* const kUsage =
     "       ruvdat find --level X|--power X [--sets LIST] [--csv] [FILE]\n"
     "       ruvdat summary [--set K] [FILE]\n"
     "       ruvdat replay --set K --answers ANSWERS [FILE]\n"
+    "       ruvdat replay --set K --design DESIGN [FILE]\n"
     "       ruvdat design --looks K --level A --boundary KIND";
 
 const char* const kHelpHint = "Try 'ruvdat --help' for more information.\n";
@@ -75,6 +76,8 @@ constexpr const char* kHelp =
     "  replay          writes the answers that run set K again alone (--set K)\n"
     "                  into the file ANSWERS, one a line, and prints the\n"
     "                  command that runs them: ruvm --seed N < ANSWERS.\n"
+    "                  With --design DESIGN, a design file instead, run by\n"
+    "                  ruvm --design DESIGN.\n"
     "  design          the nominal P of each of K equally spaced one-sided\n"
     "                  tests with overall level A per cent under normal\n"
     "                  theory, as the --nominal-p option of RUVM and RUVB and\n"
@@ -92,6 +95,7 @@ struct Options {
   std::vector<std::size_t> sets;     ///< find: the sets of --sets, from 1.
   bool csv = false;
   std::optional<std::string> answers;  ///< replay: the answers' file.
+  std::optional<std::string> design;   ///< replay: the design file.
   std::string file = "RUV.DAT";
   bool fileGiven = false;
 };
@@ -198,7 +202,7 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         continue;
       }
       if (name != "--set" && name != "--out" && name != "--level" && name != "--power" &&
-          name != "--answers" && name != "--sets") {
+          name != "--answers" && name != "--design" && name != "--sets") {
         return usage();
       }
       if (!value) {
@@ -230,6 +234,8 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
         o.sets = *numbers;
       } else if (name == "--answers") {
         o.answers = *value;
+      } else if (name == "--design") {
+        o.design = *value;
       } else {
         o.out = *value;
       }
@@ -255,7 +261,9 @@ Parsed parseOptions(const std::vector<std::string>& args, std::ostream& out, std
     return usage();
   if (o.command == "plot" && (findOptions || o.answers)) return usage();
   if (o.command == "find" && (!o.find || o.set || o.out || o.answers)) return usage();
-  if (o.command == "replay" && (!o.set || !o.answers || o.out || findOptions)) return usage();
+  if (o.design && o.command != "replay") return usage();
+  if (o.command == "replay" && (!o.set || !o.answers == !o.design || o.out || findOptions))
+    return usage();
   if (o.out && !endsWith(*o.out, ".svg") && !endsWith(*o.out, ".png")) {
     err << "ruvdat: the picture's file must end in .svg or .png\n";
     return usage();
@@ -430,17 +438,21 @@ int replay(const Options& o, console::FileSystem& files, std::ostream& out, std:
     if (number == *o.set) set = std::move(each);
   });
   if (!read) return 1;
-  const auto answers = replayAnswers(replaySetOf(*set));
+  // A design file is written as the answers are: whole or not at all.
+  const auto answers =
+      o.design ? replayDesign(replaySetOf(*set)) : replayAnswers(replaySetOf(*set));
   if (const auto* why = std::get_if<std::string>(&answers)) {
-    err << "ruvdat: set " << *o.set << " cannot be run again from answers: " << *why << "\n";
+    err << "ruvdat: set " << *o.set << " cannot be run again from "
+        << (o.design ? "a design" : "answers") << ": " << *why << "\n";
     return 1;
   }
   const Replay& r = std::get<Replay>(answers);
-  if (auto problem = writeAnswersFile(files, *o.answers, o.file, r.answers)) {
+  const std::string& target = o.design ? *o.design : *o.answers;
+  if (auto problem = writeAnswersFile(files, target, o.file, r.answers)) {
     err << "ruvdat: " << *problem << "\n";
     return 1;
   }
-  out << replayCommand(r, *o.answers) << "\n";
+  out << (o.design ? designCommand(r, target) : replayCommand(r, target)) << "\n";
   return 0;
 }
 

@@ -314,6 +314,94 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
   return replay;
 }
 
+std::variant<Replay, std::string> replayDesign(const ReplaySet& set) {
+  if (set.seed.empty())
+    return std::string("it records no seed, so no run gives its random numbers again");
+  if (const auto figure = untypable(set)) return *figure + " is not an answer the dialogue takes";
+  Replay replay;
+  replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";
+  std::string d = "# Set of " + replay.program + " written by ruvdat replay; run it with\n# " +
+                  replay.program + " --design FILE\n";
+  const auto key = [&d](const std::string& name, const std::string& value) {
+    d += name + " = " + value + "\n";
+  };
+  if (set.program == Program::ruvb) {
+    key("pa", typed(set.pa));
+    key("pb", typed(set.pb));
+  } else {
+    if (const auto example = asExample(set)) {
+      if (example->second != 0)
+        return std::string("its example distribution is moved on the number line");
+      key("distribution", "example " + std::to_string(example->first));
+    } else {
+      const int count = static_cast<int>(set.intervals.size());
+      if (count < 3 || count > 50 || !(set.intervals[0].low >= 0.5f)) {
+        return std::string(
+            "its distribution is neither an example nor a scale that answers can give");
+      }
+      const float lower = set.intervals[0].low;
+      const float width = console::asShown(
+          static_cast<float>(static_cast<double>(set.intervals[0].high) - set.intervals[0].low));
+      if (!sameScale(ownScale(count, lower, width), set)) {
+        return std::string(
+            "its scale of intervals does not follow from one lower limit and one width as the "
+            "file shows them");
+      }
+      // A value runs to the end of its line, blanks around it dropped.
+      std::string note;
+      console::appendUtf8FromCp437(note, set.note);
+      if (trimmed(note) != note || note.find_first_of("\r\n") != std::string::npos)
+        return std::string("its note begins or ends with a blank, which no design gives");
+      key("distribution", "own");
+      key("intervals", std::to_string(count));
+      key("lowest", typed(lower));
+      key("width", typed(width));
+      key("description", note);
+      std::string proportions;
+      for (const ReplaySet::Interval& i : set.intervals)
+        proportions += (proportions.empty() ? "" : " ") + typed(i.proportion);
+      key("proportions", proportions);
+    }
+    key("transformation", set.logarithm ? "log" : "none");
+    if (!set.typeB && set.shift != 0)
+      return std::string("it keeps the shift of an earlier type B specification");
+    key("type", set.typeB ? "B" : "A");
+    if (set.typeB) key("shift", typed(set.shift));
+  }
+  const auto joined = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& each : items) text += (text.empty() ? "" : ", ") + each;
+    return text;
+  };
+  if (!set.looks.empty()) {
+    // Looks at chosen steps give the size and the tests.
+    key("looks", joined(set.looks));
+  } else {
+    key("maximum-sample-size", typed(set.maxSampleSize));
+    key("interim-tests", typed(set.interimTests));
+    if (set.interimTests == 1) {
+      const float first = set.firstTestedStep.value_or(set.maxSampleSize);
+      key("interim-step", typed(first < set.maxSampleSize ? first : set.maxSampleSize));
+    }
+  }
+  if (!set.futility.empty()) key("futility-p", joined(set.futility));
+  if (!set.schedule.empty()) {
+    key("nominal-p", joined(set.schedule));
+  } else {
+    if (set.program == Program::ruvm || set.interimTests != 0)
+      key("p-interim", typed(set.pInterim));
+    key("p-final", typed(set.pFinal));
+  }
+  key("experiments", typed(set.experiments));
+  key("seed", set.seed);
+  replay.answers = d;
+  return replay;
+}
+
+std::string designCommand(const Replay& replay, const std::string& designFile) {
+  return replay.program + " --design " + shellWord(designFile);
+}
+
 std::string replayCommand(const Replay& replay, const std::string& answersFile) {
   std::string command = replay.program;
   for (const std::string& argument : replay.arguments) command += " " + argument;

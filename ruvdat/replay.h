@@ -73,6 +73,18 @@ struct Replay {
 /// scale or note cannot be had from answers.
 std::variant<Replay, std::string> replayAnswers(const ReplaySet& set);
 
+/// The design file that runs the set again alone, as replayAnswers's
+/// answers do: its report is then the set's own, clock lines aside. The
+/// program's --design reads it, with the seed and any nominal P's in it
+/// (Replay::answers holds its text, Replay::arguments nothing). A string is
+/// the line that says why no design gives the set: a scale or note that no
+/// answer gives, an example moved on the number line, or a type A set with
+/// the shift of an earlier specification (its answers give those).
+std::variant<Replay, std::string> replayDesign(const ReplaySet& set);
+
+/// "ruvm --design FILE", the name quoted where a shell would read it.
+std::string designCommand(const Replay& replay, const std::string& designFile);
+
 /// The command that runs the answers in `answersFile`, for a shell:
 /// "ruvm --seed N < FILE" (or "ruvm --seed N --nominal-p P1,...,PK < FILE"),
 /// the name quoted where a shell would read it.

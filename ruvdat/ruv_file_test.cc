@@ -13,6 +13,7 @@
 #include "console/testing/session.h"
 #include "ruvdat/replay.h"
 #include "ruvdat/set_figures.h"
+#include "ruvdat/summary.h"
 #include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
@@ -545,6 +546,11 @@ TEST(ReadLooks, ChosenStepsAndFutilityBoundsWithTheirReportLines) {
   EXPECT_EQ(r.arguments, (std::vector<std::string>{"--seed", m.seed, "--looks", "15,30,50",
                                                    "--futility-p", ".5,.3"}));
   EXPECT_TRUE(r.answers.ends_with("B\n.5\n.02\n.02\n2000\n1\n")) << r.answers;
+  // Its summary shows the bounds and both readings of the power.
+  const std::string page = summaryPage(m, 1, "RUV.DAT");
+  EXPECT_NE(page.find("   futility P\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("futility not followed: " + m.nonBindingPower.text + " %"), std::string::npos)
+      << page;
   // RUVB's second set, of an automatic run of sizes by 10: 23, 47, 70.
   EXPECT_EQ(texts(got.sets[2].looks), (std::vector<std::string>{"23", "47", "70"}));
   EXPECT_EQ(got.sets[2].steps[1].step, 47);

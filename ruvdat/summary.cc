@@ -170,11 +170,18 @@ std::string looksLines(const SetRecord& s) {
                        countText(s.interimTests) +
                        (s.interimTests.value == 1.0 ? " interim test" : " interim tests");
   if (!s.schedule.empty()) design += ", a nominal P for each test (--nominal-p)";
+  if (!s.looks.empty()) design += ", the looks at chosen steps (--looks)";
   std::string out = labelled("Design:", design);
+  if (!s.futilityP.empty()) {
+    out += labelled("Futility:",
+                    "an interim test whose one-sided P is above its futility P "
+                    "stops the experiment (--futility-p)");
+  }
+  const bool futility = !s.futilityP.empty();
   const auto tests = scheduledTests(s);
   if (!tests || tests->empty()) return out + labelled("Looks:", "none: the set made no test");
   out += "\n" + right("look", 10) + right("step", 9) + right("nominal P", 15) +
-         right("critical t", 15) + "\n";
+         right("critical t", 15) + (futility ? right("futility P", 13) : "") + "\n";
   for (std::size_t k = 0; k < tests->size(); ++k) {
     const StepTest& t = (*tests)[k];
     const bool tested = k < s.steps.size();
@@ -183,7 +190,8 @@ std::string looksLines(const SetRecord& s) {
                                  : s.steps[k].t.empty() ? "none"
                                                         : s.steps[k].t.text;
     out += right(std::to_string(k + 1), 10) + right(std::to_string(t.step), 9) + right(p, 15) +
-           right(critical, 15) + "\n";
+           right(critical, 15) +
+           (futility && k < s.futilityP.size() ? right(s.futilityP[k].text, 13) : "") + "\n";
   }
   if (tests->size() > s.steps.size())
     out += labelled("", "Not reached: every experiment had stopped before the look.");
@@ -204,6 +212,12 @@ std::string resultLines(const SetRecord& s, const SetFigures& f, const FigureTex
   }
   if (!texts.normalTheoryPower.empty())
     out += labelled("", "normal theory " + texts.normalTheoryPower + " %");
+  if (!s.nonBindingPower.empty()) {
+    // The figures above follow the futility rule; these do not.
+    out += labelled("", "futility not followed: " + s.nonBindingPower.text + " %");
+    if (const auto free = normalTheoryNonBindingPercent(s))
+      out += labelled("", "futility not followed, normal theory " + fixedDecimal(*free, 4) + " %");
+  }
   if (!texts.exactPower.empty()) {
     out += labelled("", "exact " + texts.exactPower + " % (RUVB's test over the counts of 1's)");
   } else if (f.exactTooLarge) {
@@ -224,7 +238,8 @@ std::string resultLines(const SetRecord& s, const SetFigures& f, const FigureTex
   // Per cent of the experiments at each tested look.
   const bool exact = !f.exactCumulative.empty();
   constexpr std::size_t kColumn = 13;
-  out += "\nPer cent of the experiments at each look:\n";
+  out += "\nPer cent of the experiments at each look";
+  out += s.futilityShares.empty() ? ":\n" : " (stopping: for efficacy or futility):\n";
   out += std::string(14, ' ') + centred("significant", 2 * kColumn) +
          centred("stopping", 2 * kColumn) + (exact ? centred("exact", kColumn) : "") + "\n";
   out += right("look", 6) + right("step", 8) + right("at it", kColumn) +
