@@ -104,6 +104,9 @@ struct LookingCheckPoint {
   Check check;
   void operator()() { check(); }
 };
+// Spelt out for compilers that deduce no aggregate's arguments.
+template <class Pending, class Check>
+LookingCheckPoint(Pending, Check) -> LookingCheckPoint<Pending, Check>;
 
 /// The experiment on its stream with the step's draw `draw`: see
 /// runExperiment. Until a test is significant the totals of the
