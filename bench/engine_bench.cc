@@ -431,7 +431,7 @@ WholeSetRun runWholeSet(benchmark::State& state, const std::string& dir, float s
   console::StreamKeyboard keyboard("1\n");
   console::SystemClock clock;
   console::testing::FixedEntropy entropy;
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.threads = threads;
   console::runDialogue(
       console::Platform{screen, keyboard, clock, entropy, dir, console::realFiles()},

@@ -84,7 +84,7 @@ Outcome runSet(const std::string& dir, const SetCase& c) {
   console::StreamKeyboard keyboard("1\n");
   console::SystemClock clock;
   console::testing::FixedEntropy entropy;
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.threads = c.threads;
   // Kept past the dialogue's end for its figures; never destroyed, as its
   // files belong to the console that ended.

@@ -135,11 +135,4 @@ int runProgramWithOptions(int argc, const char* const* argv, const ProgramIdenti
   });
 }
 
-int runSimulator(int argc, const char* const* argv, const ProgramIdentity& program,
-                 SimulatorDialogue dialogue) {
-  return answer(argc, argv, program, [&](const CommandLine& line) {
-    return runOnTerminal([&](Console& con) { dialogue(con, line.options); });
-  });
-}
-
 }  // namespace console

@@ -22,9 +22,6 @@ int runDialogue(const Platform& platform, const Dialogue& dialogue);
 /// file; returns the exit status for main().
 int runOnTerminal(const Dialogue& dialogue);
 
-/// A simulator's dialogue, given what its command line set.
-using SimulatorDialogue = void (*)(Console&, const SimulatorOptions&);
-
 /// A program's main(): answers --help and --version on standard output
 /// (status 0), refuses a wrong command line on standard error (status 2),
 /// and otherwise runs the dialogue on the terminal.
@@ -43,9 +40,5 @@ using OptionsReader = std::function<ProgramStart(std::span<const OptionValue>)>;
 /// options), which `reader` reads once the command line asks for a run.
 int runProgramWithOptions(int argc, const char* const* argv, const ProgramIdentity& program,
                           const OptionsReader& reader);
-
-/// The same for a simulator, whose dialogue takes --seed and --threads.
-int runSimulator(int argc, const char* const* argv, const ProgramIdentity& program,
-                 SimulatorDialogue dialogue);
 
 }  // namespace console

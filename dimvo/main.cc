@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
   return console::runProgramWithOptions(
       argc, argv,
-      {"dimvo", "Finds the study size for a power at a level, or what a given size reaches.", false,
+      {"dimvo", "Finds the study size for a power at a level, or what a given size reaches.",
        dimvo::dimvoOptions()},
       [](std::span<const console::OptionValue> values) {
         dimvo::OptionsReading reading = dimvo::readDimvoOptions(values);

@@ -83,7 +83,7 @@ class BinomialSimulator final : public simengine::Simulator {
 
 /// A run of RUVB: the engine's run state with RUVB's simulator.
 struct BinomialRun : simengine::SimulatorRun {
-  explicit BinomialRun(console::Console& con, const console::SimulatorOptions& opts = {})
+  explicit BinomialRun(console::Console& con, const simengine::SimulatorOptions& opts = {})
       : simengine::SimulatorRun(con, binomial, opts) {}
   BinomialSimulator binomial;
 };

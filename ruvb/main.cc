@@ -1,9 +1,9 @@
-#include "console/run.h"
 #include "ruvb/ruvb.h"
+#include "simengine/simulator_options.h"
 
 int main(int argc, char** argv) {
-  return console::runSimulator(
-      argc, argv,
-      {"ruvb", "Simulates sets of group-sequential experiments on 0/1 (enumeration) data.", true},
+  return simengine::runSimulatorProgram(
+      argc, argv, "ruvb",
+      "Simulates sets of group-sequential experiments on 0/1 (enumeration) data.",
       &ruvb::runRuvbWith);
 }

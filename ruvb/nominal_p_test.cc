@@ -23,7 +23,7 @@ TEST(RuvbNominalP, TheDialogueTheBlocksAndTheReport) {
   // tests), 3000, 1 interim test (not 2), 2, the experiments, and automatic
   // sets that raise the P's.
   Session session("1\n1\n.1\n.13\nY\n2\n3000\n1\n2\n400\n2\n1\n.01\n");
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.seed = 7;
   options.nominalP = {0.0005f, 0.005f, 0.02f};
   EXPECT_EQ(session.run([&options](console::Console& con) { runRuvbWith(con, options); }), 0);

@@ -9,9 +9,9 @@
 
 namespace ruvb {
 
-void runRuvbWith(console::Console& con, const console::SimulatorOptions& options) {
+void runRuvbWith(console::Console& con, const simengine::SimulatorOptions& options) {
   // A design is read and checked whole before the first screen.
-  console::SimulatorOptions designed = options;
+  simengine::SimulatorOptions designed = options;
   simengine::loadDesign(con, designed, designReader());
   BinomialRun run(con, designed);
   simengine::runSimulator(

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/command_line.h"
 #include "console/console.h"
+#include "simengine/simulator_options.h"
 
 namespace ruvb {
 
@@ -9,7 +9,7 @@ namespace ruvb {
 /// introduction, the two populations with their information, then the test
 /// details and the sets, back to the test details on Redo. Every way out
 /// goes through the end screen.
-void runRuvbWith(console::Console& con, const console::SimulatorOptions& options);
+void runRuvbWith(console::Console& con, const simengine::SimulatorOptions& options);
 
 /// The same as started with no option: a seed from the system's entropy
 /// source, every core.

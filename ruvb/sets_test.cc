@@ -69,7 +69,7 @@ TEST(Ruvb, AMillionExperimentsWithoutProgressWriteUnderTenKilobytesOfScreen) {
     simengine::testing::EngineCase c;
     c.spec = simengine::testing::testSet(2, 0, 1e6f);
     c.options.threads = threads;
-    c.options.progress = console::SimulatorOptions::Progress::none;
+    c.options.progress = simengine::SimulatorOptions::Progress::none;
     Session session("1\n");
     simengine::testing::runEngine<BinomialRun>(session, c, [](BinomialRun& run) {
       run.binomial.populations = makePopulations(0.2f, 0.5f);

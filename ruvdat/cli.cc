@@ -160,7 +160,7 @@ bool endsWith(const std::string& text, const char* ending) {
   return true;
 }
 
-const console::ProgramIdentity kIdentity{"ruvdat", "Results of RUVM and RUVB from RUV.DAT.", false};
+const console::ProgramIdentity kIdentity{"ruvdat", "Results of RUVM and RUVB from RUV.DAT."};
 
 /// What the command line asks for: options to run with, or an exit status
 /// (help, version, a refusal) with its text already written.

@@ -357,7 +357,7 @@ TEST(RoundTrip, EverySetTheDialoguesWriteReadsBackWhole) {
   std::uint64_t seed = 1000;
   std::string screens;
   for (ProgramRun& run : runs) {
-    console::SimulatorOptions options;
+    simengine::SimulatorOptions options;
     options.seed = seed;
     options.threads = 2;
     session.withAnswers(run.answers);

@@ -30,7 +30,7 @@ struct Outcome {
 Outcome runWith(const std::vector<float>& looks, const std::vector<float>& futility,
                 const std::string& answers) {
   Session session(answers);
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.seed = 20270104;
   options.threads = 3;
   options.looks = looks;

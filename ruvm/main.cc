@@ -1,9 +1,8 @@
-#include "console/run.h"
 #include "ruvm/ruvm.h"
+#include "simengine/simulator_options.h"
 
 int main(int argc, char** argv) {
-  return console::runSimulator(
-      argc, argv,
-      {"ruvm", "Simulates sets of group-sequential experiments on measurement data.", true},
+  return simengine::runSimulatorProgram(
+      argc, argv, "ruvm", "Simulates sets of group-sequential experiments on measurement data.",
       &ruvm::runRuvmWith);
 }

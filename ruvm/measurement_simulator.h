@@ -57,7 +57,7 @@ class MeasurementSimulator final : public simengine::Simulator {
 
 /// A run of RUVM: the engine's run state with RUVM's simulator.
 struct MeasurementRun : simengine::SimulatorRun {
-  explicit MeasurementRun(console::Console& con, const console::SimulatorOptions& opts = {})
+  explicit MeasurementRun(console::Console& con, const simengine::SimulatorOptions& opts = {})
       : simengine::SimulatorRun(con, measurement, opts) {}
   MeasurementSimulator measurement;
 };

@@ -31,7 +31,7 @@ struct Outcome {
 
 Outcome runWith(const std::vector<float>& nominalP, const std::string& answers) {
   Session session(answers);
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.seed = 20261225;
   options.nominalP = nominalP;
   Outcome o;

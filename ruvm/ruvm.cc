@@ -39,9 +39,9 @@ Step show(MeasurementRun& run, Step step) {
 
 }  // namespace
 
-void runRuvmWith(console::Console& con, const console::SimulatorOptions& options) {
+void runRuvmWith(console::Console& con, const simengine::SimulatorOptions& options) {
   // A design is read and checked whole before the first screen.
-  console::SimulatorOptions designed = options;
+  simengine::SimulatorOptions designed = options;
   simengine::loadDesign(con, designed, designReader());
   MeasurementRun run(con, designed);
   simengine::runSimulator(

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/command_line.h"
 #include "console/console.h"
+#include "simengine/simulator_options.h"
 
 namespace ruvm {
 
@@ -10,7 +10,7 @@ namespace ruvm {
 /// then the simulation details and the sets, back to the details on Redo.
 /// Every way out goes through the end screen. The options come from the
 /// command line: the seed of the first set and the worker threads.
-void runRuvmWith(console::Console& con, const console::SimulatorOptions& options);
+void runRuvmWith(console::Console& con, const simengine::SimulatorOptions& options);
 
 /// The same as started with no option: a seed from the system's entropy
 /// source, every core.

@@ -247,7 +247,7 @@ Outcome runProgram(const std::string& answers, const std::string& storedSpeed = 
   Session session(answers);
   if (!storedSpeed.empty()) session.writeFile("RUVFAC.DAT", storedSpeed);
   Outcome outcome;
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.threads = threads;
   outcome.status = session.run([&options](console::Console& con) { runRuvmWith(con, options); });
   outcome.screen = session.screen();

@@ -47,8 +47,8 @@ std::optional<std::vector<float>> numberList(std::string_view text, std::size_t 
 
 /// The steps of a "looks" line: whole, from 2 to the largest step, rising.
 std::optional<std::vector<float>> lookSteps(std::string_view text) {
-  auto steps = numberList(text, console::kMaxNominalPs, [](float v) {
-    return v >= 2 && v <= static_cast<float>(console::kLargestLookStep) && std::trunc(v) == v;
+  auto steps = numberList(text, kMaxNominalPs, [](float v) {
+    return v >= 2 && v <= static_cast<float>(kLargestLookStep) && std::trunc(v) == v;
   });
   if (!steps) return std::nullopt;
   for (std::size_t k = 1; k < steps->size(); ++k)
@@ -119,8 +119,7 @@ void Design::refuseUnknown() {
   refuse(first->second.line, first->first, "no such key");
 }
 
-void loadDesign(console::Console& con, console::SimulatorOptions& options,
-                const DesignReader& reader) {
+void loadDesign(console::Console& con, SimulatorOptions& options, const DesignReader& reader) {
   if (!options.design) return;
   Design design(con, *options.design);
   int error = 0;
@@ -136,7 +135,7 @@ void loadDesign(console::Console& con, console::SimulatorOptions& options,
   // The tests and the sample size. With P's for each test (option or key)
   // the dialogue asks no P, and the size must hold all their tests.
   if (const auto entry = design.take("nominal-p")) {
-    const auto ps = numberList(entry->value, console::kMaxNominalPs, isNominalP);
+    const auto ps = numberList(entry->value, kMaxNominalPs, isNominalP);
     if (!ps) {
       design.refuse(entry->line, "nominal-p",
                     "takes 1 to 100 P's above 0 and at most 0.1, separated by commas, not " +
@@ -168,8 +167,8 @@ void loadDesign(console::Console& con, console::SimulatorOptions& options,
                       std::to_string(options.nominalP.size()) + " P's: give one P for each test");
   }
   if (const auto entry = design.take("futility-p")) {
-    const auto ps = numberList(entry->value, console::kMaxNominalPs - 1,
-                               [](float v) { return v > 0 && v <= 1; });
+    const auto ps =
+        numberList(entry->value, kMaxNominalPs - 1, [](float v) { return v > 0 && v <= 1; });
     if (!ps) {
       design.refuse(entry->line, "futility-p",
                     "takes a P above 0 and at most 1 for each interim test, separated by "

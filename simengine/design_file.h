@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/command_line.h"
 #include "console/console.h"
 #include "console/design_answers.h"
+#include "simengine/simulator_options.h"
 
 // A design file: the answers of a simulator's dialogue written ahead, one
 // "key = value" a line. It is read and checked whole before the first
@@ -66,7 +66,6 @@ struct DesignReader {
 /// where the command line gave none. A file that cannot be read, a line
 /// that is no "key = value", a key given twice, an unknown key or a value
 /// the dialogue would refuse ends the program with status 2.
-void loadDesign(console::Console& con, console::SimulatorOptions& options,
-                const DesignReader& reader);
+void loadDesign(console::Console& con, SimulatorOptions& options, const DesignReader& reader);
 
 }  // namespace simengine

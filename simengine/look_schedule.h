@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.h"
 #include "console/line_writer.h"
 #include "simengine/line_items.h"
 #include "simengine/ruv_dat_lines.h"
+#include "simengine/simulator_options.h"
 
 // The looks of a set: the tests an experiment that is not yet significant
 // goes through, each with its nominal P. One schedule carries the P's of a
@@ -22,7 +22,7 @@
 namespace simengine {
 
 /// The most looks a schedule lists one by one (--nominal-p).
-inline constexpr int kMaxScheduledTests = console::kMaxNominalPs;
+inline constexpr int kMaxScheduledTests = kMaxNominalPs;
 
 /// One look: a test at a step of the experiment with its nominal P.
 struct Look {

@@ -100,7 +100,7 @@ constexpr std::chrono::milliseconds kBlockPeriod{40};
 /// every block.
 class BlockPace {
  public:
-  using Progress = console::SimulatorOptions::Progress;
+  using Progress = SimulatorOptions::Progress;
   BlockPace(console::Console& con, Progress progress)
       : con_(con),
         lastOnly_(progress == Progress::none),
@@ -507,7 +507,7 @@ void runSet(SimulatorRun& run) {
     else
       runOnWorkers(run, work, count, threads, pace);
   }
-  if (run.options.progress == console::SimulatorOptions::Progress::none) {
+  if (run.options.progress == SimulatorOptions::Progress::none) {
     measureMinutesUsed(run);
   } else {
     showTimeLeft(run);

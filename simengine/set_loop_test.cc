@@ -237,7 +237,7 @@ TEST(SetLoop, OnATerminalTheBlockBeforeAHaltIsTheLastFinishedExperiment) {
 // into a file; or the set's last block alone without any time-left line.
 // The results file is the same in every mode, and so is a halt.
 TEST(SetLoop, TheProgressOptionChoosesTheBlocksAndNothingElse) {
-  using Progress = console::SimulatorOptions::Progress;
+  using Progress = simengine::SimulatorOptions::Progress;
   const int kAll = -1;  ///< Every experiment's block.
   const struct {
     const char* shows;

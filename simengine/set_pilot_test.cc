@@ -33,7 +33,7 @@ Estimated runWithClock(float experiments, int threads, double tick, bool timing,
   c.spec = testing::testSet(100, 2, experiments);
   c.options.threads = threads;
   // The set's last block alone: no time-left line reads the clock.
-  c.options.progress = console::SimulatorOptions::Progress::none;
+  c.options.progress = simengine::SimulatorOptions::Progress::none;
   Session session(answers);
   session.tickSeconds(tick);
   if (timing) session.timingWork();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "console/command_line.h"
 #include "console/console.h"
 #include "simengine/engine_state.h"
 #include "simengine/set_description.h"
 #include "simengine/simulator.h"
+#include "simengine/simulator_options.h"
 
 namespace simengine {
 
@@ -13,12 +13,12 @@ namespace simengine {
 /// the open results file and the simulator, which owns the data its sets draw
 /// from.
 struct SimulatorRun {
-  SimulatorRun(console::Console& con, Simulator& sim, const console::SimulatorOptions& opts = {})
+  SimulatorRun(console::Console& con, Simulator& sim, const SimulatorOptions& opts = {})
       : console(con), options(opts), simulator(sim) {}
   SimulatorRun(const SimulatorRun&) = delete;
   SimulatorRun& operator=(const SimulatorRun&) = delete;
   console::Console& console;
-  console::SimulatorOptions options;  ///< --seed and --threads.
+  SimulatorOptions options;  ///< --seed and --threads.
   Simulator& simulator;
   /// Read from "RUVFAC.DAT" at start-up, then learnt from each set; always a
   /// positive number, so that every estimate is finite.

@@ -45,7 +45,7 @@ SetLoad setLoad(const SimulatorRun& run) {
   load.logarithm = rule.logOfDraws;
   load.threads = threadsOfSet(run, count);
   load.cores = availableCores();
-  using Progress = console::SimulatorOptions::Progress;
+  using Progress = SimulatorOptions::Progress;
   const Progress progress = run.options.progress;
   load.everyBlock =
       progress == Progress::all || (progress == Progress::usual && !run.console.screenIsTerminal());

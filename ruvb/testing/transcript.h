@@ -176,7 +176,7 @@ inline std::string screenOf(const std::string& answers) {
 
 // RUVB with --threads 1, whose estimates do not depend on the machine's cores.
 inline void runRuvbOnOneThread(console::Console& con) {
-  console::SimulatorOptions options;
+  simengine::SimulatorOptions options;
   options.threads = 1;
   runRuvbWith(con, options);
 }

@@ -100,7 +100,7 @@ class FakeSimulator final : public Simulator {
 
 /// A run of the tests' own simulator.
 struct FakeRun : SimulatorRun {
-  explicit FakeRun(console::Console& con, const console::SimulatorOptions& opts = {})
+  explicit FakeRun(console::Console& con, const simengine::SimulatorOptions& opts = {})
       : SimulatorRun(con, fake, opts) {}
   FakeSimulator fake;
 };
@@ -120,8 +120,8 @@ inline SetDescription testSet(float maxSampleSize, float interimTests, float exp
 struct EngineCase {
   SetDescription spec;
   float performanceIndex = 1;
-  bool armKey = false;                ///< As after a listing pause of the front end.
-  console::SimulatorOptions options;  ///< As from the command line.
+  bool armKey = false;                  ///< As after a listing pause of the front end.
+  simengine::SimulatorOptions options;  ///< As from the command line.
 };
 
 /// Runs specifySet in the session as a front end does after its last

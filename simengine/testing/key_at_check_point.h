@@ -62,7 +62,7 @@ class StillClock : public console::Clock {
 inline std::string fakeSetHaltedAt(
     long checkPoint, const std::string& answers, const SetDescription& spec, int threads,
     bool terminal = false,
-    console::SimulatorOptions::Progress progress = console::SimulatorOptions::Progress::usual) {
+    simengine::SimulatorOptions::Progress progress = simengine::SimulatorOptions::Progress::usual) {
   console::testing::TempDir dir;
   std::string screenText;
   console::StreamScreen screen(&screenText, terminal);
@@ -72,7 +72,7 @@ inline std::string fakeSetHaltedAt(
   console::runDialogue(
       console::Platform{screen, keyboard, clock, entropy, dir.path(), console::realFiles()},
       [&spec, threads, progress](console::Console& con) {
-        console::SimulatorOptions options;
+        simengine::SimulatorOptions options;
         options.threads = threads;
         options.progress = progress;
         FakeRun run(con, options);
