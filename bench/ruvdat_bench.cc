@@ -82,11 +82,11 @@ extern "C" char** environ;
 
 // Runs `program` with `args` in `directory`, its standard input from
 // `input` and its output to /dev/null: its wall time in seconds, its peak
-// resident memory in kB, and whether it ended well.
+// resident memory in kB, and its exit status (-1 where it did not exit).
 struct Ran {
   double seconds = 0;
   long maxrssKb = 0;
-  bool ok = false;
+  int status = -1;
 };
 
 Ran runChild(const std::string& program, std::vector<std::string> args,
@@ -113,7 +113,7 @@ Ran runChild(const std::string& program, std::vector<std::string> args,
   if (::wait4(pid, &status, 0, &usage) != pid) return ran;
   ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ran.maxrssKb = usage.ru_maxrss;
-  ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status)) ran.status = WEXITSTATUS(status);
   return ran;
 }
 
@@ -146,27 +146,36 @@ const std::string& bigFileDirectory() {
   return directory.path;
 }
 
-// Arguments: the command (0 sets, 1 steps).
+// Arguments: the command (0 sets, 1 steps, 2 find over the file's first
+// and last set, which it reads to the end for; the sets are alike, so find
+// says there is no scan to fit and ends with status 1).
 void BM_RuvdatOnAHundredThousandSets(benchmark::State& state) {
-  const char* commands[] = {"sets", "steps"};
+  struct Command {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Command> commands = {
+      {{"sets"}, 0}, {{"steps"}, 0}, {{"find", "--power", "50", "--sets", "1,100000"}, 1}};
+  const Command& command = commands[state.range(0)];
   const char* other = std::getenv("RUVDAT_BENCH_PROGRAM");
   const std::string program = other != nullptr ? other : RUVDAT_PROGRAM;
   const std::string& dir = bigFileDirectory();
   Ran ran;
   for (auto _ : state) {
-    ran = runChild(program, {commands[state.range(0)]}, dir, "");
-    if (!ran.ok) {
+    ran = runChild(program, command.args, dir, "");
+    if (ran.status != command.status) {
       state.SkipWithError("ruvdat failed");
       return;
     }
     state.SetIterationTime(ran.seconds);
   }
-  state.SetLabel(commands[state.range(0)]);
+  state.SetLabel(command.args[0]);
   state.counters["maxrss_MB"] = static_cast<double>(ran.maxrssKb) / 1024;
 }
 BENCHMARK(BM_RuvdatOnAHundredThousandSets)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

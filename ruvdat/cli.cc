@@ -320,19 +320,6 @@ bool readEachSet(const Options& o, console::FileSystem& files, std::ostream& err
   return true;
 }
 
-/// The complete sets of the file, its warnings written; nothing when there
-/// is no set to give (the line that says why written).
-std::optional<RuvContents> readSets(const Options& o, console::FileSystem& files,
-                                    std::ostream& err) {
-  RuvContents contents;
-  if (!readEachSet(o, files, err, [&contents](SetRecord&& set, std::size_t) {
-        contents.sets.push_back(std::move(set));
-      })) {
-    return std::nullopt;
-  }
-  return contents;
-}
-
 /// The line that says a set is too large for its exact power, which its
 /// figures then leave out.
 void sayWhereTooLarge(const SetRecord& set, std::size_t number, std::ostream& err) {
@@ -431,10 +418,10 @@ std::string wrappedLines(const std::string& sentence, std::size_t width) {
   return out + line + "\n";
 }
 
-/// The answer of `find`, or the line that says why there is none.
-int find(const Options& o, const std::vector<SetRecord>& sets, std::ostream& out,
-         std::ostream& err) {
-  const auto answer = findInSets(sets, o.sets, *o.find);
+/// The answer of `find` over the sets kept, or the line that says why
+/// there is none.
+int find(const Options& o, const FindKeeper& keeper, std::ostream& out, std::ostream& err) {
+  const auto answer = keeper.answer(*o.find);
   if (const auto* why = std::get_if<std::string>(&answer)) {
     err << "ruvdat: " << *why << "\n";
     return 1;
@@ -526,9 +513,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (o.command == "replay") return finish(replay(o, files, out, err), out, err);
   if (o.command == "plot") return finish(plot(o, files, out, err, plotter), out, err);
-  const std::optional<RuvContents> contents = readSets(o, files, err);
-  if (!contents) return 1;
-  return finish(find(o, contents->sets, out, err), out, err);
+  // find reads the file set by set, keeping only the sets its answer may
+  // need.
+  FindKeeper keeper(o.sets);
+  const bool read = readEachSet(o, files, err, [&keeper](SetRecord&& set, std::size_t number) {
+    keeper.take(std::move(set), number);
+  });
+  if (!read) return 1;
+  return finish(find(o, keeper, out, err), out, err);
 }
 
 }  // namespace

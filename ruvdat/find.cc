@@ -196,13 +196,13 @@ std::string listed(const std::vector<std::size_t>& numbers) {
 /// The sets' one raised parameter as an automatic run's code (1 P's, 2
 /// shift or PB, 3 maximum sample size; 0 none), or the refusal that names
 /// what else differs and between which sets.
-std::variant<int, std::string> raisedCode(const std::vector<SetRecord>& file,
+std::variant<int, std::string> raisedCode(const std::vector<const SetRecord*>& sets,
                                           const std::vector<std::size_t>& numbers) {
-  const SetRecord& first = file[numbers[0] - 1];
+  const SetRecord& first = *sets[0];
   // Each aspect that differs, with the first set that differs in it.
   std::vector<std::pair<Aspect, std::size_t>> found;
   for (std::size_t k = 1; k < numbers.size(); ++k) {
-    for (Aspect a : differences(first, file[numbers[k] - 1])) {
+    for (Aspect a : differences(first, *sets[k])) {
       const bool known =
           std::any_of(found.begin(), found.end(), [a](const auto& f) { return f.first == a; });
       if (!known) found.emplace_back(a, numbers[k]);
@@ -247,44 +247,21 @@ std::optional<double> raisedValue(const SetRecord& s, int code) {
   return (s.program == Program::ruvm ? s.shift : s.pb).value;
 }
 
-}  // namespace
-
-std::vector<std::size_t> lastAutomaticRun(const std::vector<SetRecord>& sets) {
-  std::size_t last = sets.size();
-  while (last > 0 && sets[last - 1].autoCode == 0) --last;
-  if (last == 0) return {};
-  std::size_t first = last - 1;
-  while (first > 0 && sets[first].autoCode != 0) --first;
-  std::vector<std::size_t> numbers;
-  for (std::size_t n = first + 1; n <= last; ++n) numbers.push_back(n);
-  return numbers;
-}
-
-std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& file,
-                                                 std::vector<std::size_t> numbers,
-                                                 const FindQuestion& question) {
+/// The answer over `sets`, those of the file numbered `numbers` (counted
+/// from 1, in order, each once); `givenSets` where they were listed, not
+/// taken as the last automatic run.
+std::variant<FindAnswer, std::string> findInNumbered(const std::vector<const SetRecord*>& sets,
+                                                     const std::vector<std::size_t>& numbers,
+                                                     bool givenSets, const FindQuestion& question) {
   const bool level = question.target == FindQuestion::Target::level;
-  const bool givenSets = !numbers.empty();
-  if (!givenSets) {
-    numbers = lastAutomaticRun(file);
-    if (numbers.empty()) {
-      return std::string(
-          "find needs an automatic run or the sets to take (--sets); the file holds no automatic "
-          "run");
-    }
-  }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   if (numbers.size() < 2)
     return std::string("find needs two sets or more: there is no scan to fit");
-  std::vector<SetRecord> sets;
-  for (std::size_t n : numbers) sets.push_back(file[n - 1]);
 
-  const auto raised = raisedCode(file, numbers);
+  const auto raised = raisedCode(sets, numbers);
   if (const auto* why = std::get_if<std::string>(&raised)) return *why;
   const int code = std::get<int>(raised);
-  const Program program = sets[0].program;
-  const bool schedule = !sets[0].schedule.empty();
+  const Program program = sets[0]->program;
+  const bool schedule = !sets[0]->schedule.empty();
   // How the answer names the sets: by the run they are, or by their numbers.
   const std::string these = givenSets ? "these sets differ in the " : "this run raised the ";
   if (code == 0) {
@@ -305,7 +282,8 @@ std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& f
     return std::string("find --power needs sets that differ in the maximum sample size or the ") +
            (program == Program::ruvm ? "shift" : "PB") + "; " + these + "nominal P's";
   }
-  const bool allLevel = std::all_of(sets.begin(), sets.end(), isLevelSet);
+  const bool allLevel =
+      std::all_of(sets.begin(), sets.end(), [](const SetRecord* s) { return isLevelSet(*s); });
   if (level && !allLevel) {
     return "find --level needs sets without a shift (type A, or PA = PB); these have one: ask "
            "for --power";
@@ -320,9 +298,9 @@ std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& f
   double fewest = 0;
   double most = 0;
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    const auto& power = sets[i].overallPower.value;
-    const auto& n = sets[i].experiments.value;
-    const auto value = raisedValue(sets[i], code);
+    const auto& power = sets[i]->overallPower.value;
+    const auto& n = sets[i]->experiments.value;
+    const auto value = raisedValue(*sets[i], code);
     if (!power || !n || !value)
       return "set " + std::to_string(numbers[i]) + " gives no overall power to fit";
     points.push_back({*value, *power / 100, std::floor(*n)});
@@ -390,9 +368,9 @@ std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& f
   if (schedule) {
     // Code 1 scales the first set's schedule by one factor: the schedule at
     // the found final P is that schedule times the found P over its own.
-    const double factor = value / sets[0].pFinal.value.value_or(value);
+    const double factor = value / sets[0]->pFinal.value.value_or(value);
     std::string ps;
-    for (const Figure& each : sets[0].schedule) {
+    for (const Figure& each : sets[0]->schedule) {
       const double p = factor * each.value.value_or(0);
       ps += (ps.empty() ? "" : ", ") + shown(roundAt(p, thirdDigitPlace(p), 0));
     }
@@ -407,6 +385,87 @@ std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& f
   }
   answer.csv += "\n";
   return answer;
+}
+
+/// Where there is no automatic run to take.
+std::string noAutomaticRun() {
+  return "find needs an automatic run or the sets to take (--sets); the file holds no automatic "
+         "run";
+}
+
+/// The numbers in order, each once.
+std::vector<std::size_t> inOrderOnce(std::vector<std::size_t> numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+}  // namespace
+
+std::vector<std::size_t> lastAutomaticRun(const std::vector<SetRecord>& sets) {
+  std::size_t last = sets.size();
+  while (last > 0 && sets[last - 1].autoCode == 0) --last;
+  if (last == 0) return {};
+  std::size_t first = last - 1;
+  while (first > 0 && sets[first].autoCode != 0) --first;
+  std::vector<std::size_t> numbers;
+  for (std::size_t n = first + 1; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& file,
+                                                 std::vector<std::size_t> numbers,
+                                                 const FindQuestion& question) {
+  const bool givenSets = !numbers.empty();
+  if (!givenSets) {
+    numbers = lastAutomaticRun(file);
+    if (numbers.empty()) return noAutomaticRun();
+  }
+  numbers = inOrderOnce(std::move(numbers));
+  std::vector<const SetRecord*> sets;
+  for (std::size_t n : numbers) sets.push_back(&file[n - 1]);
+  return findInNumbered(sets, numbers, givenSets, question);
+}
+
+FindKeeper::FindKeeper(std::vector<std::size_t> numbers)
+    : wanted_(inOrderOnce(std::move(numbers))) {}
+
+void FindKeeper::take(SetRecord&& set, std::size_t number) {
+  if (!wanted_.empty()) {
+    if (std::binary_search(wanted_.begin(), wanted_.end(), number))
+      kept_.push_back({number, std::move(set)});
+    return;
+  }
+  // A run is a set the automatic mode did not make followed by those it
+  // made after it (a file may also begin inside one). A set made by hand
+  // waits aside as the start of a run that may follow; a later run
+  // replaces the one kept.
+  if (set.autoCode == 0) {
+    start_ = NumberedSet{number, std::move(set)};
+    afterAutomatic_ = false;
+    return;
+  }
+  if (!afterAutomatic_) {
+    kept_.clear();
+    if (start_) kept_.push_back(std::move(*start_));
+    start_.reset();
+  }
+  kept_.push_back({number, std::move(set)});
+  afterAutomatic_ = true;
+}
+
+std::size_t FindKeeper::held() const { return kept_.size() + (start_ ? 1 : 0); }
+
+std::variant<FindAnswer, std::string> FindKeeper::answer(const FindQuestion& question) const {
+  const bool givenSets = !wanted_.empty();
+  if (!givenSets && kept_.empty()) return noAutomaticRun();
+  std::vector<std::size_t> numbers;
+  std::vector<const SetRecord*> sets;
+  for (const NumberedSet& each : kept_) {
+    numbers.push_back(each.number);
+    sets.push_back(&each.set);
+  }
+  return findInNumbered(sets, numbers, givenSets, question);
 }
 
 }  // namespace ruvdat

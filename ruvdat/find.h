@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,5 +52,33 @@ std::vector<std::size_t> lastAutomaticRun(const std::vector<SetRecord>& sets);
 std::variant<FindAnswer, std::string> findInSets(const std::vector<SetRecord>& file,
                                                  std::vector<std::size_t> numbers,
                                                  const FindQuestion& question);
+
+/// A set of the file with its number, from 1.
+struct NumberedSet {
+  std::size_t number = 0;
+  SetRecord set;
+};
+
+/// findInSets on a file read set by set: it keeps only the sets the answer
+/// may need, the sets `numbers` names (each once), or without numbers the
+/// latest automatic run seen and the one set made by hand that may start
+/// the next.
+class FindKeeper {
+ public:
+  explicit FindKeeper(std::vector<std::size_t> numbers);
+  /// The file's next set, numbered one after the last.
+  void take(SetRecord&& set, std::size_t number);
+  /// The sets held now.
+  std::size_t held() const;
+  /// findInSets over the sets taken. With numbers, every number must name
+  /// one of them.
+  std::variant<FindAnswer, std::string> answer(const FindQuestion& question) const;
+
+ private:
+  std::vector<std::size_t> wanted_;  ///< In order, each once.
+  std::vector<NumberedSet> kept_;    ///< In file order.
+  std::optional<NumberedSet> start_;
+  bool afterAutomatic_ = false;  ///< Whether the last set taken was made automatically.
+};
 
 }  // namespace ruvdat
