@@ -102,24 +102,15 @@ struct BenchConsole {
       console::Platform{screen, keyboard, clock, entropy, ".", console::realFiles()}};
 };
 
-// The engine's experiments as a set runs them (draws, set-wide sums and
-// extremes, running sums, tests, a check point at every step), without the
-// progress blocks: time per experiment.
-void BM_EngineExperiments(benchmark::State& state) {
-  BenchConsole bench;
-  console::Console& con = bench.con;
-  ruvm::MeasurementRun run(con);
-  fillMeasurement(run.measurement);
-  run.spec = benchmarkSet(1);
-  if (state.range(0) > 0) {
-    run.spec.maxSampleSize = static_cast<float>(state.range(0));
-    run.spec.interimStep = 1;
-  }
+// The engine's experiments of `run`'s set as a set runs them (draws,
+// set-wide sums and extremes, running sums, tests, a check point at every
+// step), without the progress blocks: time per experiment.
+void timeExperiments(benchmark::State& state, ruvm::MeasurementRun& run) {
   simengine::SetWork work;
   simengine::prepareSetWork(run, work);
   simengine::KeyedStream stream;
   // The check point as the set's loop makes it.
-  console::Console* checked = &con;
+  console::Console* checked = &run.console;
   auto check = [checked, &run] {
     if (checked->interruptKeyPressed()) [[unlikely]]
       simengine::haltScreen(run);
@@ -132,6 +123,18 @@ void BM_EngineExperiments(benchmark::State& state) {
     benchmark::DoNotOptimize(outcome);
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EngineExperiments(benchmark::State& state) {
+  BenchConsole bench;
+  ruvm::MeasurementRun run(bench.con);
+  fillMeasurement(run.measurement);
+  run.spec = benchmarkSet(1);
+  if (state.range(0) > 0) {
+    run.spec.maxSampleSize = static_cast<float>(state.range(0));
+    run.spec.interimStep = 1;
+  }
+  timeExperiments(state, run);
 }
 // Argument: the maximum sample size (0: the set's 100).
 BENCHMARK(BM_EngineExperiments)->Arg(0)->Arg(1);
@@ -148,22 +151,7 @@ void BM_EngineExperimentsWithFutility(benchmark::State& state) {
     const std::vector<float> futility = {0.5f, 0.4f, 0.3f, 0.2f};
     run.spec.schedule = run.spec.schedule.withLooks({}, futility);
   }
-  simengine::SetWork work;
-  simengine::prepareSetWork(run, work);
-  simengine::KeyedStream stream;
-  console::Console* checked = &bench.con;
-  auto check = [checked, &run] {
-    if (checked->interruptKeyPressed()) [[unlikely]]
-      simengine::haltScreen(run);
-  };
-  std::uint64_t number = 0;
-  simengine::ExperimentOutcome outcome;
-  for (auto _ : state) {
-    stream.start(12345, ++number);
-    simengine::runExperiment(work, stream, outcome, check);
-    benchmark::DoNotOptimize(outcome);
-  }
-  state.SetItemsProcessed(state.iterations());
+  timeExperiments(state, run);
 }
 // Argument: 0 without futility bounds, 1 with them.
 BENCHMARK(BM_EngineExperimentsWithFutility)->Arg(0)->Arg(1);

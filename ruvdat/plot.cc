@@ -179,7 +179,10 @@ std::string allSets(const std::vector<SetPoint>& sets, const PlotTarget& target)
 
 }  // namespace
 
-SetPoint setPointOf(const SetRecord& s) {
+namespace {
+
+// The figures of a set that tell which parameter an automatic run raised.
+SetPoint parameterPointOf(const SetRecord& s) {
   SetPoint p;
   p.program = s.program;
   p.autoCode = s.autoCode;
@@ -187,6 +190,13 @@ SetPoint setPointOf(const SetRecord& s) {
   p.maxSampleSize = s.maxSampleSize.value;
   p.shift = s.shift.value;
   p.pb = s.pb.value;
+  return p;
+}
+
+}  // namespace
+
+SetPoint setPointOf(const SetRecord& s) {
+  SetPoint p = parameterPointOf(s);
   p.overallPower = s.overallPower;
   p.powerStandardError = s.powerStandardError.value;
   p.normalTheory = normalTheoryPercent(s);
@@ -196,16 +206,7 @@ SetPoint setPointOf(const SetRecord& s) {
 
 std::optional<RaisedParameter> automaticRun(const std::vector<SetRecord>& sets) {
   std::vector<SetPoint> points;
-  for (const SetRecord& s : sets) {
-    SetPoint p;
-    p.program = s.program;
-    p.autoCode = s.autoCode;
-    p.pFinal = s.pFinal.value;
-    p.maxSampleSize = s.maxSampleSize.value;
-    p.shift = s.shift.value;
-    p.pb = s.pb.value;
-    points.push_back(std::move(p));
-  }
+  for (const SetRecord& s : sets) points.push_back(parameterPointOf(s));
   return automaticRun(points);
 }
 

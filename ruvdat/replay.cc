@@ -116,6 +116,30 @@ std::optional<std::pair<int, float>> asExample(const ReplaySet& set) {
   return std::nullopt;
 }
 
+/// An own scale as its answers give it: the number of intervals, the lowest
+/// limit and the width.
+struct OwnScale {
+  int count = 0;
+  float lower = 0;
+  float width = 0;
+};
+
+/// The own scale whose answers give the set's, or why there is none.
+std::variant<OwnScale, std::string> ownScaleOf(const ReplaySet& set) {
+  const int count = static_cast<int>(set.intervals.size());
+  if (count < 3 || count > 50 || !(set.intervals[0].low >= 0.5f))
+    return std::string("its distribution is neither an example nor a scale that answers can give");
+  const float lower = set.intervals[0].low;
+  const float width = console::asShown(
+      static_cast<float>(static_cast<double>(set.intervals[0].high) - set.intervals[0].low));
+  if (!sameScale(ownScale(count, lower, width), set)) {
+    return std::string(
+        "its scale of intervals does not follow from one lower limit and one width as the file "
+        "shows them");
+  }
+  return OwnScale{count, lower, width};
+}
+
 /// The distribution's answers, from the choice screen to the transformation
 /// question included.
 std::variant<std::string, std::monostate> distributionAnswers(const ReplaySet& set, Answers& a) {
@@ -129,19 +153,9 @@ std::variant<std::string, std::monostate> distributionAnswers(const ReplaySet& s
     }
     a.add("1");  // on from the information screen
   } else {
-    const int count = static_cast<int>(set.intervals.size());
-    if (count < 3 || count > 50 || !(set.intervals[0].low >= 0.5f)) {
-      return std::string(
-          "its distribution is neither an example nor a scale that answers can give");
-    }
-    const float lower = set.intervals[0].low;
-    const float width = console::asShown(
-        static_cast<float>(static_cast<double>(set.intervals[0].high) - set.intervals[0].low));
-    if (!sameScale(ownScale(count, lower, width), set)) {
-      return std::string(
-          "its scale of intervals does not follow from one lower limit and one width as the file "
-          "shows them");
-    }
+    const auto scale = ownScaleOf(set);
+    if (std::holds_alternative<std::string>(scale)) return std::get<std::string>(scale);
+    const auto [count, lower, width] = std::get<OwnScale>(scale);
     const auto note = noteAnswer(set.note);
     if (!note) return std::string("its note holds both a quote and a comma, which no answer gives");
     a.add("1");  // an own distribution
@@ -201,21 +215,14 @@ std::optional<std::string> untypable(const ReplaySet& set) {
 void detailAnswers(const ReplaySet& set, bool typeB, Answers& a) {
   // Looks at chosen steps (--looks) give the size and the tests, which the
   // dialogue then does not ask.
-  if (!set.looks.empty()) {
-    if (typeB) a.add(set.shift);
-    if (set.schedule.empty()) {
-      if (set.program == Program::ruvm || set.interimTests != 0) a.add(set.pInterim);
-      a.add(set.pFinal);
+  if (set.looks.empty()) {
+    a.add(set.maxSampleSize);
+    a.add(set.interimTests);
+    if (!(set.interimTests == 0 || set.interimTests > 1)) {
+      // One interim test: its sample size is the step of the set's first test.
+      const float first = set.firstTestedStep.value_or(set.maxSampleSize);
+      a.add(first < set.maxSampleSize ? first : set.maxSampleSize);
     }
-    a.add(set.experiments);
-    return;
-  }
-  a.add(set.maxSampleSize);
-  a.add(set.interimTests);
-  if (!(set.interimTests == 0 || set.interimTests > 1)) {
-    // One interim test: its sample size is the step of the set's first test.
-    const float first = set.firstTestedStep.value_or(set.maxSampleSize);
-    a.add(first < set.maxSampleSize ? first : set.maxSampleSize);
   }
   if (typeB) a.add(set.shift);
   if (set.schedule.empty()) {
@@ -273,20 +280,17 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
   Replay replay;
   replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";
   replay.arguments = {"--seed", set.seed};
-  if (!set.schedule.empty()) {
-    std::string ps;
-    for (const std::string& each : set.schedule) ps += (ps.empty() ? "" : ",") + each;
-    replay.arguments.insert(replay.arguments.end(), {"--nominal-p", ps});
-  }
-  auto list = [](const std::vector<std::string>& values) {
+  // Each list of the command line as one argument, its items separated by
+  // commas.
+  const auto option = [&replay](const char* name, const std::vector<std::string>& values) {
+    if (values.empty()) return;
     std::string text;
     for (const std::string& each : values) text += (text.empty() ? "" : ",") + each;
-    return text;
+    replay.arguments.insert(replay.arguments.end(), {name, text});
   };
-  if (!set.looks.empty())
-    replay.arguments.insert(replay.arguments.end(), {"--looks", list(set.looks)});
-  if (!set.futility.empty())
-    replay.arguments.insert(replay.arguments.end(), {"--futility-p", list(set.futility)});
+  option("--nominal-p", set.schedule);
+  option("--looks", set.looks);
+  option("--futility-p", set.futility);
   Answers a;
   a.add("1");  // welcome
   a.add("1");  // introduction
@@ -334,19 +338,9 @@ std::variant<Replay, std::string> replayDesign(const ReplaySet& set) {
         return std::string("its example distribution is moved on the number line");
       key("distribution", "example " + std::to_string(example->first));
     } else {
-      const int count = static_cast<int>(set.intervals.size());
-      if (count < 3 || count > 50 || !(set.intervals[0].low >= 0.5f)) {
-        return std::string(
-            "its distribution is neither an example nor a scale that answers can give");
-      }
-      const float lower = set.intervals[0].low;
-      const float width = console::asShown(
-          static_cast<float>(static_cast<double>(set.intervals[0].high) - set.intervals[0].low));
-      if (!sameScale(ownScale(count, lower, width), set)) {
-        return std::string(
-            "its scale of intervals does not follow from one lower limit and one width as the "
-            "file shows them");
-      }
+      const auto scale = ownScaleOf(set);
+      if (std::holds_alternative<std::string>(scale)) return std::get<std::string>(scale);
+      const auto [count, lower, width] = std::get<OwnScale>(scale);
       // A value runs to the end of its line, blanks around it dropped.
       std::string note;
       console::appendUtf8FromCp437(note, set.note);

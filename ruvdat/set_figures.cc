@@ -136,25 +136,26 @@ std::optional<std::pair<double, double>> sharesOfOnes(const SetRecord& set) {
                    drawnShareOfOnes(static_cast<float>(*pb))};
 }
 
-// Normal theory for a schedule with futility bounds: one-sided z-tests at
-// the tested steps (information half the size per group), each interim one
-// stopping for futility below the z whose upper tail is its futility P
-// where the rule is followed; without it, as though it had none.
-std::optional<double> futilityNormalPercent(const SetRecord& set,
-                                            const std::vector<StepTest>& tests, double theta,
-                                            bool followed) {
+// Normal theory's crossings for a schedule with futility bounds: one-sided
+// z-tests at the tests' steps (information half the size per group), each
+// interim one stopping for futility below the z whose upper tail is its
+// futility P where the rule is followed; without it, as though it had none.
+Crossings futilityCrossings(const std::vector<StepTest>& tests, double theta, bool followed) {
   std::vector<CrossingLook> looks;
   for (std::size_t k = 0; k < tests.size(); ++k) {
-    const bool interim = k + 1 < tests.size();
+    const StepTest& t = tests[k];
     double lower = -std::numeric_limits<double>::infinity();
-    if (followed && interim && k < set.futilityP.size() && set.futilityP[k].value &&
-        *set.futilityP[k].value < 1)
-      lower = upperNormalPoint(*set.futilityP[k].value);
-    looks.push_back({tests[k].step / 2.0, upperNormalPoint(tests[k].nominalP), lower});
+    if (followed && k + 1 < tests.size() && t.futilityP > 0 && t.futilityP < 1)
+      lower = upperNormalPoint(t.futilityP);
+    looks.push_back({t.step / 2.0, upperNormalPoint(t.nominalP), lower});
   }
-  const Crossings c = sequentialCrossings(looks, theta);
+  return sequentialCrossings(looks, theta);
+}
+
+std::optional<double> futilityNormalPercent(const std::vector<StepTest>& tests, double theta,
+                                            bool followed) {
   double power = 0;
-  for (double p : c.upper) power += p;
+  for (double p : futilityCrossings(tests, theta, followed).upper) power += p;
   if (!std::isfinite(power)) return std::nullopt;
   return 100 * power;
 }
@@ -162,17 +163,8 @@ std::optional<double> futilityNormalPercent(const SetRecord& set,
 // The expected observations per group under normal theory with the
 // futility rule followed: an experiment stops at its first test above the
 // efficacy bound or below the futility bound, or runs to the maximum.
-double futilityExpectedSize(const SetRecord& set, const std::vector<StepTest>& tests, double theta,
-                            double maximum) {
-  std::vector<CrossingLook> looks;
-  for (std::size_t k = 0; k < tests.size(); ++k) {
-    double lower = -std::numeric_limits<double>::infinity();
-    if (k + 1 < tests.size() && k < set.futilityP.size() && set.futilityP[k].value &&
-        *set.futilityP[k].value < 1)
-      lower = upperNormalPoint(*set.futilityP[k].value);
-    looks.push_back({tests[k].step / 2.0, upperNormalPoint(tests[k].nominalP), lower});
-  }
-  const Crossings c = sequentialCrossings(looks, theta);
+double futilityExpectedSize(const std::vector<StepTest>& tests, double theta, double maximum) {
+  const Crossings c = futilityCrossings(tests, theta, true);
   double size = 0, stopped = 0;
   for (std::size_t k = 0; k < tests.size(); ++k) {
     size += tests[k].step * (c.upper[k] + c.lower[k]);
@@ -188,15 +180,7 @@ std::optional<NormalTheoryStops> normalTheoryStops(const SetRecord& set) {
   const auto tests = scheduledTests(set);
   if (set.futilityP.empty() || !theta || !tests || tests->empty()) return std::nullopt;
   try {
-    std::vector<CrossingLook> looks;
-    for (std::size_t k = 0; k < tests->size(); ++k) {
-      const StepTest& t = (*tests)[k];
-      double lower = -std::numeric_limits<double>::infinity();
-      if (k + 1 < tests->size() && t.futilityP > 0 && t.futilityP < 1)
-        lower = upperNormalPoint(t.futilityP);
-      looks.push_back({t.step / 2.0, upperNormalPoint(t.nominalP), lower});
-    }
-    const Crossings c = sequentialCrossings(looks, *theta);
+    const Crossings c = futilityCrossings(*tests, *theta, true);
     NormalTheoryStops stops;
     for (std::size_t k = 0; k < tests->size(); ++k) {
       stops.efficacy.push_back(100 * c.upper[k]);
@@ -213,7 +197,7 @@ std::optional<double> normalTheoryNonBindingPercent(const SetRecord& set) {
   const auto tests = scheduledTests(set);
   if (set.futilityP.empty() || !theta || !tests || tests->empty()) return std::nullopt;
   try {
-    return futilityNormalPercent(set, *tests, *theta, false);
+    return futilityNormalPercent(*tests, *theta, false);
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }
@@ -251,7 +235,7 @@ std::optional<double> normalTheoryPercent(const SetRecord& set) {
     nominal.push_back(t.nominalP);
   }
   try {
-    if (!set.futilityP.empty()) return futilityNormalPercent(set, *tests, *theta, true);
+    if (!set.futilityP.empty()) return futilityNormalPercent(*tests, *theta, true);
     const double power = groupSequentialPower(looks, nominal, *theta);
     if (!std::isfinite(power)) return std::nullopt;
     return 100 * power;
@@ -333,7 +317,7 @@ SetFigures setFigures(const SetRecord& set, FiguresWanted wanted) {
       if (const auto theta = standardizedShift(set)) {
         f.normalTheoryExpectedSampleSize =
             set.futilityP.empty() ? normalTheoryExpectedSize(*schedule, *theta, maximum)
-                                  : futilityExpectedSize(set, *schedule, *theta, maximum);
+                                  : futilityExpectedSize(*schedule, *theta, maximum);
       }
     } catch (const std::invalid_argument&) {
     }

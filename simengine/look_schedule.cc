@@ -50,16 +50,9 @@ bool LookSchedule::heldBy(float maxSampleSize) const {
 }
 
 std::string scheduleLine(const LookSchedule& schedule, int first) {
-  const std::vector<Look>& looks = schedule.looks();
-  std::string text = "  ";
-  const int last = std::min(static_cast<int>(looks.size()), first + kScheduledTestsPerLine - 1);
-  for (int k = first; k <= last; ++k) {
-    text += kScheduleTestLabel;
-    text += std::to_string(k);
-    text += ':';
-    text += console::formatNumber(looks[static_cast<std::size_t>(k - 1)].nominalP);
-  }
-  return text;
+  std::vector<float> ps;
+  for (const Look& look : schedule.looks()) ps.push_back(look.nominalP);
+  return testValuesLine(ps, first);
 }
 
 std::string testValuesLine(const std::vector<float>& values, int first) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,16 +22,13 @@ void prepareSetWork(const SimulatorRun& run, SetWork& work) {
   const CriticalTCache::Kind kind =
       work.schedule.fromSchedule ? CriticalTCache::Kind::scheduled : CriticalTCache::Kind::typed;
   work.testSteps.clear();
+  work.futilityT.fill(0);
   for (int s = 1; s <= work.schedule.steps; ++s) {
     if (!work.schedule.testAt[s]) continue;
     work.critical[s] = work.criticalTs.criticalT(kind, work.schedule.nominalP[s], 2 * s - 2);
     work.testSteps.push_back(s);
-  }
-  work.futilityT.fill(0);
-  for (int s = 1; s <= work.schedule.steps; ++s) {
-    const float f = work.schedule.futilityP[static_cast<std::size_t>(s)];
-    if (!work.schedule.testAt[s] || !(f > 0)) continue;
-    work.futilityT[s] = futilityCriticalT(f, static_cast<float>(2 * s - 2));
+    if (const float f = work.schedule.futilityP[s]; f > 0)
+      work.futilityT[s] = futilityCriticalT(f, static_cast<float>(2 * s - 2));
   }
   work.kernel = run.simulator.experimentKernel(work);
 }
