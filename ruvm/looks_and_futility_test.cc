@@ -21,25 +21,16 @@ using namespace ruvm::testing;
 // Welcome, introduction, example 2, its information, no transformation.
 const std::string kToDetails = "1\n1\n2\n1\n1\n1\n";
 
-struct Outcome {
-  int status = -1;
-  std::string screen;
-  std::string results;
-};
+using Outcome = ProgramOutcome;
 
 Outcome runWith(const std::vector<float>& looks, const std::vector<float>& futility,
                 const std::string& answers) {
-  Session session(answers);
   simengine::SimulatorOptions options;
   options.seed = 20270104;
   options.threads = 3;
   options.looks = looks;
   options.futilityP = futility;
-  Outcome o;
-  o.status = session.run([&options](console::Console& con) { runRuvmWith(con, options); });
-  o.screen = session.screen();
-  o.results = session.file("RUV.DAT");
-  return o;
+  return runRuvmOn(options, answers);
 }
 
 /// The report of the file: from the result's title to the end of the

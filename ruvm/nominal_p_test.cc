@@ -23,22 +23,13 @@ using namespace ruvm::testing;
 // Welcome, introduction, example 2, its information, no transformation.
 const std::string kToDetails = "1\n1\n2\n1\n1\n1\n";
 
-struct Outcome {
-  int status = -1;
-  std::string screen;
-  std::string results;
-};
+using Outcome = ProgramOutcome;
 
 Outcome runWith(const std::vector<float>& nominalP, const std::string& answers) {
-  Session session(answers);
   simengine::SimulatorOptions options;
   options.seed = 20261225;
   options.nominalP = nominalP;
-  Outcome o;
-  o.status = session.run([&options](console::Console& con) { runRuvmWith(con, options); });
-  o.screen = session.screen();
-  o.results = session.file("RUV.DAT");
-  return o;
+  return runRuvmOn(options, answers);
 }
 
 /// The text without the lines that state the P's: the line of the two P's

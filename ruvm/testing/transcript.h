@@ -9,6 +9,8 @@
 #include "console/number_format.h"
 #include "console/testing/session.h"
 #include "console/testing/texts.h"
+#include "ruvm/ruvm.h"
+#include "simengine/simulator_options.h"
 #include "simengine/testing/end_screen_lines.h"
 
 namespace ruvm::testing {
@@ -29,5 +31,24 @@ inline const std::string kF9 = "\x1b[20~\n";
 
 inline const std::string& kEndLines = simengine::testing::kEndScreenLines;
 using simengine::testing::kEndFileLine;
+
+/// What a whole run of RUVM in-process left: its exit status, the screen
+/// and RUV.DAT.
+struct ProgramOutcome {
+  int status = -1;
+  std::string screen;
+  std::string results;
+};
+
+/// RUVM run in-process with `options` on the scripted `answers`.
+inline ProgramOutcome runRuvmOn(const simengine::SimulatorOptions& options,
+                                const std::string& answers) {
+  console::testing::Session session(answers);
+  ProgramOutcome o;
+  o.status = session.run([&options](console::Console& con) { runRuvmWith(con, options); });
+  o.screen = session.screen();
+  o.results = session.file("RUV.DAT");
+  return o;
+}
 
 }  // namespace ruvm::testing
