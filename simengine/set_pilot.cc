@@ -101,8 +101,14 @@ double pilotInline(SimulatorRun& run, const SetLoad& load, SetWork& work) {
   }
 }
 
-/// A chunk of the pilot on a worker: its outcomes and its blocks.
-struct PilotSlot {
+/// A chunk of the pilot on a worker: its outcomes and its blocks. Each slot
+/// on cache lines of its own (the processor fetches them in pairs): a
+/// worker changes its blocks' length with every figure it appends, and with
+/// slots side by side the workers would take those lines from each other
+/// all the time, which the set's slots, each far larger than a line, never
+/// do. On 4 threads that made RUVB's pilot some 30 % slower than its set.
+constexpr std::size_t kApart = 128;
+struct alignas(kApart) PilotSlot {
   std::vector<ExperimentOutcome> outcomes;
   std::string blocks;
 };
