@@ -206,12 +206,16 @@ constexpr double kPilotAtLeast = 0.1;
 /// of index 1, divided by this machine's index. Where the clock times work
 /// and the set is not short, a pilot measures the set's own work instead,
 /// and the model, divided by the index, adds what the pilot cannot see.
-/// The model's minutes are kept, for the index to learn from.
+/// The parts are kept, for the index to learn from.
 double estimatedSeconds(SimulatorRun& run) {
+  SetEstimate& estimate = run.engine.estimate;
   const SetLoad load = setLoad(run);
   const double index = static_cast<double>(run.performanceIndex);
   const double model = baselineSeconds(load) / index;
-  run.engine.estimate.modelMinutesWide = model / 60;
+  estimate.modelMinutesWide = model / 60;
+  estimate.piloted = false;
+  estimate.pilotMinutesWide = 0;
+  estimate.unseenMinutesWide = 0;
   if (!(model >= kPilotAtLeast)) return model;
   SetLoad one = load;
   one.experiments = 1;
@@ -219,7 +223,11 @@ double estimatedSeconds(SimulatorRun& run) {
   one.everyBlock = false;
   const std::optional<double> measured = pilotSeconds(run, load, baselineSeconds(one) / index);
   if (!measured) return model;
-  return *measured + unseenByPilotSeconds(load) / index;
+  const double unseen = unseenByPilotSeconds(load) / index;
+  estimate.piloted = true;
+  estimate.pilotMinutesWide = *measured / 60;
+  estimate.unseenMinutesWide = unseen / 60;
+  return *measured + unseen;
 }
 
 /// The specification block of a set with its time estimate; false for Redo.

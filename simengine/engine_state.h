@@ -79,9 +79,15 @@ struct SetEstimate {
   /// of a stored number (a huge set, or a tiny index).
   double minutesWide = 0;
   /// The model's estimate in minutes (time_estimate.h), from which the
-  /// Performance Index is learnt: the same as the estimate shown unless a
-  /// pilot of the set measured its work.
+  /// Performance Index is learnt where no pilot measured the set: then the
+  /// same as the estimate shown.
   double modelMinutesWide = 0;
+  /// Where a pilot of the set measured its work: the estimate shown is the
+  /// pilot's minutes and the model's minutes of what the pilot cannot see
+  /// (at the index of the estimate), from which the index is learnt.
+  bool piloted = false;
+  double pilotMinutesWide = 0;
+  double unseenMinutesWide = 0;
 };
 
 /// When the current set started.

@@ -173,6 +173,52 @@ TEST(LearnPerformanceIndex, SetsOfOneSpeedBringTheIndexToIt) {
   EXPECT_NEAR(index, 2, 0.04);
 }
 
+// The index after a set whose pilot measured `pilot` seconds of it, to which
+// the model added `unseen` seconds at `index` (the model alone: `model`),
+// and which took `used`.
+float learntFromPiloted(float index, double pilot, double unseen, double model, double used) {
+  float learnt = -1;
+  Session session;
+  session.run([&](console::Console& con) {
+    FakeRun run(con);
+    run.performanceIndex = index;
+    SetEstimate& e = run.engine.estimate;
+    e.modelMinutesWide = model / 60;
+    e.piloted = true;
+    e.pilotMinutesWide = pilot / 60;
+    e.unseenMinutesWide = unseen / 60;
+    e.minutes = static_cast<float>((pilot + unseen) / 60);
+    run.engine.progress.minutesUsed = static_cast<float>(used / 60);
+    run.engine.progress.percentDone = 100;
+    run.engine.totals.experimentsRun = 575;
+    learnPerformanceIndex(run);
+    learnt = run.performanceIndex;
+  });
+  return learnt;
+}
+
+TEST(LearnPerformanceIndex, AfterAPilotFromWhatThePilotCouldNotSee) {
+  // The part of the way for a set of `used` seconds.
+  const auto w = [](double used) { return 0.6 * used / (used + 0.1); };
+  // The index divides only the writing the pilot cannot see, so it learns
+  // from the time the set took beyond the pilot's measure. A model that
+  // took the set's work for longer than it was (180 s for 120) does not
+  // shrink the writing of the next set when the writing took longer than
+  // estimated: 60 s measured, 30 s of writing estimated, 60 s taken. The
+  // writing stands out of the pilot's uncertainty (6 s) by 900 / 936, the
+  // model counts for the rest.
+  const double share = 900.0 / 936;
+  EXPECT_NEAR(learntFromPiloted(2, 60, 30, 180, 120),
+              2 * std::pow(std::pow(1.5, 1 - share) * std::pow(0.5, share), w(120)), 1e-4);
+  // A set no longer than the pilot's measure tells nothing of the writing.
+  EXPECT_NEAR(learntFromPiloted(2, 60, 30, 180, 59), 2 * std::pow(std::pow(3.0, 1 - share), w(59)),
+              1e-4);
+  // Nothing unseen (a terminal), or a writing small beside the pilot's
+  // uncertainty: the set counts as one without a pilot would.
+  EXPECT_EQ(learntFromPiloted(2, 60, 0, 180, 120), learntFrom(2, 180, 120));
+  EXPECT_NEAR(learntFromPiloted(2, 100, 0.01, 90, 110), learntFrom(2, 90, 110), 1e-5);
+}
+
 TEST(LearnPerformanceIndex, StaysWhenNoTimeWasMeasuredOrNoExperimentRan) {
   for (float experiments : {3.0f, 0.5f}) {
     Session session("1\n");
