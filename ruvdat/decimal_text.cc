@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "console/number_format.h"
+
 namespace ruvdat {
 
 std::string plainDecimal(double value, int significant) {
@@ -58,6 +60,13 @@ std::string fixedDecimal(double value, int places) {
   // A value that rounds to zero has no sign.
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
+}
+
+std::string trimmedFigure(float value) {
+  const std::string text = console::formatNumber(value);
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "0" : text.substr(first, last - first + 1);
 }
 
 }  // namespace ruvdat

@@ -16,4 +16,8 @@ std::string shortDecimal(double value, int significant);
 /// A number with `places` decimals, correctly rounded: 78.0280, -0.5000.
 std::string fixedDecimal(double value, int places);
 
+/// A figure as the simulators render it (the float's own rendering), its
+/// blanks trimmed: 74.5, 1E-06, 12.
+std::string trimmedFigure(float value);
+
 }  // namespace ruvdat

@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "console/number_format.h"
 #include "ruvdat/decimal_text.h"
 #include "ruvdat/monotone_fit.h"
 
@@ -36,12 +35,7 @@ bool isLevelSet(const SetRecord& s) {
 }
 
 /// A figure in the suite's rendering, without its blanks.
-std::string shown(double value) {
-  std::string text = console::formatNumber(static_cast<float>(value));
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "0" : text.substr(first, last - first + 1);
-}
+std::string shown(double value) { return trimmedFigure(static_cast<float>(value)); }
 
 /// `value` rounded at the decimal `place` (10^place), up, down or nearest.
 double roundAt(double value, int place, int direction) {

@@ -8,6 +8,7 @@
 #include "console/code_page.h"
 #include "console/number_format.h"
 #include "console/text_file.h"
+#include "ruvdat/decimal_text.h"
 #include "ruvdat/input_file.h"
 #include "ruvdat/picture_file.h"
 #include "ruvm/examples.h"
@@ -24,12 +25,7 @@ constexpr const char* kF9 = "\x1b[20~";
 constexpr float kLargestP = 0.1f;
 
 /// A number as the file shows it, which is what typing it gives.
-std::string typed(float value) {
-  const std::string text = console::formatNumber(value);
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "0" : text.substr(first, last - first + 1);
-}
+std::string typed(float value) { return trimmedFigure(value); }
 
 /// Lines of answers.
 class Answers {

@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "console/code_page.h"
-#include "console/number_format.h"
 #include "ruvdat/decimal_text.h"
 #include "ruvdat/input_file.h"
 #include "ruvdat/replay.h"
@@ -71,12 +70,7 @@ std::string centred(const std::string& text, std::size_t width) {
 }
 
 /// A number in the suite's rendering, without its blanks.
-std::string shown(double value) {
-  const std::string text = console::formatNumber(static_cast<float>(value));
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "0" : text.substr(first, last - first + 1);
-}
+std::string shown(double value) { return trimmedFigure(static_cast<float>(value)); }
 
 /// A per cent of ruvdat's own, to four significant digits.
 std::string percentText(double percent) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "console/code_page.h"
-#include "console/number_format.h"
 #include "ruvdat/decimal_text.h"
 #include "ruvdat/set_figures.h"
 
@@ -16,12 +15,7 @@ std::string decimalsOrEmpty(const std::optional<double>& value, int places) {
 }
 
 // A share of the experiments in per cent as the file writes its powers.
-std::string shareText(double percent) {
-  std::string text = console::formatNumber(static_cast<float>(percent));
-  const std::size_t first = text.find_first_not_of(' ');
-  const std::size_t last = text.find_last_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
+std::string shareText(double percent) { return trimmedFigure(static_cast<float>(percent)); }
 
 // The figures of a list as the file writes them, separated by blanks.
 std::string figureList(const std::vector<Figure>& figures) {

@@ -16,17 +16,16 @@ namespace {
 #endif
 
 // The blocks of four 64-bit numbers for counters first .. first + kBlocks - 1,
-// kept number by number (out[i][b]: number i of block b), which lets the
-// compiler run the blocks side by side in vector registers.
+// kept number by number (out[i * kBlocks + b]: number i of block b), which
+// lets the compiler run the blocks side by side in vector registers.
 SUITE_VECTOR_CLONES void makeBlocks(std::uint64_t seed, std::uint64_t experiment,
-                                    std::uint64_t first,
-                                    std::uint64_t (*out)[KeyedStream::kBlocks]) {
+                                    std::uint64_t first, std::uint64_t* out) {
   r123::Threefry4x64 generator;
   const r123::Threefry4x64::key_type key = {{seed, experiment, 0, 0}};
   for (int b = 0; b < KeyedStream::kBlocks; ++b) {
     const r123::Threefry4x64::ctr_type counter = {{first + static_cast<std::uint64_t>(b), 0, 0, 0}};
     const r123::Threefry4x64::ctr_type block = generator(counter, key);
-    for (int i = 0; i < 4; ++i) out[i][b] = block.v[i];
+    for (int i = 0; i < 4; ++i) out[i * KeyedStream::kBlocks + b] = block.v[i];
   }
 }
 

@@ -27,8 +27,7 @@ class KeyedStream {
   std::uint64_t next64() {
     if (pos_ == kNumbers) [[unlikely]]
       refill();
-    const int at = pos_++;
-    return numbers_[at / kBlocks][at % kBlocks];
+    return numbers_[pos_++];
   }
   /// The next 32 random bits: the low half of the next 64.
   std::uint32_t next32() { return static_cast<std::uint32_t>(next64()); }
@@ -37,10 +36,11 @@ class KeyedStream {
   void refill();
   std::array<std::uint64_t, 2> key_{};
   std::uint64_t counter_ = 0;
-  int pos_ = kNumbers;
+  unsigned pos_ = kNumbers;
   /// The numbers of the blocks made last: the first numbers of all blocks,
-  /// then the second ones, and so on.
-  std::uint64_t numbers_[4][kBlocks] = {};
+  /// then the second ones, and so on (number i of block b at i * kBlocks +
+  /// b), in the order they are given.
+  std::uint64_t numbers_[kNumbers] = {};
 };
 
 /// The seeds that the programs choose themselves lie below this bound, 10^15:

@@ -28,6 +28,9 @@ namespace experiment {
 /// branch of its own.
 template <bool kOneTable, bool kLog, bool kAddToB>
 struct StepDraw {
+  /// Whether every observation is a number: a grid value with B's shift
+  /// always is, its logarithm may not be (0 or less).
+  static constexpr bool kAlwaysANumber = !kLog;
   const GroupRule& g;
   [[gnu::always_inline]] void operator()(KeyedStream& stream, float& obsA, float& obsB) const {
     const float a = drawObservation(g.tableA, stream);
@@ -45,16 +48,31 @@ struct StepTotals {
   double sumA = 0, sumSqA = 0, sumB = 0, sumSqB = 0;
   float maxA = kNoMaximumYet, minA = kNoMinimumYet, maxB = kNoMaximumYet, minB = kNoMinimumYet;
 
-  /// One step's observations, as GroupTotals::add takes them.
+  /// One step's observations, as GroupTotals::add takes them. Where both
+  /// are numbers (kNumbers), an extreme is kept in the form of a single
+  /// maximum or minimum instruction, which gives the very same value: an
+  /// observation equal to the extreme so far replaces it in both. An
+  /// observation that is not a number never becomes an extreme.
+  template <bool kNumbers>
   [[gnu::always_inline]] void add(float a, float b) {
     sumA += a;
     sumSqA += static_cast<double>(a) * a;
-    if (a >= maxA) maxA = a;
-    if (a <= minA) minA = a;
+    extremes<kNumbers>(a, maxA, minA);
     sumB += b;
     sumSqB += static_cast<double>(b) * b;
-    if (b >= maxB) maxB = b;
-    if (b <= minB) minB = b;
+    extremes<kNumbers>(b, maxB, minB);
+  }
+
+ private:
+  template <bool kNumbers>
+  [[gnu::always_inline]] static void extremes(float x, float& max, float& min) {
+    if constexpr (kNumbers) {
+      max = max > x ? max : x;
+      min = min < x ? min : x;
+    } else {
+      if (x >= max) max = x;
+      if (x <= min) min = x;
+    }
   }
 };
 
@@ -85,7 +103,7 @@ template <class Draw, class CheckPoint>
       for (; s <= end; ++s) {
         float a, b;
         draw(stream, a, b);
-        t.add(a, b);
+        t.template add<Draw::kAlwaysANumber>(a, b);
       }
     }
   }
@@ -93,7 +111,7 @@ template <class Draw, class CheckPoint>
     checkPoint();
     float a, b;
     draw(stream, a, b);
-    t.add(a, b);
+    t.template add<Draw::kAlwaysANumber>(a, b);
   }
 }
 
