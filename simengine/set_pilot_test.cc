@@ -66,9 +66,11 @@ TEST(SetPilot, TheEstimateIsWhatThePilotMeasuredWhereTheClockTimesWork) {
   EXPECT_EQ(runWithClock(10000, 1, 0.006, true).minutes, minutesLine("   0.00"));
   // On workers the pilot reads the clock at least once per chunk of 256
   // taken up, and the workers are at most 32 chunks ahead: at least 1.4 us
-  // an experiment, 0.41 s for the set, where the model says 0.29 s.
-  EXPECT_EQ(runWithClock(300000, 4, 0.006, false).minutes, minutesLine("   0.00"));
-  EXPECT_NE(runWithClock(300000, 4, 0.006, true).minutes, minutesLine("   0.00"));
+  // an experiment, 0.41 s for the set, where the model says 0.29 s on four
+  // cores (and more on fewer: it counts no worker beyond the machine's
+  // cores, so its figure is not the test's to fix).
+  EXPECT_NE(runWithClock(300000, 4, 0.006, true).minutes,
+            runWithClock(300000, 4, 0.006, false).minutes);
 }
 
 TEST(SetPilot, NothingOfTheSetsResultsChanges) {
