@@ -18,8 +18,14 @@ namespace {
 // kSlices slices of kSlice seconds each; the median slice's seconds per
 // experiment count. The first slice lets the caches and the core's clock
 // warm up, and on a busy machine lets the system give new threads their
-// share of the cores, which it does not at once.
-constexpr double kWarmUp = 0.02;
+// share of the cores, which it does not at once. A core that was idle (as
+// while the dialogue waits for an answer) may run slow for a while, on a
+// virtual machine until the machine beneath gives it a core of its own:
+// on the development machine the first 50 ms of the pilot ran at two
+// thirds of the pace in about half of the programs' first sets, and the
+// pilots on new worker threads a tenth slower than their sets; from
+// 100 ms on they ran as the sets did.
+constexpr double kWarmUp = 0.1;
 constexpr double kSlice = 0.006;
 constexpr int kSlices = 5;
 // A worker's chunk of the pilot holds as many experiments as the set's

@@ -8,7 +8,7 @@
 namespace simengine {
 
 /// The seconds the experiments of the set that run.spec describes take, as
-/// measured by running the set's own work briefly before it (about 50 ms) on
+/// measured by running the set's own work briefly before it (about 130 ms) on
 /// the threads the set will use: its experiments on keys of their own, their
 /// progress blocks made but not written, their outcomes taken up in order.
 /// The median of a few slices counts, so that a spike of other work on the
