@@ -132,7 +132,6 @@ std::optional<double> pilotOnWorkers(SimulatorRun& run, const SetLoad& load, con
   const std::uint64_t key = pilotKey(run.engine.seed.current);
   std::vector<PilotSlot> slots(OrderedChunks::kSlots);
   for (PilotSlot& slot : slots) slot.outcomes.resize(static_cast<std::size_t>(perChunk));
-  std::string handedOn;
   OrderedChunks pool(
       load.threads, kManyChunks, [&](OrderedChunks& self, std::int64_t chunk, int slotIndex, int) {
         PilotSlot& slot = slots[static_cast<std::size_t>(slotIndex)];
@@ -171,9 +170,10 @@ std::optional<double> pilotOnWorkers(SimulatorRun& run, const SetLoad& load, con
     const PilotSlot& slot = slots[static_cast<std::size_t>(OrderedChunks::slotOf(chunk))];
     for (const ExperimentOutcome& outcome : slot.outcomes)
       addOutcome(*totals, work.schedule, outcome);
-    // The hand-over of the blocks as far as the program's own thread does
-    // it: a copy of their bytes (the screen's write itself is not seen).
-    handedOn.assign(slot.blocks);
+    // The blocks are dropped: handing them on is the screen's writing,
+    // which the estimate adds from the model. A copy of them here, as a
+    // stand-in, counted part of that writing twice, and on 4 threads made
+    // RUVB's pilot a tenth slower than its set, whose writing does not.
     pool.release(chunk);
     takenUp = chunk + 1;
     sample();

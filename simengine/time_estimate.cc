@@ -13,17 +13,22 @@ namespace {
 // What one thread of the machine of index 1 takes, in seconds: the current
 // server core the suite is developed on, measured when the machine had no
 // other work (bench/estimate_table); it reads an index of about 1 against
-// them then, and 0.5 to 1 when it is busy with other work.
+// them then, and 0.5 to 1 when it is busy with other work. The program's
+// own thread's part is split as measured between taking up an outcome and
+// writing its block into a file, as a pilot of the set measures the one
+// and the estimate adds the other: a block took 0.16 to 0.3 us to write
+// (the more the more the set writes), an outcome under 0.08 us to take
+// up. (Their sum, for a set into a file, is as before.)
 constexpr double kObservation = 25e-9;         // One observation from a scale.
 constexpr double kZeroOneObservation = 14e-9;  // One 0/1 observation.
 constexpr double kLogarithm = 20e-9;           // Its logarithm, on top.
-constexpr double kCount = 11e-9;          // A count drawn in place of observations, and its test.
-constexpr double kExperiment = 0.5e-6;    // An experiment's own work.
-constexpr double kBlockInline = 0.4e-6;   // Its block made on one thread,
-constexpr double kBlockWritten = 0.1e-6;  // and written there.
-constexpr double kBlockMade = 0.6e-6;     // Its block made by a worker,
-constexpr double kBlockTakenUp = 0.1e-6;  // and written by the program's own thread,
-constexpr double kOutcomeTakenUp = 0.17e-6;  // which takes up every outcome.
+constexpr double kCount = 11e-9;           // A count drawn in place of observations, and its test.
+constexpr double kExperiment = 0.5e-6;     // An experiment's own work.
+constexpr double kBlockInline = 0.33e-6;   // Its block made on one thread,
+constexpr double kBlockWritten = 0.17e-6;  // and written there.
+constexpr double kBlockMade = 0.6e-6;      // Its block made by a worker,
+constexpr double kBlockTakenUp = 0.19e-6;  // and written by the program's own thread,
+constexpr double kOutcomeTakenUp = 0.08e-6;  // which takes up every outcome.
 // What a worker adds, up to the cores: a little less than a thread alone,
 // as the workers share the memory and the caches and the program's own
 // thread takes a part of a core.
