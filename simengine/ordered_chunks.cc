@@ -55,7 +55,7 @@ class OrderedChunks::Pool {
     return holdOrStop();
   }
   void itemDone(int slot) {
-    items_[static_cast<std::size_t>(slot)].fetch_add(1, std::memory_order_release);
+    items_[static_cast<std::size_t>(slot)].count.fetch_add(1, std::memory_order_release);
   }
   int itemsDone(std::int64_t chunk);
 
@@ -80,7 +80,13 @@ class OrderedChunks::Pool {
   /// Per slot: the chunk done there last, or -1; written under the mutex,
   /// read without it too.
   std::vector<std::atomic<std::int64_t>> done_;
-  std::vector<std::atomic<int>> items_;
+  /// Per slot: the items done so far, each on a cache line of its own: the
+  /// workers count an item at a time, side by side, and counters sharing a
+  /// line would pass it from core to core with every count.
+  struct alignas(128) ItemCount {
+    std::atomic<int> count{0};
+  };
+  std::vector<ItemCount> items_;
   std::atomic<bool> holding_{false};      ///< Paused or stopped.
   std::atomic<bool> outOfMemory_{false};  ///< A worker's chunk could not be done.
   bool paused_ = false;
@@ -203,7 +209,7 @@ void OrderedChunks::Pool::work(int worker) {
     if (stopped_ || worker >= allowed_ || next_ >= chunks_) return;
     const std::int64_t chunk = next_++;
     const int slot = slotOf(chunk);
-    items_[static_cast<std::size_t>(slot)].store(0, std::memory_order_release);
+    items_[static_cast<std::size_t>(slot)].count.store(0, std::memory_order_release);
     ++busy_;
     lock.unlock();
     try {
@@ -259,7 +265,7 @@ bool OrderedChunks::Pool::await(std::int64_t chunk, const std::function<void()>&
 int OrderedChunks::Pool::itemsDone(std::int64_t chunk) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (chunk >= next_) return 0;
-  return items_[static_cast<std::size_t>(slotOf(chunk))].load(std::memory_order_acquire);
+  return items_[static_cast<std::size_t>(slotOf(chunk))].count.load(std::memory_order_acquire);
 }
 
 void OrderedChunks::Pool::release(std::int64_t chunk) {
