@@ -223,7 +223,7 @@ double estimatedSeconds(SimulatorRun& run) {
   one.everyBlock = false;
   const std::optional<double> measured = pilotSeconds(run, load, baselineSeconds(one) / index);
   if (!measured) return model;
-  const double unseen = unseenByPilotSeconds(load) / index;
+  const double unseen = unseenByPilotSeconds(load, *measured * index) / index;
   estimate.piloted = true;
   estimate.pilotMinutesWide = *measured / 60;
   estimate.unseenMinutesWide = unseen / 60;

@@ -91,13 +91,16 @@ double baselineSeconds(const SetLoad& load) {
   return load.experiments * std::max(p.workers, p.ownThread + p.written);
 }
 
-double unseenByPilotSeconds(const SetLoad& load) {
+double unseenByPilotSeconds(const SetLoad& load, double measured) {
   const PerExperiment p = perExperiment(load);
   if (load.threads <= 1) return load.experiments * p.written;
   // On workers the writing holds up the set only where the program's own
-  // thread is what the set waits for.
-  return load.experiments *
-         (std::max(p.workers, p.ownThread + p.written) - std::max(p.workers, p.ownThread));
+  // thread is what the set waits for: where taking up and writing a block
+  // takes longer than an experiment at the pace the pilot measured (which
+  // saw the taking up). The pace measured, not the model's: workers faster
+  // than the model leave the writing to decide.
+  const double pace = load.experiments > 0 ? measured / load.experiments : 0;
+  return load.experiments * std::max(0.0, p.ownThread + p.written - std::max(pace, p.ownThread));
 }
 
 }  // namespace simengine

@@ -36,8 +36,11 @@ SetLoad setLoad(const SimulatorRun& run);
 /// that machine.
 double baselineSeconds(const SetLoad& load);
 
-/// Of baselineSeconds, what a pilot of the set (set_pilot.h) cannot see: the
-/// screen's writing of every block, where it holds up the set.
-double unseenByPilotSeconds(const SetLoad& load);
+/// What a pilot of the set (set_pilot.h) cannot see, on the machine of
+/// index 1: the screen's writing of every block, where it holds up the set.
+/// `measured` is the pilot's figure for the whole set, on that machine too:
+/// the pace it found decides whether the workers or the program's own
+/// thread, writing, are what the set waits for.
+double unseenByPilotSeconds(const SetLoad& load, double measured);
 
 }  // namespace simengine

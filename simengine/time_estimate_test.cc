@@ -64,14 +64,32 @@ TEST(UnseenByPilotSeconds, TheWritingOfTheBlocksWhereItHoldsUpTheSet) {
       {"short experiments on workers, no blocks", load(1e6, 2, 8, false), false},
   };
   for (const auto& c : cases) {
-    const double unseen = unseenByPilotSeconds(c.load);
+    // A pilot that measures what the model says of the set without blocks.
+    SetLoad noBlocks = c.load;
+    noBlocks.everyBlock = false;
+    const double unseen = unseenByPilotSeconds(c.load, baselineSeconds(noBlocks));
     EXPECT_EQ(unseen > 0, c.unseen) << c.shows;
     EXPECT_GE(unseen, 0) << c.shows;
     // Never more than the writing adds to the set's time.
-    SetLoad noBlocks = c.load;
-    noBlocks.everyBlock = false;
     EXPECT_LE(unseen, baselineSeconds(c.load) - baselineSeconds(noBlocks) + 1e-12) << c.shows;
   }
+}
+
+TEST(UnseenByPilotSeconds, WorkersFasterThanTheModelLeaveTheWritingToDecide) {
+  // Long experiments on workers: by the model the workers decide, but a
+  // pilot that finds them ten times faster leaves the set waiting for the
+  // program's own thread, which writes every block.
+  const SetLoad l = load(1e6, 200, 4, true);
+  SetLoad noBlocks = l;
+  noBlocks.everyBlock = false;
+  const double modelPace = baselineSeconds(noBlocks);
+  EXPECT_EQ(unseenByPilotSeconds(l, modelPace), 0);
+  const double fast = unseenByPilotSeconds(l, modelPace / 10);
+  EXPECT_GT(fast, 0);
+  // The set then takes as long as the own thread's work: the pilot's
+  // figure and the unseen part together.
+  const double ownThread = baselineSeconds(load(1e6, 2, 64, true));
+  EXPECT_NEAR(modelPace / 10 + fast, std::max(modelPace / 10, ownThread), 1e-9);
 }
 
 }  // namespace
