@@ -4,25 +4,20 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/testing/program_runner.h"
 #include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 
 namespace {
 
 using console::testing::runCommand;
 using console::testing::TempDir;
 
-std::string masked(std::string text) {
-  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
-  text = std::regex_replace(text, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"), "yyyy-mm-dd");
-  return std::regex_replace(
-      text, std::regex("(Index of set:|used to run set:|in hours:|In minutes:)[^\r\n]*"), "$1 #");
-}
+using console::testing::clockMasked;
 
 TEST(RuvbDesign, WritesTheRuvDatOfTheSameAnswersTyped) {
   struct Case {
@@ -53,10 +48,10 @@ TEST(RuvbDesign, WritesTheRuvDatOfTheSameAnswersTyped) {
     const auto b = runCommand("ruvb", c.typedArguments, c.typed, typed.path());
     EXPECT_EQ(a.status, 0) << a.errors;
     EXPECT_EQ(b.status, 0) << b.errors;
-    const std::string file = masked(fromDesign.file("RUV.DAT"));
+    const std::string file = clockMasked(fromDesign.file("RUV.DAT"));
     EXPECT_NE(file.find("Seed of the random numbers"), std::string::npos);
-    EXPECT_EQ(file, masked(typed.file("RUV.DAT")));
-    EXPECT_EQ(masked(a.output), masked(b.output));
+    EXPECT_EQ(file, clockMasked(typed.file("RUV.DAT")));
+    EXPECT_EQ(clockMasked(a.output), clockMasked(b.output));
   }
 }
 
@@ -105,7 +100,7 @@ TEST(RuvbDesign, TheDocumentsDesignRepeatsItsWorkedExample) {
   const auto b = runCommand("ruvb", options, answers, typed.path());
   EXPECT_EQ(a.status, 0) << a.errors;
   EXPECT_EQ(b.status, 0) << b.errors;
-  EXPECT_EQ(masked(fromDesign.file("RUV.DAT")), masked(typed.file("RUV.DAT")));
+  EXPECT_EQ(clockMasked(fromDesign.file("RUV.DAT")), clockMasked(typed.file("RUV.DAT")));
 }
 
 }  // namespace

@@ -269,20 +269,35 @@ ReplaySet replaySetOf(const SetRecord& s) {
   return r;
 }
 
-std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
+namespace {
+
+/// Why no run can give the set again; none where one can.
+std::optional<std::string> unreplayable(const ReplaySet& set) {
   if (set.seed.empty())
     return std::string("it records no seed, so no run gives its random numbers again");
   if (const auto figure = untypable(set)) return *figure + " is not an answer the dialogue takes";
+  return std::nullopt;
+}
+
+/// The items of a list, each after `separator` but the first.
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+  std::string text;
+  for (const std::string& each : items) text += (text.empty() ? "" : separator) + each;
+  return text;
+}
+
+}  // namespace
+
+std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
+  if (const auto why = unreplayable(set)) return *why;
   Replay replay;
   replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";
   replay.arguments = {"--seed", set.seed};
   // Each list of the command line as one argument, its items separated by
   // commas.
   const auto option = [&replay](const char* name, const std::vector<std::string>& values) {
-    if (values.empty()) return;
-    std::string text;
-    for (const std::string& each : values) text += (text.empty() ? "" : ",") + each;
-    replay.arguments.insert(replay.arguments.end(), {name, text});
+    if (!values.empty())
+      replay.arguments.insert(replay.arguments.end(), {name, joined(values, ",")});
   };
   option("--nominal-p", set.schedule);
   option("--looks", set.looks);
@@ -315,9 +330,7 @@ std::variant<Replay, std::string> replayAnswers(const ReplaySet& set) {
 }
 
 std::variant<Replay, std::string> replayDesign(const ReplaySet& set) {
-  if (set.seed.empty())
-    return std::string("it records no seed, so no run gives its random numbers again");
-  if (const auto figure = untypable(set)) return *figure + " is not an answer the dialogue takes";
+  if (const auto why = unreplayable(set)) return *why;
   Replay replay;
   replay.program = set.program == Program::ruvm ? "ruvm" : "ruvb";
   std::string d = "# Set of " + replay.program + " written by ruvdat replay; run it with\n# " +
@@ -358,14 +371,9 @@ std::variant<Replay, std::string> replayDesign(const ReplaySet& set) {
     key("type", set.typeB ? "B" : "A");
     if (set.typeB) key("shift", typed(set.shift));
   }
-  const auto joined = [](const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& each : items) text += (text.empty() ? "" : ", ") + each;
-    return text;
-  };
   if (!set.looks.empty()) {
     // Looks at chosen steps give the size and the tests.
-    key("looks", joined(set.looks));
+    key("looks", joined(set.looks, ", "));
   } else {
     key("maximum-sample-size", typed(set.maxSampleSize));
     key("interim-tests", typed(set.interimTests));
@@ -374,9 +382,9 @@ std::variant<Replay, std::string> replayDesign(const ReplaySet& set) {
       key("interim-step", typed(first < set.maxSampleSize ? first : set.maxSampleSize));
     }
   }
-  if (!set.futility.empty()) key("futility-p", joined(set.futility));
+  if (!set.futility.empty()) key("futility-p", joined(set.futility, ", "));
   if (!set.schedule.empty()) {
-    key("nominal-p", joined(set.schedule));
+    key("nominal-p", joined(set.schedule, ", "));
   } else {
     if (set.program == Program::ruvm || set.interimTests != 0)
       key("p-interim", typed(set.pInterim));

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "console/testing/program_runner.h"
 #include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 #include "ruvdat/testing/simulator_files.h"
 
 namespace ruvdat {
@@ -18,12 +18,7 @@ using console::testing::TempDir;
 using testing::runRuvdat;
 using testing::writeWithSimulators;
 
-std::string masked(std::string text) {
-  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
-  text = std::regex_replace(text, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"), "yyyy-mm-dd");
-  return std::regex_replace(
-      text, std::regex("(Index of set:|used to run set:|in hours:|In minutes:)[^\r\n]*"), "$1 #");
-}
+using console::testing::clockMasked;
 
 TEST(ReplayDesign, TheDesignRunsTheSetAgainWithItsReport) {
   const std::vector<std::pair<const char*, testing::SimulatorRun>> cases = {
@@ -52,7 +47,7 @@ TEST(ReplayDesign, TheDesignRunsTheSetAgainWithItsReport) {
     const auto rerun =
         console::testing::runCommand(run.program, {"--design", "set.design"}, "", again.path());
     ASSERT_EQ(rerun.status, 0) << rerun.errors;
-    EXPECT_EQ(masked(again.file("RUV.DAT")), masked(original));
+    EXPECT_EQ(clockMasked(again.file("RUV.DAT")), clockMasked(original));
   }
 }
 

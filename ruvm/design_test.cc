@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,19 +13,14 @@
 #include "console/testing/program_runner.h"
 #include "console/testing/session.h"
 #include "console/testing/temp_dir.h"
+#include "console/testing/texts.h"
 
 namespace {
 
 using console::testing::runCommand;
 using console::testing::TempDir;
 
-// The clock's lines differ from run to run: times, the date, the speed.
-std::string masked(std::string text) {
-  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
-  text = std::regex_replace(text, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"), "yyyy-mm-dd");
-  return std::regex_replace(
-      text, std::regex("(Index of set:|used to run set:|in hours:|In minutes:)[^\r\n]*"), "$1 #");
-}
+using console::testing::clockMasked;
 
 struct SameSet {
   const char* name;
@@ -121,9 +115,9 @@ TEST(RuvmDesign, WritesTheRuvDatOfTheSameAnswersTyped) {
     EXPECT_EQ(a.status, 0) << a.errors;
     EXPECT_EQ(b.status, 0) << b.errors;
     EXPECT_NE(a.output.find("*** Result of simulation ***"), std::string::npos);
-    const std::string file = masked(fromDesign.file("RUV.DAT"));
+    const std::string file = clockMasked(fromDesign.file("RUV.DAT"));
     EXPECT_NE(file.find("Seed of the random numbers"), std::string::npos);
-    EXPECT_EQ(file, masked(typed.file("RUV.DAT")));
+    EXPECT_EQ(file, clockMasked(typed.file("RUV.DAT")));
   }
 }
 
@@ -136,7 +130,7 @@ TEST(RuvmDesign, TheScreensAreThoseOfTypedAnswers) {
   fromDesign.writeFile("trial.design", c.design);
   const auto a = runCommand("ruvm", {"--design", "trial.design"}, "", fromDesign.path());
   const auto b = runCommand("ruvm", c.typedArguments, c.typed, typed.path());
-  EXPECT_EQ(masked(a.output), masked(b.output));
+  EXPECT_EQ(clockMasked(a.output), clockMasked(b.output));
 }
 
 struct Refused {
@@ -225,7 +219,7 @@ TEST(RuvmDesign, TheDocumentsDesignRepeatsItsWorkedExample) {
   const auto b = runCommand("ruvm", options, answers, typed.path());
   EXPECT_EQ(a.status, 0) << a.errors;
   EXPECT_EQ(b.status, 0) << b.errors;
-  EXPECT_EQ(masked(fromDesign.file("RUV.DAT")), masked(typed.file("RUV.DAT")));
+  EXPECT_EQ(clockMasked(fromDesign.file("RUV.DAT")), clockMasked(typed.file("RUV.DAT")));
 }
 
 }  // namespace

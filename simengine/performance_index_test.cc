@@ -118,16 +118,15 @@ int runFake(Session& session, const EngineCase& c) {
   return testing::runEngine<FakeRun>(session, c, [](FakeRun&) {});
 }
 
-// The index after a set estimated at `estimated` seconds that took `used`,
+// The index after a set with the estimate `e` that took `used` seconds,
 // from `index`.
-float learntFrom(float index, double estimated, double used) {
+float learntAfter(float index, const SetEstimate& e, double used) {
   float learnt = -1;
   Session session;
   session.run([&](console::Console& con) {
     FakeRun run(con);
     run.performanceIndex = index;
-    run.engine.estimate.modelMinutesWide = estimated / 60;
-    run.engine.estimate.minutes = static_cast<float>(estimated / 60);
+    run.engine.estimate = e;
     run.engine.progress.minutesUsed = static_cast<float>(used / 60);
     run.engine.progress.percentDone = 100;
     run.engine.totals.experimentsRun = 575;
@@ -135,6 +134,15 @@ float learntFrom(float index, double estimated, double used) {
     learnt = run.performanceIndex;
   });
   return learnt;
+}
+
+// The index after a set estimated at `estimated` seconds that took `used`,
+// from `index`.
+float learntFrom(float index, double estimated, double used) {
+  SetEstimate e;
+  e.modelMinutesWide = estimated / 60;
+  e.minutes = static_cast<float>(estimated / 60);
+  return learntAfter(index, e, used);
 }
 
 TEST(LearnPerformanceIndex, MovesPartOfTheWayAndAtMostAFactorOfThreeASet) {
@@ -177,24 +185,13 @@ TEST(LearnPerformanceIndex, SetsOfOneSpeedBringTheIndexToIt) {
 // the model added `unseen` seconds at `index` (the model alone: `model`),
 // and which took `used`.
 float learntFromPiloted(float index, double pilot, double unseen, double model, double used) {
-  float learnt = -1;
-  Session session;
-  session.run([&](console::Console& con) {
-    FakeRun run(con);
-    run.performanceIndex = index;
-    SetEstimate& e = run.engine.estimate;
-    e.modelMinutesWide = model / 60;
-    e.piloted = true;
-    e.pilotMinutesWide = pilot / 60;
-    e.unseenMinutesWide = unseen / 60;
-    e.minutes = static_cast<float>((pilot + unseen) / 60);
-    run.engine.progress.minutesUsed = static_cast<float>(used / 60);
-    run.engine.progress.percentDone = 100;
-    run.engine.totals.experimentsRun = 575;
-    learnPerformanceIndex(run);
-    learnt = run.performanceIndex;
-  });
-  return learnt;
+  SetEstimate e;
+  e.modelMinutesWide = model / 60;
+  e.piloted = true;
+  e.pilotMinutesWide = pilot / 60;
+  e.unseenMinutesWide = unseen / 60;
+  e.minutes = static_cast<float>((pilot + unseen) / 60);
+  return learntAfter(index, e, used);
 }
 
 TEST(LearnPerformanceIndex, AfterAPilotFromWhatThePilotCouldNotSee) {

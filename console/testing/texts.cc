@@ -1,6 +1,7 @@
 #include "console/testing/texts.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace console::testing {
@@ -29,6 +30,13 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string clockMasked(std::string text) {
+  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
+  text = std::regex_replace(text, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"), "yyyy-mm-dd");
+  return std::regex_replace(
+      text, std::regex("(Index of set:|used to run set:|in hours:|In minutes:)[^\r\n]*"), "$1 #");
 }
 
 }  // namespace console::testing

@@ -19,4 +19,9 @@ std::string readFile(const std::string& path);
 /// Makes the file at `path` hold `bytes`, creating or emptying it first.
 void writeFile(const std::string& path, std::string_view bytes);
 
+/// A screen or a results file with what the clock decides masked: times of
+/// day, dates, the index learnt and the minutes used and estimated. Two
+/// runs of the same set give the same masked text.
+std::string clockMasked(std::string text);
+
 }  // namespace console::testing
