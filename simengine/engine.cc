@@ -213,7 +213,6 @@ double estimatedSeconds(SimulatorRun& run) {
   const double index = static_cast<double>(run.performanceIndex);
   const double model = baselineSeconds(load) / index;
   estimate.modelMinutesWide = model / 60;
-  estimate.piloted = false;
   estimate.pilotMinutesWide = 0;
   estimate.unseenMinutesWide = 0;
   if (!(model >= kPilotAtLeast)) return model;
@@ -224,7 +223,6 @@ double estimatedSeconds(SimulatorRun& run) {
   const std::optional<double> measured = pilotSeconds(run, load, baselineSeconds(one) / index);
   if (!measured) return model;
   const double unseen = unseenByPilotSeconds(load, *measured * index) / index;
-  estimate.piloted = true;
   estimate.pilotMinutesWide = *measured / 60;
   estimate.unseenMinutesWide = unseen / 60;
   return *measured + unseen;

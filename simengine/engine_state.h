@@ -84,8 +84,8 @@ struct SetEstimate {
   double modelMinutesWide = 0;
   /// Where a pilot of the set measured its work: the estimate shown is the
   /// pilot's minutes and the model's minutes of what the pilot cannot see
-  /// (at the index of the estimate), from which the index is learnt.
-  bool piloted = false;
+  /// (at the index of the estimate), from which the index is learnt; 0
+  /// without a pilot.
   double pilotMinutesWide = 0;
   double unseenMinutesWide = 0;
 };

@@ -35,8 +35,9 @@ double stepShownBy(const SimulatorRun& run) {
     return std::clamp(shown / old, 1 / kStepAtMost, kStepAtMost);
   };
   // Without a pilot the model's estimate was the set's; so it was where the
-  // pilot saw all of the set's work (the index then divided nothing of it).
-  if (!e.piloted || !(e.unseenMinutesWide > 0)) return step(byModel);
+  // pilot saw all of the set's work (the index then divided nothing of it):
+  // only a pilot leaves a part unseen.
+  if (!(e.unseenMinutesWide > 0)) return step(byModel);
   // Where the pilot measured the set's work, the index divided only what
   // the pilot cannot see, the screen's writing of every block: it learns
   // from the time the set took beyond the pilot's measure, against the

@@ -187,7 +187,6 @@ TEST(LearnPerformanceIndex, SetsOfOneSpeedBringTheIndexToIt) {
 float learntFromPiloted(float index, double pilot, double unseen, double model, double used) {
   SetEstimate e;
   e.modelMinutesWide = model / 60;
-  e.piloted = true;
   e.pilotMinutesWide = pilot / 60;
   e.unseenMinutesWide = unseen / 60;
   e.minutes = static_cast<float>((pilot + unseen) / 60);
